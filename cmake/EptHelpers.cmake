@@ -1,0 +1,25 @@
+# Warnings for the project's own targets; a clean build has none.
+function(ept_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+endfunction()
+
+# ept_library(name SOURCES... [DEPS libs...]): a static library of the core.
+function(ept_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  ept_warnings(${name})
+endfunction()
+
+# ept_test(name SOURCES... [DEPS libs...]): one GoogleTest executable, registered with CTest.
+function(ept_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    EPT_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+  ept_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "EPT_SHARED_DATA_DIR=${PROJECT_SOURCE_DIR}/../shared/data")
+endfunction()

@@ -1,0 +1,38 @@
+#pragma once
+
+// The text of an entry point list, as bytes. Every byte 0..255 stands for itself: no code page
+// is applied anywhere, so a list written back holds the bytes that were read.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ept {
+
+/// Splits the bytes of a list file into lines. A line ends at CR LF, at a lone CR or at a lone
+/// LF; a line end at the very end of the text does not open another line. A NUL byte ends the
+/// text: its line ends there and nothing after it is read.
+std::vector<std::string> SplitFileLines(std::string_view bytes);
+
+/// The entry lines of a list file and where each stood in the file.
+struct EntryLines {
+  std::vector<std::string> lines;   // the kept lines, bytes unchanged
+  std::vector<int> fileLineNumbers;  // 1-based line number in the file of each kept line
+};
+
+/// Keeps the lines whose first byte is "=", in their order and with their bytes unchanged
+/// (trailing blanks and notes stay); every other line, the empty ones too, is dropped.
+EntryLines KeepEntryLines(std::vector<std::string> fileLines);
+
+/// What "Load entry point list" does to the bytes of a file: split, then keep the entry lines.
+EntryLines ReadEntryLines(std::string_view bytes);
+
+/// Joins lines, each one followed by CR LF, the last one too.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+/// Splits the text of the list pane into the lines the builder reads: the text is cut at each
+/// CR LF, and a last line that is empty does not count, so the empty text has no line and a
+/// text ending in CR LF has no empty line after it. An empty line inside the text counts.
+std::vector<std::string> SplitPaneLines(std::string_view text);
+
+}  // namespace ept

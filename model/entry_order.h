@@ -1,0 +1,35 @@
+#pragma once
+
+// The three orders of entries and the one sort that puts entries into them. The sort is not
+// stable, and the order it leaves equal entries in is part of the table file: it decides which
+// of two equal names comes first in the database and the order in which names that share an
+// address are offered. It must not be replaced by a library sort.
+
+#include <cstdint>
+#include <vector>
+
+#include "model/tentry.h"
+
+namespace ept {
+
+/// A three-way comparison: negative when a belongs before b, 0 when equal in this order,
+/// positive when a belongs after b. Must give 0 for an entry compared with itself.
+using TEntryCompare = std::int32_t (*)(const Tentry& a, const Tentry& b);
+
+/// By name, byte by byte as unsigned values; a name sorts before every longer name that begins
+/// with it. Returns -1, 0 or +1.
+std::int32_t CompareNames(const Tentry& a, const Tentry& b);
+
+/// By name length, then by CompareNames. Returns the length difference itself when the lengths
+/// differ.
+std::int32_t CompareLenName(const Tentry& a, const Tentry& b);
+
+/// a.adr - b.adr in 32-bit two's complement arithmetic: exact for addresses in 0..0xFFFFF.
+std::int32_t CompareAdr(const Tentry& a, const Tentry& b);
+
+/// Sorts a[lo..hi] (both included) in place with `compare`. An empty range (hi < lo) returns
+/// at once. The pivot is the entry at (lo + hi) div 2, held by reference through its partition;
+/// the sort recurses into the left part and loops over the right part.
+void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare compare);
+
+}  // namespace ept

@@ -1,0 +1,85 @@
+#include "model/tentry.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/exception.h"
+
+namespace ept {
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+int Length(std::string_view s) { return static_cast<int>(s.size()); }
+
+// The caret rule: keeps the lowest hexadecimal digit, drops the next two and moves bits 12..27
+// down to bits 4..19. The division truncates toward zero, as the tables already on calculators
+// were made with, so a negative address rounds up where an arithmetic shift would round down.
+std::int32_t CaretAddress(std::int32_t adr) {
+  const std::int32_t q = adr / 256;
+  return (q & 0xFFFF0) + (adr & 0xF);
+}
+
+}  // namespace
+
+TShortName::TShortName(std::string_view text) {
+  length_ = static_cast<std::uint8_t>(std::min<size_t>(text.size(), kMaxLength));
+  std::memcpy(bytes_, text.data(), length_);
+}
+
+Tentry::Tentry(std::string_view line, int lineNo) : lineNo(lineNo) {
+  const int nameEnd = SkipWord(line, 1);
+  if (nameEnd - 2 > 0) name = TShortName(line.substr(1, nameEnd - 2));
+
+  const std::string_view word = NthWord(line, 3);
+  const std::string_view digits = word.size() >= 2 ? word.substr(1) : std::string_view();
+  adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(HexToInt64(digits)));
+
+  if (!name.empty() && name[0] == '^') adr = CaretAddress(adr);
+  crc = CharSum(name.view()) & 0x7F;
+}
+
+int SkipBlanks(std::string_view s, int i) {
+  while (i <= Length(s) && IsBlank(s[i - 1])) ++i;
+  return i;
+}
+
+int SkipWord(std::string_view s, int i) {
+  while (i <= Length(s) && !IsBlank(s[i - 1])) ++i;
+  return i;
+}
+
+std::string_view NthWord(std::string_view s, int n) {
+  int start = SkipBlanks(s, 1);
+  for (int k = 1; k < n; ++k) start = SkipBlanks(s, SkipWord(s, start));
+  const int end = SkipWord(s, start);
+  if (start > Length(s)) return {};
+  return s.substr(start - 1, end - start);
+}
+
+std::int64_t HexToInt64(std::string_view s) {
+  std::uint64_t acc = 0;
+  for (const char c : s) {
+    unsigned digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else if (c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else {
+      throw Exception(std::string(s) + " is Not an hex value");
+    }
+    acc = acc * 16 + digit;
+  }
+  return static_cast<std::int64_t>(acc);
+}
+
+std::int32_t CharSum(std::string_view s) {
+  std::int32_t sum = 0;
+  for (const char c : s) sum += static_cast<unsigned char>(c);
+  return sum;
+}
+
+}  // namespace ept

@@ -1,0 +1,93 @@
+#include "table/build.h"
+
+#include <cstdio>
+
+#include "model/entry_order.h"
+#include "model/exception.h"
+#include "table/duplicates.h"
+#include "table/layout.h"
+#include "table/summary.h"
+
+namespace ept {
+
+namespace {
+
+// An address the table cannot hold: its fields are 5 nibbles wide, and the address order
+// would not be consistent beyond them.
+[[noreturn]] void ThrowAddressOutOfRange(const Tentry& entry) {
+  char adr[16];
+  std::snprintf(adr, sizeof adr, "%X", static_cast<unsigned>(entry.adr));
+  const std::string reason = entry.name.str() + " at " + adr +
+                             ": the address does not fit in 5 nibbles (00000 to FFFFF)";
+  throw Exception("Line " + std::to_string(entry.lineNo + 1) + ": " + reason, entry.lineNo,
+                  reason);
+}
+
+[[noreturn]] void ThrowTooLarge(std::int32_t n, std::int64_t objectNibbles) {
+  throw Exception("The table of these " + std::to_string(n) + " entries would take at least " +
+                  std::to_string(objectNibbles) +
+                  " nibbles; an entry point table must stay below 1048576 (#100000) nibbles");
+}
+
+// Makes and files the entries of all lines; returns the sum of their name lengths.
+std::int64_t LoadEntries(const std::vector<std::string>& lines, TCrcTables& crcTables,
+                         std::vector<Tentry*>& byName, std::vector<Tentry*>& byAdr) {
+  std::int64_t nameBytes = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int lineNo = static_cast<int>(i);
+    Tentry* entry;
+    try {
+      entry = &crcTables.Add(lines[i], lineNo);
+    } catch (const Exception& e) {
+      throw Exception(e.what(), lineNo, e.what());
+    }
+    if (entry->adr < 0 || entry->adr > kMaxAddress) ThrowAddressOutOfRange(*entry);
+    byName[i] = entry;
+    byAdr[i] = entry;
+    nameBytes += entry->name.length();
+  }
+  return nameBytes;
+}
+
+}  // namespace
+
+void BuildTableObject(const std::vector<std::string>& lines, TBuildHost& host,
+                      TCrcTables& crcTables, THPStream& stream) {
+  if (lines.empty()) {
+    throw Exception("The entry point list is empty: there is no entry to put in a table");
+  }
+  const std::int32_t n = static_cast<std::int32_t>(lines.size());
+  std::vector<Tentry*> byName(lines.size());
+  std::vector<Tentry*> byAdr(lines.size());
+  crcTables.Clear();
+
+  host.ShowStep("load list");
+  // Every entry takes 17 nibbles at least: a list far too long is refused before it is read.
+  if (TableObjectNibbles(n, 0) >= kMaxObjectNibbles) ThrowTooLarge(n, TableObjectNibbles(n, 0));
+  const std::int64_t nameBytes = LoadEntries(lines, crcTables, byName, byAdr);
+  const std::int64_t objectNibbles = TableObjectNibbles(n, nameBytes);
+  if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles);
+
+  host.ShowStep("sort lists");
+  QuickSortEntries(byName, 0, n - 1, CompareNames);
+  for (int k = 0; k < TCrcTables::kCount; ++k) {
+    std::vector<Tentry*>& list = crcTables[k];
+    QuickSortEntries(list, 0, static_cast<int>(list.size()) - 1, CompareLenName);
+  }
+  QuickSortEntries(byAdr, 0, n - 1, CompareAdr);
+  ResolveSharedAddresses(byAdr, host);
+
+  const std::int32_t dataStart = WriteTableBody(stream, byName, byAdr, crcTables, host);
+  host.DrawCrcHistogram(crcTables);
+  host.ShowBuildSummary(ComputeBuildSummary(n, dataStart, stream.Position(), byAdr, crcTables));
+  WrapTableObject(stream);
+}
+
+void BuildTable(const std::vector<std::string>& lines, const std::string& fileName,
+                TBuildHost& host, TCrcTables& crcTables, std::string_view header) {
+  THPStream stream;
+  BuildTableObject(lines, host, crcTables, stream);
+  stream.SaveToHPFile(fileName, header);
+}
+
+}  // namespace ept

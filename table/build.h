@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nibble/hpstream.h"
+#include "table/build_host.h"
+#include "table/crc_tables.h"
+
+namespace ept {
+
+/// Builds the entry point table object of `lines` (one entry per line, the list pane's lines)
+/// into the empty `stream`: loads the entries into `crcTables` (cleared first), sorts them,
+/// settles shared addresses through the host, writes the body and wraps it in the prolog and
+/// the length field. The host sees every step, the address slots, the histogram and the
+/// summary. The crc tables keep the entries afterwards, also when the build fails.
+///
+/// Throws Exception, before anything is written and before any dialog, when
+/// - `lines` is empty: there is nothing to look up;
+/// - a line's address is not hexadecimal or does not fit in 5 nibbles (lineNo() names it);
+/// - the table would reach kMaxObjectNibbles.
+void BuildTableObject(const std::vector<std::string>& lines, TBuildHost& host,
+                      TCrcTables& crcTables, THPStream& stream);
+
+/// BuildTableObject, then saves the object as an HP 48 binary object file with `header`.
+/// A failed save leaves an existing file of that name as it was.
+void BuildTable(const std::vector<std::string>& lines, const std::string& fileName,
+                TBuildHost& host, TCrcTables& crcTables,
+                std::string_view header = kHP48Header);
+
+}  // namespace ept

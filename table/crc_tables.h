@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "model/tentry.h"
+
+namespace ept {
+
+/// The 128 crc tables of a build: list k refers to the entries whose crc is k. The tables own
+/// the entries of the build that filled them, until the next build clears them; the browser of
+/// hash values reads them in between.
+class TCrcTables {
+ public:
+  static constexpr int kCount = 128;
+
+  TCrcTables() = default;
+  TCrcTables(const TCrcTables&) = delete;
+  TCrcTables& operator=(const TCrcTables&) = delete;
+
+  /// Releases every entry and empties the 128 lists.
+  void Clear() {
+    for (std::vector<Tentry*>& list : lists_) list.clear();
+    entries_.clear();
+  }
+  /// Makes the entry of a line, files it under its crc and returns it. Throws as Tentry does;
+  /// nothing is filed then.
+  Tentry& Add(std::string_view line, int lineNo) {
+    Tentry& entry = entries_.emplace_back(line, lineNo);
+    lists_[static_cast<size_t>(entry.crc)].push_back(&entry);
+    return entry;
+  }
+
+  std::vector<Tentry*>& operator[](int crc) { return lists_[static_cast<size_t>(crc)]; }
+  const std::vector<Tentry*>& operator[](int crc) const {
+    return lists_[static_cast<size_t>(crc)];
+  }
+  /// The number of entries in all 128 lists.
+  int EntryCount() const { return static_cast<int>(entries_.size()); }
+
+ private:
+  std::deque<Tentry> entries_;  // a deque: filing an entry never moves the others
+  std::array<std::vector<Tentry*>, kCount> lists_;
+};
+
+}  // namespace ept
