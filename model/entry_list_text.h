@@ -16,7 +16,7 @@ std::vector<std::string> SplitFileLines(std::string_view bytes);
 
 /// The entry lines of a list file and where each stood in the file.
 struct EntryLines {
-  std::vector<std::string> lines;   // the kept lines, bytes unchanged
+  std::vector<std::string> lines;    // the kept lines, bytes unchanged
   std::vector<int> fileLineNumbers;  // 1-based line number in the file of each kept line
 };
 

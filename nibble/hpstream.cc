@@ -64,8 +64,7 @@ std::int32_t THPStream::WriteNibbles(std::int32_t count, std::int64_t value) {
 std::int32_t THPStream::Write5(std::int32_t value) { return WriteNibbles(5, value); }
 
 void THPStream::PokeNibbles(std::int32_t position, std::int32_t count, std::int64_t value) {
-  assert(count <= 0 ||
-         (position >= 0 && static_cast<size_t>(position) + count <= FNibbles.size()));
+  assert(count <= 0 || (position >= 0 && static_cast<size_t>(position) + count <= FNibbles.size()));
   for (std::int32_t k = 0; k < count; ++k) {
     FNibbles[static_cast<size_t>(position + k)] = static_cast<std::uint8_t>(value & 15);
     value >>= 4;

@@ -17,15 +17,14 @@ namespace {
 [[noreturn]] void ThrowAddressOutOfRange(const Tentry& entry) {
   char adr[16];
   std::snprintf(adr, sizeof adr, "%X", static_cast<unsigned>(entry.adr));
-  const std::string reason = entry.name.str() + " at " + adr +
-                             ": the address does not fit in 5 nibbles (00000 to FFFFF)";
-  throw Exception("Line " + std::to_string(entry.lineNo + 1) + ": " + reason, entry.lineNo,
-                  reason);
+  const std::string reason =
+      entry.name.str() + " at " + adr + ": the address does not fit in 5 nibbles (00000 to FFFFF)";
+  throw Exception("Line " + std::to_string(entry.lineNo + 1) + ": " + reason, entry.lineNo, reason);
 }
 
-[[noreturn]] void ThrowTooLarge(std::int32_t n, std::int64_t objectNibbles) {
-  throw Exception("The table of these " + std::to_string(n) + " entries would take at least " +
-                  std::to_string(objectNibbles) +
+[[noreturn]] void ThrowTooLarge(std::int32_t n, std::int64_t objectNibbles, bool exact) {
+  throw Exception("The table of these " + std::to_string(n) + " entries would take " +
+                  (exact ? "" : "at least ") + std::to_string(objectNibbles) +
                   " nibbles; an entry point table must stay below 1048576 (#100000) nibbles");
 }
 
@@ -63,10 +62,11 @@ void BuildTableObject(const std::vector<std::string>& lines, TBuildHost& host,
 
   host.ShowStep("load list");
   // Every entry takes 17 nibbles at least: a list far too long is refused before it is read.
-  if (TableObjectNibbles(n, 0) >= kMaxObjectNibbles) ThrowTooLarge(n, TableObjectNibbles(n, 0));
+  if (TableObjectNibbles(n, 0) >= kMaxObjectNibbles)
+    ThrowTooLarge(n, TableObjectNibbles(n, 0), false);
   const std::int64_t nameBytes = LoadEntries(lines, crcTables, byName, byAdr);
   const std::int64_t objectNibbles = TableObjectNibbles(n, nameBytes);
-  if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles);
+  if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles, true);
 
   host.ShowStep("sort lists");
   QuickSortEntries(byName, 0, n - 1, CompareNames);

@@ -26,7 +26,6 @@ void BuildTableObject(const std::vector<std::string>& lines, TBuildHost& host,
 /// BuildTableObject, then saves the object as an HP 48 binary object file with `header`.
 /// A failed save leaves an existing file of that name as it was.
 void BuildTable(const std::vector<std::string>& lines, const std::string& fileName,
-                TBuildHost& host, TCrcTables& crcTables,
-                std::string_view header = kHP48Header);
+                TBuildHost& host, TCrcTables& crcTables, std::string_view header = kHP48Header);
 
 }  // namespace ept

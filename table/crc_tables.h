@@ -34,9 +34,7 @@ class TCrcTables {
   }
 
   std::vector<Tentry*>& operator[](int crc) { return lists_[static_cast<size_t>(crc)]; }
-  const std::vector<Tentry*>& operator[](int crc) const {
-    return lists_[static_cast<size_t>(crc)];
-  }
+  const std::vector<Tentry*>& operator[](int crc) const { return lists_[static_cast<size_t>(crc)]; }
   /// The number of entries in all 128 lists.
   int EntryCount() const { return static_cast<int>(entries_.size()); }
 

@@ -18,14 +18,38 @@ constexpr TColorEntry System(int index) { return {index, 0, 0, 0}; }
 
 const std::array<TColorEntry, 34> ColorTable = {{
     Fixed(0, 0, 0),  // unused: no name has length 0 in a segment
-    Fixed(0, 0, 0),       Fixed(128, 0, 0),     Fixed(0, 128, 0),     Fixed(128, 128, 0),
-    Fixed(0, 0, 128),     Fixed(128, 0, 128),   Fixed(0, 128, 128),   Fixed(128, 128, 128),
-    Fixed(192, 192, 192), Fixed(255, 0, 0),     Fixed(0, 255, 0),     Fixed(255, 255, 0),
-    Fixed(0, 0, 255),     Fixed(255, 0, 255),   Fixed(0, 255, 255),   Fixed(255, 255, 255),
-    System(0),            System(1),            System(2),            System(3),
-    System(4),            System(5),            System(6),            System(7),
-    System(8),            System(9),            System(10),           System(11),
-    System(12),           System(13),           System(14),           System(15),
+    Fixed(0, 0, 0),
+    Fixed(128, 0, 0),
+    Fixed(0, 128, 0),
+    Fixed(128, 128, 0),
+    Fixed(0, 0, 128),
+    Fixed(128, 0, 128),
+    Fixed(0, 128, 128),
+    Fixed(128, 128, 128),
+    Fixed(192, 192, 192),
+    Fixed(255, 0, 0),
+    Fixed(0, 255, 0),
+    Fixed(255, 255, 0),
+    Fixed(0, 0, 255),
+    Fixed(255, 0, 255),
+    Fixed(0, 255, 255),
+    Fixed(255, 255, 255),
+    System(0),
+    System(1),
+    System(2),
+    System(3),
+    System(4),
+    System(5),
+    System(6),
+    System(7),
+    System(8),
+    System(9),
+    System(10),
+    System(11),
+    System(12),
+    System(13),
+    System(14),
+    System(15),
     System(16),
 }};
 
@@ -123,8 +147,7 @@ TPixel AddressSlotPixel(int k, int n, std::int32_t adr, int width, int height) {
   return {static_cast<int>(x), static_cast<int>(y)};
 }
 
-std::vector<THistogramRect> CrcHistogramRects(const TCrcTables& crcTables, int width,
-                                              int height) {
+std::vector<THistogramRect> CrcHistogramRects(const TCrcTables& crcTables, int width, int height) {
   std::int64_t fullest = 0;
   for (int t = 0; t < TCrcTables::kCount; ++t) {
     fullest = std::max<std::int64_t>(fullest, static_cast<std::int64_t>(crcTables[t].size()));

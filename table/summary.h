@@ -61,8 +61,7 @@ struct THistogramRect {
 /// Column t for crc table t, stacked from the bottom by name length 1..33, scaled so the
 /// fullest table reaches the top: 128 x 33 rectangles, also those of height 0. Empty when no
 /// table holds an entry.
-std::vector<THistogramRect> CrcHistogramRects(const TCrcTables& crcTables, int width,
-                                              int height);
+std::vector<THistogramRect> CrcHistogramRects(const TCrcTables& crcTables, int width, int height);
 
 /// A colour of the histogram: a fixed colour, or one of the desktop's system colours 0..16
 /// (0 scroll bar, 1 desktop, 2 active caption, 3 inactive caption, 4 menu, 5 window, 6 window

@@ -1,0 +1,77 @@
+#include "model/entry_list_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ept {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(SplitFileLinesTest, AcceptsEveryLineEnd) {
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF then a lone CR: two line ends
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"\r\n", {""}},
+      {"\n\n", {"", ""}},
+      {std::string("a\nb\0c\nd", 7), {"a", "b"}},
+      {std::string("\0a", 2), {}},
+      {"\xa0\x8d\xff\t \n", {"\xa0\x8d\xff\t "}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitFileLines(c.bytes), c.lines) << "bytes: " << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(KeepEntryLinesTest, KeepsLinesThatBeginWithEqualsAndTheirFileLines) {
+  const EntryLines kept = ReadEntryLines(
+      "* note\r\n=DUP EQU #03188  sup\t\r\n\r\n =SKIPPED EQU #1\r\n=\r\n=FOO\r\nBAR\r\n=X Y #2");
+  EXPECT_EQ(kept.lines, (Lines{"=DUP EQU #03188  sup\t", "=", "=FOO", "=X Y #2"}));
+  EXPECT_EQ(kept.fileLineNumbers, (std::vector<int>{2, 5, 6, 8}));
+}
+
+TEST(KeepEntryLinesTest, FileWithoutEntryLinesGivesNothing) {
+  EXPECT_TRUE(ReadEntryLines("").lines.empty());
+  EXPECT_TRUE(ReadEntryLines("* only\nnotes\n").lines.empty());
+}
+
+TEST(JoinLinesTest, EndsEveryLineWithCrLf) {
+  EXPECT_EQ(JoinLines({}), "");
+  EXPECT_EQ(JoinLines({"=A", "", "=B"}), "=A\r\n\r\n=B\r\n");
+}
+
+TEST(SplitPaneLinesTest, LastEmptyLineDoesNotCount) {
+  const struct {
+    std::string text;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"=A", {"=A"}},
+      {"=A\r\n", {"=A"}},
+      {"=A\r\n\r\n", {"=A", ""}},
+      {"=A\r\n\r\n=B", {"=A", "", "=B"}},
+      {"=A\nB\r\n", {"=A\nB"}},  // only CR LF separates the pane's lines
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitPaneLines(c.text), c.lines) << "text: " << testing::PrintToString(c.text);
+  }
+}
+
+TEST(EntryListTextTest, LoadedLinesRoundTripThroughThePane) {
+  std::string bytes = "=A X #1\r=B\tX #2 note \n* skip\r\n=\xff\x01\x7f X #3";
+  const Lines lines = ReadEntryLines(bytes).lines;
+  EXPECT_EQ(SplitPaneLines(JoinLines(lines)), lines);
+}
+
+}  // namespace
+}  // namespace ept

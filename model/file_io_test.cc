@@ -1,0 +1,95 @@
+#include "model/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "model/exception.h"
+
+namespace ept {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIoTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() / ("ept_file_io_" + std::to_string(::getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  int FilesInDir() const {
+    return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+
+  fs::path dir_;
+};
+
+std::string ErrorOf(auto&& action) {
+  try {
+    action();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST_F(FileIoTest, WritesAndReadsEveryByte) {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  WriteFileReplacing(Path("all.bin"), bytes);
+  EXPECT_EQ(ReadFileBytes(Path("all.bin")), bytes);
+  EXPECT_EQ(FilesInDir(), 1);  // no temporary file left behind
+}
+
+TEST_F(FileIoTest, ReplacingKeepsTheExistingPermissionsAndLength) {
+  const std::string path = Path("table.hp");
+  WriteFileReplacing(path, std::string(1000, 'x'));
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  WriteFileReplacing(path, "short");
+  EXPECT_EQ(ReadFileBytes(path), "short");
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileIoTest, NewFileGetsTheUmaskPermissions) {
+  const mode_t old = ::umask(022);
+  WriteFileReplacing(Path("new.hp"), "x");
+  ::umask(old);
+  struct stat info {};
+  ASSERT_EQ(::stat(Path("new.hp").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST_F(FileIoTest, MissingFolderCannotBeCreated) {
+  const std::string path = Path("no/such/folder/t.hp");
+  EXPECT_EQ(ErrorOf([&] { WriteFileReplacing(path, "x"); }), "Cannot create file " + path);
+}
+
+TEST_F(FileIoTest, FolderAsTargetIsRefusedAndKept) {
+  fs::create_directory(Path("sub"));
+  EXPECT_EQ(ErrorOf([&] { WriteFileReplacing(Path("sub"), "x"); }),
+            "Cannot create file " + Path("sub"));
+  EXPECT_TRUE(fs::is_directory(Path("sub")));
+}
+
+TEST_F(FileIoTest, ReadErrorsNameTheFile) {
+  const std::string missing = Path("missing.a");
+  EXPECT_EQ(ErrorOf([&] { ReadFileBytes(missing); }),
+            "Cannot open file " + missing + ": No such file or directory");
+  EXPECT_EQ(ErrorOf([&] { ReadFileBytes(dir_.string()); }),
+            "Cannot open file " + dir_.string() + ": Is a directory");
+}
+
+}  // namespace
+}  // namespace ept

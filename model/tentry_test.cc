@@ -1,0 +1,114 @@
+#include "model/tentry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/exception.h"
+
+namespace ept {
+namespace {
+
+struct LineCase {
+  const char* line;
+  const char* name;
+  std::int32_t adr;
+  std::int32_t crc;
+};
+
+// "·" of the usual notation is a space here; the tab rows show that any byte <= 32 is a blank.
+const LineCase kLineCases[] = {
+    {"=FOO X #1F2E3", "FOO", 0x1F2E3, 100},
+    {"=FOO X #1f2e3", "FOO", 0x1F2E3, 100},
+    {"=FOO X #1F2E3 more words", "FOO", 0x1F2E3, 100},
+    {"=FOO\tX\t#1F2E3\tnote", "FOO", 0x1F2E3, 100},
+    {"=FOO\x01X\x1f#1F2E3", "FOO", 0x1F2E3, 100},
+    {"=FOO X $1F2E3", "FOO", 0x1F2E3, 100},
+    {"=FOO X 1F2E3", "FOO", 0xF2E3, 100},
+    {"=FOO", "FOO", 0, 100},
+    {"=FOO X", "FOO", 0, 100},
+    {"=FOO X #", "FOO", 0, 100},
+    {"=FOO X # 12", "FOO", 0, 100},
+    {"=FOO X #123456789", "FOO", 0x23456789, 100},
+    {"=FOO X #10000000000000005", "FOO", 5, 100},
+    {"=FOO X #FFFFFFFF", "FOO", -1, 100},
+    {"=^BAR X #12345", "^BAR", 0x125, 51},
+    {"=^BAR X #80000F01", "^BAR", 0x11, 51},
+    {"=^BAR X #FFFFFFFF", "^BAR", 0xF, 51},
+    {"", "", 0, 0},
+    {"  =FOO X #12", "", 0x12, 0},
+    {"= FOO #12", "", 0x12, 0},
+    {"FOO X #12", "OO", 0x12, 30},
+    {"=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD X #1", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456", 1, 68},
+    {"=\xff\x80\xa0 X #1", "\xff\x80\xa0", 1, (0xff + 0x80 + 0xa0) & 0x7f},
+};
+
+TEST(TentryTest, TakesNameAddressAndCrcFromLine) {
+  for (const LineCase& c : kLineCases) {
+    const Tentry e(c.line, 7);
+    EXPECT_EQ(e.name.str(), c.name) << "line: " << c.line;
+    EXPECT_EQ(e.adr, c.adr) << "line: " << c.line;
+    EXPECT_EQ(e.crc, c.crc) << "line: " << c.line;
+    EXPECT_EQ(e.dataPos, 0);
+    EXPECT_EQ(e.lineNo, 7);
+  }
+}
+
+TEST(TentryTest, BadDigitsFailWithTheDigitsInTheMessage) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"=FOO X 0x1F", "x1F is Not an hex value"},
+      {"=FOO X #12G45", "12G45 is Not an hex value"},
+      {"=FOO X #-1", "-1 is Not an hex value"},
+      {"=FOO X #1\xff", "1\xff is Not an hex value"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Tentry e(c.line, 0);
+      ADD_FAILURE() << "no error for " << c.line;
+    } catch (const Exception& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+}
+
+TEST(TextRoutinesTest, SkipBlanksAndSkipWordCountFromOne) {
+  const std::string s = " \tab  c";
+  EXPECT_EQ(SkipBlanks(s, 1), 3);
+  EXPECT_EQ(SkipWord(s, 3), 5);
+  EXPECT_EQ(SkipBlanks(s, 5), 7);
+  EXPECT_EQ(SkipWord(s, 7), 8);
+  EXPECT_EQ(SkipBlanks(s, 8), 8);  // past the end: unchanged
+  EXPECT_EQ(SkipWord(s, 9), 9);
+  EXPECT_EQ(SkipBlanks("", 1), 1);
+}
+
+TEST(TextRoutinesTest, NthWordSkipsLeadingBlanks) {
+  const std::string s = "  one\ttwo  three ";
+  EXPECT_EQ(NthWord(s, 0), "one");
+  EXPECT_EQ(NthWord(s, 1), "one");
+  EXPECT_EQ(NthWord(s, 2), "two");
+  EXPECT_EQ(NthWord(s, 3), "three");
+  EXPECT_EQ(NthWord(s, 4), "");
+  EXPECT_EQ(NthWord("", 1), "");
+}
+
+TEST(TextRoutinesTest, HexToInt64WrapsAndKeepsTheLastSixteenDigits) {
+  EXPECT_EQ(HexToInt64(""), 0);
+  EXPECT_EQ(HexToInt64("09afAF"), 0x09afaf);
+  EXPECT_EQ(HexToInt64("FFFFFFFFFFFFFFFF"), -1);
+  EXPECT_EQ(HexToInt64("123FFFFFFFFFFFFFFFF"), -1);
+  EXPECT_EQ(HexToInt64("7FFFFFFFFFFFFFFF"), INT64_MAX);
+  EXPECT_THROW(HexToInt64(" 1"), Exception);
+}
+
+TEST(TextRoutinesTest, CharSumAddsUnsignedBytes) {
+  EXPECT_EQ(CharSum(""), 0);
+  EXPECT_EQ(CharSum("AB"), 0x83);
+  EXPECT_EQ(CharSum(std::string(33, '\xff')), 33 * 255);
+}
+
+}  // namespace
+}  // namespace ept

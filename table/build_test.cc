@@ -1,0 +1,261 @@
+#include "table/build.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/entry_list_text.h"
+#include "model/exception.h"
+#include "model/file_io.h"
+#include "table/layout.h"
+#include "table/recording_host.h"
+
+namespace ept {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BuildTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() / ("ept_build_" + std::to_string(::getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+  TCrcTables crcTables_;
+};
+
+// Reads the 5-nibble field at body position `at` of a table file.
+std::int32_t Field5(const std::string& file, int at) {
+  std::int32_t value = 0;
+  for (int k = 4; k >= 0; --k) {
+    const int nibble = 10 + at + k;
+    const unsigned char byte = static_cast<unsigned char>(file.at(8 + nibble / 2));
+    value = value * 16 + ((nibble % 2 == 0) ? (byte & 15) : (byte >> 4));
+  }
+  return value;
+}
+
+std::string ErrorOf(auto&& action) {
+  try {
+    action();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST_F(BuildTest, WorkedExampleGivesTheKnownBytes) {
+  TRecordingHost host;
+  BuildTable({"=AB EQU #12345", "=Z EQU #0ABCD"}, Path("t.hp"), host, crcTables_);
+  const std::string file = ReadFileBytes(Path("t.hp"));
+  EXPECT_EQ(file.substr(0, 20),
+            std::string("HPHP48-X\xEE\x2B\xE0\x53\x00\x02\x00\x90\x51\x00\x8A\x02", 20));
+  EXPECT_EQ(file.size(), 682u);
+  EXPECT_EQ(host.steps, (std::vector<std::string>{"load list", "sort lists", "write header",
+                                                  "write dummy pointers", "write database",
+                                                  "write adr index", "write crc index"}));
+  EXPECT_EQ(host.information, (std::vector<std::string>{"There is 0 entry discarded"}));
+  ASSERT_EQ(host.slots.size(), 2u);
+  EXPECT_EQ(host.slots[0].adr, 0x0ABCD);
+  EXPECT_EQ(host.slots[1].adr, 0x12345);
+  EXPECT_EQ(host.slots[1].k, 1);
+  EXPECT_EQ(host.slots[1].n, 2);
+  EXPECT_EQ(host.histograms, 1);
+  EXPECT_EQ(host.summaries.size(), 1u);
+}
+
+TEST_F(BuildTest, FileSizeFollowsEntriesAndNameLengths) {
+  const std::vector<std::vector<std::string>> lists = {
+      {"=A X #1"},
+      {"="},
+      {"=AB X #1", "=AB X #1", "=ABC X #2"},
+      {"=" + std::string(40, 'N') + " X #FFFFF", "", "=^C X #1234567"},
+  };
+  for (const std::vector<std::string>& lines : lists) {
+    TRecordingHost host;
+    BuildTable(lines, Path("t.hp"), host, crcTables_, kHP49Header);
+    std::int64_t n = static_cast<std::int64_t>(lines.size());
+    std::int64_t sigma = 0;
+    for (const std::string& line : lines) sigma += Tentry(line, 0).name.length();
+    const std::string file = ReadFileBytes(Path("t.hp"));
+    EXPECT_EQ(static_cast<std::int64_t>(file.size()), 8 + (17 * n + 2 * sigma + 1308) / 2)
+        << testing::PrintToString(lines);
+    EXPECT_EQ(file.substr(0, 8), "HPHP49-X");
+  }
+}
+
+TEST_F(BuildTest, FillSlotsRepeatTheChosenNameOfTheHighestAddress) {
+  TRecordingHost host({1});
+  BuildTable({"=X1 EQU #20000", "=X2 EQU #10000", "=X3 EQU #20000"}, Path("t.hp"), host,
+             crcTables_);
+  const std::string file = ReadFileBytes(Path("t.hp"));
+  ASSERT_EQ(host.dialogs, (std::vector<std::vector<std::string>>{{"X3", "X1"}}));
+  // The database is X1, X2, X3; slot i designates 655 + 5i + its value.
+  const int dataStart = 10 * 3 + 1290;
+  const int x1 = dataStart + 5, x2 = x1 + 2 + 4 + 5;
+  EXPECT_EQ(655 + Field5(file, 650), x2);
+  EXPECT_EQ(660 + Field5(file, 655), x1);
+  EXPECT_EQ(665 + Field5(file, 660), x1);
+  EXPECT_EQ(host.information[0], "There is 1 entry discarded");
+}
+
+TEST_F(BuildTest, BadDigitsStopTheBuildBeforeAnythingIsWritten) {
+  WriteFileReplacing(Path("t.hp"), "previous table");
+  TRecordingHost host;
+  try {
+    BuildTable({"=A X #1", "=B X #2", "=C X #12G45", "=D X #4"}, Path("t.hp"), host, crcTables_);
+    FAIL() << "built a table with a bad line";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "12G45 is Not an hex value");
+    EXPECT_EQ(e.reason(), "12G45 is Not an hex value");
+    EXPECT_EQ(e.lineNo(), 2);
+  }
+  EXPECT_EQ(ReadFileBytes(Path("t.hp")), "previous table");
+  EXPECT_EQ(host.steps, (std::vector<std::string>{"load list"}));
+  EXPECT_EQ(crcTables_.EntryCount(), 2);  // the lines before the bad one
+}
+
+TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"=~NullMenuKey EQU #12F0F2",
+       "Line 2: ~NullMenuKey at 12F0F2: the address does not fit in 5 nibbles (00000 to FFFFF)"},
+      {"=NEG EQU #FFFFFFFF",
+       "Line 2: NEG at FFFFFFFF: the address does not fit in 5 nibbles (00000 to FFFFF)"},
+      {"=BIG EQU #100000",
+       "Line 2: BIG at 100000: the address does not fit in 5 nibbles "
+       "(00000 to FFFFF)"},
+  };
+  for (const auto& c : cases) {
+    TRecordingHost host;
+    try {
+      BuildTable({"=OK EQU #FFFFF", c.line}, Path("t.hp"), host, crcTables_);
+      ADD_FAILURE() << "built " << c.line;
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+      EXPECT_EQ(e.lineNo(), 1);
+      EXPECT_EQ("Line 2: " + e.reason(), c.message);
+    }
+    EXPECT_FALSE(fs::exists(Path("t.hp")));
+    EXPECT_TRUE(host.dialogs.empty());
+  }
+  // The caret rule always lands inside the range.
+  TRecordingHost host;
+  BuildTable({"=^CARET EQU #FFFFFFFF"}, Path("t.hp"), host, crcTables_);
+  EXPECT_TRUE(fs::exists(Path("t.hp")));
+}
+
+TEST_F(BuildTest, EmptyListIsRefusedAndLeavesTheLastBuild) {
+  TRecordingHost host;
+  BuildTable({"=KEEP X #1"}, Path("t.hp"), host, crcTables_);
+  TRecordingHost second;
+  EXPECT_EQ(ErrorOf([&] { BuildTable({}, Path("u.hp"), second, crcTables_); }),
+            "The entry point list is empty: there is no entry to put in a table");
+  EXPECT_TRUE(second.steps.empty());
+  EXPECT_FALSE(fs::exists(Path("u.hp")));
+  EXPECT_EQ(crcTables_.EntryCount(), 1);
+}
+
+TEST_F(BuildTest, TableOfAMillionNibblesIsRefusedBeforeAnyDialog) {
+  // 24,000 entries of 29-byte names: 17N + 2Σ + 1307 = 1,801,307 nibbles. All share one
+  // address, so a build that went on would ask.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 24000; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "=NAME%025d X #100", i);
+    lines.push_back(line);
+  }
+  TRecordingHost host;
+  EXPECT_EQ(ErrorOf([&] { BuildTable(lines, Path("t.hp"), host, crcTables_); }),
+            "The table of these 24000 entries would take 1801307 nibbles; an entry "
+            "point table must stay below 1048576 (#100000) nibbles");
+  EXPECT_TRUE(host.dialogs.empty());
+  EXPECT_FALSE(fs::exists(Path("t.hp")));
+
+  // Below the limit it builds.
+  lines.clear();
+  const int n = 25000;  // 17 * 25000 + 2 * 12 * 25000 + 1307 = 1,026,307
+  for (int i = 0; i < n; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "=N%011d X #%X", i, i);
+    lines.push_back(line);
+  }
+  TRecordingHost large;
+  BuildTable(lines, Path("t.hp"), large, crcTables_);
+  EXPECT_EQ(fs::file_size(Path("t.hp")), 8u + (1026307 + 1) / 2);
+}
+
+TEST_F(BuildTest, SecondBuildGivesTheSameFileAndOnlyItsOwnEntries) {
+  const std::vector<std::string> first = {"=B X #2", "=A X #1", "=A2 X #1", "=C X #3"};
+  TRecordingHost one({1}), two({1});
+  BuildTable({"=OLD X #5", "=OTHER X #6"}, Path("old.hp"), one, crcTables_);
+  BuildTable(first, Path("a.hp"), two, crcTables_);
+  TRecordingHost three({1});
+  BuildTable(first, Path("b.hp"), three, crcTables_);
+  EXPECT_EQ(ReadFileBytes(Path("a.hp")), ReadFileBytes(Path("b.hp")));
+  EXPECT_EQ(crcTables_.EntryCount(), 4);
+  int listed = 0;
+  for (int k = 0; k < TCrcTables::kCount; ++k) {
+    for (const Tentry* e : crcTables_[k]) {
+      EXPECT_EQ(e->crc, k);
+      EXPECT_NE(e->name.str(), "OLD");
+      ++listed;
+    }
+  }
+  EXPECT_EQ(listed, 4);
+}
+
+TEST_F(BuildTest, SaveFailureNamesTheFileAfterTheSummary) {
+  TRecordingHost host;
+  const std::string path = Path("missing/t.hp");
+  EXPECT_EQ(ErrorOf([&] { BuildTable({"=A X #1"}, path, host, crcTables_); }),
+            "Cannot create file " + path);
+  EXPECT_EQ(host.summaries.size(), 1u);
+  EXPECT_EQ(host.steps.back(), "write crc index");
+}
+
+// The sample list: 47 of its "~" names carry values above FFFFF.
+TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
+  const char* dir = std::getenv("EPT_SHARED_DATA_DIR");
+  const fs::path sample = fs::path(dir ? dir : EPT_SHARED_DATA_DIR) / "SUPROM39.A";
+  if (!fs::exists(sample)) GTEST_SKIP() << "no sample data at " << sample;
+
+  const EntryLines list = ReadEntryLines(ReadFileBytes(sample.string()));
+  TRecordingHost host;
+  try {
+    BuildTable(list.lines, Path("s.hp"), host, crcTables_);
+    FAIL() << "built the sample list with its wide lines";
+  } catch (const Exception& e) {
+    ASSERT_GE(e.lineNo(), 0);
+    EXPECT_EQ(list.fileLineNumbers[e.lineNo()], 3868);
+    EXPECT_EQ(e.reason(),
+              "~NullMenuKey at 12F0F2: the address does not fit in 5 nibbles (00000 to FFFFF)");
+  }
+  EXPECT_FALSE(fs::exists(Path("s.hp")));
+
+  std::vector<std::string> narrow;
+  for (const std::string& line : list.lines) {
+    const Tentry e(line, 0);
+    if (e.adr >= 0 && e.adr <= kMaxAddress) narrow.push_back(line);
+  }
+  EXPECT_EQ(list.lines.size() - narrow.size(), 47u);
+  TRecordingHost again;
+  BuildTable(narrow, Path("s.hp"), again, crcTables_);
+  EXPECT_EQ(crcTables_.EntryCount(), static_cast<int>(narrow.size()));
+  EXPECT_TRUE(fs::exists(Path("s.hp")));
+}
+
+}  // namespace
+}  // namespace ept

@@ -1,0 +1,109 @@
+#include "table/duplicates.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "model/entry_order.h"
+#include "model/exception.h"
+#include "table/recording_host.h"
+
+namespace ept {
+namespace {
+
+struct Case {
+  const char* what;
+  std::vector<std::pair<const char*, std::int32_t>> entries;
+  std::vector<int> answers;
+  std::vector<std::vector<std::string>> dialogs;
+  std::vector<std::string> slots;  // the names of byAdr afterwards
+  int survivors;
+};
+
+const Case kCases[] = {
+    {"no shared address", {{"C", 3}, {"A", 1}, {"B", 2}}, {}, {}, {"A", "B", "C"}, 3},
+    {"all share one address, last picked",
+     {{"P", 7}, {"Q", 7}, {"R", 7}},
+     {2},
+     {{"R", "Q", "P"}},
+     {"P", "P", "P"},
+     1},
+    {"lowest address shared",
+     {{"L1", 1}, {"L2", 1}, {"H", 9}},
+     {1},
+     {{"L2", "L1"}},
+     {"L1", "H", "H"},
+     2},
+    {"highest address shared: the fill repeats the choice",
+     {{"L", 1}, {"H1", 9}, {"H2", 9}},
+     {0},
+     {{"H2", "H1"}},
+     {"L", "H2", "H2"},
+     2},
+    {"two runs, lower address first",
+     {{"B1", 5}, {"A1", 2}, {"B2", 5}, {"A2", 2}, {"M", 3}},
+     {1, 0},
+     {{"A2", "A1"}, {"B1", "B2"}},
+     {"A1", "M", "B1", "B1", "B1"},
+     3},
+    {"X1 X2 X3 with the second name chosen",
+     {{"X1", 0x20000}, {"X2", 0x10000}, {"X3", 0x20000}},
+     {1},
+     {{"X3", "X1"}},
+     {"X2", "X1", "X1"},
+     2},
+    {"the same line twice", {{"D", 4}, {"D", 4}}, {1}, {{"D", "D"}}, {"D", "D"}, 1},
+};
+
+TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
+  for (const Case& c : kCases) {
+    std::deque<Tentry> entries;
+    std::vector<Tentry*> byAdr;
+    for (const auto& [name, adr] : c.entries) {
+      byAdr.push_back(&entries.emplace_back(std::string("=") + name, byAdr.size()));
+      byAdr.back()->adr = adr;
+    }
+    QuickSortEntries(byAdr, 0, static_cast<int>(byAdr.size()) - 1, CompareAdr);
+    TRecordingHost host(c.answers);
+    const int s = ResolveSharedAddresses(byAdr, host);
+
+    EXPECT_EQ(s, c.survivors) << c.what;
+    EXPECT_EQ(host.dialogs, c.dialogs) << c.what;
+    std::vector<std::string> slots;
+    for (const Tentry* e : byAdr) slots.push_back(e->name.str());
+    EXPECT_EQ(slots, c.slots) << c.what;
+    ASSERT_EQ(host.information.size(), 1u) << c.what;
+    EXPECT_EQ(host.information[0], DiscardedMessage(static_cast<int>(c.entries.size()) - s));
+  }
+}
+
+TEST(ResolveSharedAddressesTest, DiscardedMessageReadsAsShown) {
+  EXPECT_EQ(DiscardedMessage(0), "There is 0 entry discarded");
+  EXPECT_EQ(DiscardedMessage(3), "There is 3 entry discarded");
+}
+
+TEST(ResolveSharedAddressesTest, SameEntriesPickedTwiceAreTheSameObject) {
+  // With the same line twice, picking index 1 keeps the second entry, not an equal copy.
+  std::deque<Tentry> entries;
+  std::vector<Tentry*> byAdr = {&entries.emplace_back("=D X #4", 0),
+                                &entries.emplace_back("=D X #4", 1)};
+  QuickSortEntries(byAdr, 0, 1, CompareAdr);
+  Tentry* second = byAdr[1];
+  TRecordingHost host({1});
+  ResolveSharedAddresses(byAdr, host);
+  EXPECT_EQ(byAdr[0], second);
+  EXPECT_EQ(byAdr[1], second);
+}
+
+TEST(ResolveSharedAddressesTest, AnswerOutsideTheNamesIsAnError) {
+  for (const int answer : {-1, 2}) {
+    std::deque<Tentry> entries;
+    std::vector<Tentry*> byAdr = {&entries.emplace_back("=A X #4", 0),
+                                  &entries.emplace_back("=B X #4", 1)};
+    TRecordingHost host({answer});
+    EXPECT_THROW(ResolveSharedAddresses(byAdr, host), Exception) << answer;
+  }
+}
+
+}  // namespace
+}  // namespace ept

@@ -1,0 +1,138 @@
+#include "table/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "table/build.h"
+#include "table/recording_host.h"
+
+namespace ept {
+namespace {
+
+// Reads `count` nibbles at body position `at` (the object's prolog and length come first).
+std::int64_t ReadField(const THPStream& object, int at, int count) {
+  const std::vector<std::uint8_t>& cells = object.FNibblesView();
+  std::int64_t value = 0;
+  for (int k = count - 1; k >= 0; --k) value = value * 16 + cells.at(10 + at + k);
+  return value;
+}
+
+struct Built {
+  TCrcTables crcTables;
+  THPStream object;
+  TRecordingHost host;
+};
+
+void Build(Built& b, const std::vector<std::string>& lines) {
+  BuildTableObject(lines, b.host, b.crcTables, b.object);
+}
+
+TEST(LayoutTest, WorkedExampleHasEveryFieldInPlace) {
+  Built b;
+  Build(b, {"=AB EQU #12345", "=Z EQU #0ABCD"});
+  const THPStream& t = b.object;
+  ASSERT_EQ(t.FNibblesView().size(), 1347u);
+  EXPECT_EQ(ReadField(t, -10, 5), 0x02BEE);
+  EXPECT_EQ(ReadField(t, -5, 5), 1342);
+  EXPECT_EQ(ReadField(t, 0, 5), 2);
+  EXPECT_EQ(ReadField(t, 5, 5), 1305);
+  for (int k = 0; k < 128; ++k) {
+    const int expected = k <= 3 ? 650 : k <= 90 ? 655 : 660;
+    EXPECT_EQ(ReadField(t, 10 + 5 * k, 5), expected) << "crc table pointer " << k;
+  }
+  EXPECT_EQ(ReadField(t, 650, 5), 671);   // Z, measured from the slot's end
+  EXPECT_EQ(ReadField(t, 655, 5), 655);   // AB
+  EXPECT_EQ(ReadField(t, 675, 5), 640);   // list 3: AB
+  EXPECT_EQ(ReadField(t, 1115, 5), 211);  // list 90: Z
+  for (int at = 660; at < 1310; at += 5) {
+    if (at != 675 && at != 1115) {
+      EXPECT_EQ(ReadField(t, at, 5), 0) << "end slot at " << at;
+    }
+  }
+  EXPECT_EQ(ReadField(t, 1310, 5), 0x12345);
+  EXPECT_EQ(ReadField(t, 1315, 2), 2);
+  EXPECT_EQ(ReadField(t, 1317, 2), 'A');
+  EXPECT_EQ(ReadField(t, 1319, 2), 'B');
+  EXPECT_EQ(ReadField(t, 1321, 5), 0x0ABCD);
+  EXPECT_EQ(ReadField(t, 1326, 2), 1);
+  EXPECT_EQ(ReadField(t, 1328, 2), 'Z');
+  EXPECT_EQ(ReadField(t, 1330, 7), 0);
+}
+
+TEST(LayoutTest, EmptyTableIsHeaderPointersAndEndMark) {
+  THPStream stream;
+  TCrcTables crcTables;
+  TRecordingHost host;
+  const std::int32_t dataStart = WriteTableBody(stream, {}, {}, crcTables, host);
+  WrapTableObject(stream);
+  ASSERT_EQ(stream.Size(), 1297 + 10);
+  EXPECT_EQ(dataStart, 1290);
+  EXPECT_EQ(ReadField(stream, -5, 5), 1302);
+  EXPECT_EQ(ReadField(stream, 0, 5), 0);
+  EXPECT_EQ(ReadField(stream, 5, 5), 1285);
+  for (int k = 0; k < 128; ++k) EXPECT_EQ(ReadField(stream, 10 + 5 * k, 5), 640);
+  for (int at = 650; at < 1297; ++at) EXPECT_EQ(ReadField(stream, at, 1), 0) << at;
+}
+
+TEST(LayoutTest, RecordsAndCrcListsFollowNameOrder) {
+  // "AC" and "BB" hash alike (0x84), as do "C" (0x43) and "AB\xc0" (0x41+0x42+0xC0 = 0x143).
+  // The two BB entries are equal names: the sort puts the later line first.
+  const std::string longName(40, 'Q');
+  Built b;
+  Build(b,
+        {"=BB X #1", "=AC X #2", "=BB X #3", "=AB\xc0 X #4", "=C X #5", "=" + longName + " X #6"});
+  const THPStream& t = b.object;
+  const int n = 6;
+  const int dataStart = 10 * n + 1290;
+  // Database in name order: AB\xc0, AC, BB (#3), BB (#1), C, Q*33.
+  const struct {
+    std::int32_t adr;
+    std::string name;
+  } records[] = {{4, "AB\xc0"}, {2, "AC"}, {3, "BB"},
+                 {1, "BB"},     {5, "C"},  {6, longName.substr(0, 33)}};
+  int at = dataStart;
+  std::vector<int> dataPos;
+  for (const auto& r : records) {
+    EXPECT_EQ(ReadField(t, at, 5), r.adr);
+    dataPos.push_back(at + 5);
+    EXPECT_EQ(ReadField(t, at + 5, 2), static_cast<int>(r.name.size()));
+    for (size_t i = 0; i < r.name.size(); ++i) {
+      EXPECT_EQ(ReadField(t, at + 7 + 2 * static_cast<int>(i), 2),
+                static_cast<unsigned char>(r.name[i]));
+    }
+    at += 7 + 2 * static_cast<int>(r.name.size());
+  }
+  EXPECT_EQ(ReadField(t, at, 7), 0);
+  EXPECT_EQ(static_cast<int>(t.FNibblesView().size()), 10 + at + 7);
+
+  // Crc list 4 (0x84): AC, BB (#3), BB (#1), then its end slot.
+  const int list4 = 10 + 5 * 4 + static_cast<int>(ReadField(t, 10 + 5 * 4, 5));
+  const int expected4[] = {dataPos[1], dataPos[2], dataPos[3]};
+  for (int j = 0; j < 3; ++j) {
+    const int slot = list4 + 5 * j;
+    EXPECT_EQ(slot + ReadField(t, slot, 5), expected4[j]) << "list 4 slot " << j;
+  }
+  EXPECT_EQ(ReadField(t, list4 + 15, 5), 0);
+  // Crc list 0x43: C before AB\xc0, the shorter name first.
+  const int list43 = 10 + 5 * 0x43 + static_cast<int>(ReadField(t, 10 + 5 * 0x43, 5));
+  EXPECT_EQ(list43 + ReadField(t, list43, 5), dataPos[4]);
+  EXPECT_EQ(list43 + 5 + ReadField(t, list43 + 5, 5), dataPos[0]);
+  EXPECT_EQ(ReadField(t, list43 + 10, 5), 0);
+
+  // Address index: addresses 1..6, each slot measured from its end.
+  const int byAddress[] = {dataPos[3], dataPos[1], dataPos[2], dataPos[0], dataPos[4], dataPos[5]};
+  for (int i = 0; i < n; ++i) {
+    const int slot = 650 + 5 * i;
+    EXPECT_EQ(slot + 5 + ReadField(t, slot, 5), byAddress[i]) << "address slot " << i;
+  }
+}
+
+TEST(LayoutTest, ObjectSizeFollowsEntriesAndNameBytes) {
+  EXPECT_EQ(TableObjectNibbles(0, 0), 1307);
+  EXPECT_EQ(TableObjectNibbles(2, 3), 1347);
+}
+
+}  // namespace
+}  // namespace ept
