@@ -1,0 +1,210 @@
+// The stages of a build, each alone, and the whole build in process with a host that does
+// nothing. Inputs (the benchmark argument): 0 is the shared sample list without its lines
+// whose address does not fit in 5 nibbles (skipped when the file is absent); other values are
+// made-up lists of that many entries with 12-byte names, 24000 being close to the largest
+// table there is.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/entry_list_text.h"
+#include "model/entry_order.h"
+#include "model/exception.h"
+#include "model/file_io.h"
+#include "table/build.h"
+#include "table/duplicates.h"
+#include "table/layout.h"
+#include "tests/support/list_generator.h"
+
+namespace ept {
+namespace {
+
+class TNullHost : public TBuildHost {
+ public:
+  void ShowStep(const std::string&) override {}
+  int ChooseEntry(const std::vector<std::string>&) override { return 0; }
+  void ShowInformation(const std::string&) override {}
+  void PlotAddressSlot(int, int, std::int32_t) override {}
+  void DrawCrcHistogram(const TCrcTables&) override {}
+  void ShowBuildSummary(const TBuildSummary&) override {}
+};
+
+// The sample list's bytes with the entry lines whose address is wider than 5 nibbles left out.
+std::string SampleListWithoutWideLines() {
+  std::string bytes;
+  try {
+    bytes = ReadFileBytes(std::string(EPT_SHARED_DATA_DIR) + "/SUPROM39.A");
+  } catch (const Exception&) {
+    return {};
+  }
+  std::string kept;
+  for (const std::string& line : SplitFileLines(bytes)) {
+    if (!line.empty() && line[0] == '=') {
+      const Tentry entry(line, 0);
+      if (entry.adr < 0 || entry.adr > 0xFFFFF) continue;
+    }
+    kept += line;
+    kept += '\n';
+  }
+  return kept;
+}
+
+// The list file of benchmark argument `arg`, made once.
+const std::string& ListFile(std::int64_t arg) {
+  static std::map<std::int64_t, std::string> files;
+  auto it = files.find(arg);
+  if (it != files.end()) return it->second;
+  std::string text;
+  if (arg == 0) {
+    text = SampleListWithoutWideLines();
+  } else {
+    TListShape shape;
+    shape.entries = static_cast<int>(arg);
+    shape.meanNameLength = 12;
+    text = GenerateListFile(shape);
+  }
+  return files.emplace(arg, std::move(text)).first->second;
+}
+
+// The list of the benchmark's argument as entry lines; false (the benchmark skipped) when the
+// sample list is absent.
+bool Lines(benchmark::State& state, std::vector<std::string>& lines) {
+  const std::string& file = ListFile(state.range(0));
+  if (file.empty()) {
+    state.SkipWithError("the sample list is absent");
+    return false;
+  }
+  lines = ReadEntryLines(file).lines;
+  state.counters["entries"] = static_cast<double>(lines.size());
+  return true;
+}
+
+// A build taken as far as the sorts and the shared addresses, for the stages after them.
+struct TPrepared {
+  TCrcTables crcTables;
+  std::vector<Tentry*> byName;
+  std::vector<Tentry*> byAdr;
+
+  explicit TPrepared(const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      Tentry* e = &crcTables.Add(lines[i], static_cast<int>(i));
+      byName.push_back(e);
+      byAdr.push_back(e);
+    }
+  }
+  void Sort(TBuildHost& host) {
+    const int n = static_cast<int>(byName.size());
+    QuickSortEntries(byName, 0, n - 1, CompareNames);
+    for (int k = 0; k < TCrcTables::kCount; ++k) {
+      QuickSortEntries(crcTables[k], 0, static_cast<int>(crcTables[k].size()) - 1, CompareLenName);
+    }
+    QuickSortEntries(byAdr, 0, n - 1, CompareAdr);
+    ResolveSharedAddresses(byAdr, host);
+  }
+};
+
+void BM_TextToLines(benchmark::State& state) {
+  std::vector<std::string> lines;
+  if (!Lines(state, lines)) return;
+  const std::string& file = ListFile(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadEntryLines(file));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
+void BM_LinesToEntries(benchmark::State& state) {
+  std::vector<std::string> lines;
+  if (!Lines(state, lines)) return;
+  TCrcTables crcTables;
+  for (auto _ : state) {
+    crcTables.Clear();
+    for (size_t i = 0; i < lines.size(); ++i) crcTables.Add(lines[i], static_cast<int>(i));
+    benchmark::ClobberMemory();
+  }
+}
+
+// One of the three sorts, on the entries in list order each time.
+template <int kWhich>
+void BM_Sort(benchmark::State& state) {
+  std::vector<std::string> lines;
+  if (!Lines(state, lines)) return;
+  TPrepared p(lines);
+  std::array<std::vector<Tentry*>, TCrcTables::kCount> crcInListOrder;
+  for (int k = 0; k < TCrcTables::kCount; ++k) crcInListOrder[k] = p.crcTables[k];
+  std::vector<Tentry*> a;
+  for (auto _ : state) {
+    state.PauseTiming();
+    a = p.byName;
+    for (int k = 0; k < TCrcTables::kCount; ++k) p.crcTables[k] = crcInListOrder[k];
+    state.ResumeTiming();
+    const int n = static_cast<int>(a.size());
+    if (kWhich == 0) QuickSortEntries(a, 0, n - 1, CompareNames);
+    if (kWhich == 2) QuickSortEntries(a, 0, n - 1, CompareAdr);
+    if (kWhich == 1) {
+      for (int k = 0; k < TCrcTables::kCount; ++k) {
+        QuickSortEntries(p.crcTables[k], 0, static_cast<int>(p.crcTables[k].size()) - 1,
+                         CompareLenName);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Layout(benchmark::State& state) {
+  std::vector<std::string> lines;
+  if (!Lines(state, lines)) return;
+  TNullHost host;
+  TPrepared p(lines);
+  p.Sort(host);
+  for (auto _ : state) {
+    THPStream stream;
+    WriteTableBody(stream, p.byName, p.byAdr, p.crcTables, host);
+    WrapTableObject(stream);
+    benchmark::DoNotOptimize(stream.FNibblesView().data());
+  }
+}
+
+void BM_PackFileImage(benchmark::State& state) {
+  std::vector<std::string> lines;
+  if (!Lines(state, lines)) return;
+  TNullHost host;
+  TCrcTables crcTables;
+  THPStream stream;
+  BuildTableObject(lines, host, crcTables, stream);
+  for (auto _ : state) benchmark::DoNotOptimize(stream.ToHPFileImage());
+}
+
+// From the list file's bytes to the table file's bytes, all in memory.
+void BM_WholeBuild(benchmark::State& state) {
+  std::vector<std::string> lines;
+  if (!Lines(state, lines)) return;
+  const std::string& file = ListFile(state.range(0));
+  TNullHost host;
+  TCrcTables crcTables;
+  for (auto _ : state) {
+    const EntryLines list = ReadEntryLines(file);
+    THPStream stream;
+    BuildTableObject(list.lines, host, crcTables, stream);
+    benchmark::DoNotOptimize(stream.ToHPFileImage());
+  }
+}
+
+#define EPT_INPUTS Arg(0)->Arg(1000)->Arg(10000)->Arg(24000)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_TextToLines)->EPT_INPUTS;
+BENCHMARK(BM_LinesToEntries)->EPT_INPUTS;
+BENCHMARK(BM_Sort<0>)->Name("BM_SortByName")->EPT_INPUTS;
+BENCHMARK(BM_Sort<1>)->Name("BM_SortCrcLists")->EPT_INPUTS;
+BENCHMARK(BM_Sort<2>)->Name("BM_SortByAdr")->EPT_INPUTS;
+BENCHMARK(BM_Layout)->EPT_INPUTS;
+BENCHMARK(BM_PackFileImage)->EPT_INPUTS;
+BENCHMARK(BM_WholeBuild)->EPT_INPUTS;
+
+}  // namespace
+}  // namespace ept
+
+BENCHMARK_MAIN();

@@ -1,0 +1,126 @@
+// A whole build of a list with a scripted host. The first 8 bytes of the input are the host's
+// answers to the choose-entry dialog (used in turn); the rest is the list file. The build either
+// refuses with one of its messages or writes a table that the decoder accepts and that answers
+// every look-up as the list and the answers say.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "model/entry_list_text.h"
+#include "model/exception.h"
+#include "table/build.h"
+#include "table/summary.h"
+#include "tests/support/table_decoder.h"
+
+namespace {
+
+constexpr size_t kScriptBytes = 8;
+
+class TScriptedHost : public ept::TBuildHost {
+ public:
+  explicit TScriptedHost(std::string_view script) : script_(script) {}
+
+  void ShowStep(const std::string&) override {}
+  // Mostly a valid index; a script byte of 255 answers one past the last name.
+  int ChooseEntry(const std::vector<std::string>& names) override {
+    const unsigned char c =
+        script_.empty() ? 0 : static_cast<unsigned char>(script_[turn_++ % script_.size()]);
+    const int size = static_cast<int>(names.size());
+    const int choice = c == 255 ? size : c % size;
+    chosen.push_back(choice < size ? names[static_cast<size_t>(choice)] : std::string());
+    return choice;
+  }
+  void ShowInformation(const std::string&) override {}
+  void PlotAddressSlot(int k, int n, std::int32_t adr) override {
+    EPT_FUZZ_CHECK(k >= 0 && k < n && adr >= 0 && adr <= 0xFFFFF);
+  }
+  void DrawCrcHistogram(const ept::TCrcTables&) override {}
+  void ShowBuildSummary(const ept::TBuildSummary& summary) override { text = summary.Text(); }
+
+  std::vector<std::string> chosen;
+  std::string text;
+
+ private:
+  std::string_view script_;
+  size_t turn_ = 0;
+};
+
+bool Contains(std::string_view s, std::string_view part) {
+  return s.find(part) != std::string_view::npos;
+}
+
+void CheckRefusal(const ept::Exception& e, size_t lineCount) {
+  const std::string_view what = e.what();
+  const bool known = Contains(what, " is Not an hex value") ||
+                     Contains(what, "the address does not fit in 5 nibbles") ||
+                     Contains(what, "must stay below 1048576") ||
+                     Contains(what, "The entry point list is empty") ||
+                     Contains(what, "names offered");
+  EPT_FUZZ_CHECK(known);
+  EPT_FUZZ_CHECK(e.lineNo() >= -1 && e.lineNo() < static_cast<int>(lineCount));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::string_view script = input.substr(0, std::min(kScriptBytes, input.size()));
+  const ept::EntryLines list = ept::ReadEntryLines(input.substr(script.size()));
+
+  TScriptedHost host(script);
+  ept::TCrcTables crcTables;
+  ept::THPStream stream;
+  try {
+    ept::BuildTableObject(list.lines, host, crcTables, stream);
+  } catch (const ept::Exception& e) {
+    CheckRefusal(e, list.lines.size());
+    return 0;
+  }
+  EPT_FUZZ_CHECK(!host.text.empty());
+
+  std::string why;
+  const auto table = ept::DecodeTable(stream.ToHPFileImage(), &why);
+  if (!table) std::fprintf(stderr, "decoder: %s\n", why.c_str());
+  EPT_FUZZ_CHECK(table.has_value());
+  EPT_FUZZ_CHECK(table->records.size() == list.lines.size());
+
+  // The database holds exactly the list's entries.
+  std::multiset<std::pair<std::string, std::int32_t>> expected;
+  std::map<std::int32_t, std::set<std::string>> namesAt;
+  std::map<std::string, std::set<std::int32_t>> addressesOf;
+  std::map<std::int32_t, int> sharing;
+  for (size_t i = 0; i < list.lines.size(); ++i) {
+    const ept::Tentry entry(list.lines[i], static_cast<int>(i));
+    expected.insert({entry.name.str(), entry.adr});
+    namesAt[entry.adr].insert(entry.name.str());
+    addressesOf[entry.name.str()].insert(entry.adr);
+    ++sharing[entry.adr];
+  }
+  std::multiset<std::pair<std::string, std::int32_t>> decoded;
+  for (const ept::TDecodedRecord& r : table->records) decoded.insert({r.name, r.adr});
+  EPT_FUZZ_CHECK(decoded == expected);
+
+  // Look-ups by address and by name answer with entries of the list; an address the dialog
+  // settled answers with the name chosen there, in the order the dialogs came.
+  size_t dialog = 0;
+  for (const auto& [adr, names] : namesAt) {
+    const auto name = ept::LookupName(*table, adr);
+    EPT_FUZZ_CHECK(name.has_value() && names.count(*name) == 1);
+    if (sharing[adr] > 1) {
+      EPT_FUZZ_CHECK(dialog < host.chosen.size() && *name == host.chosen[dialog]);
+      ++dialog;
+    }
+  }
+  EPT_FUZZ_CHECK(dialog == host.chosen.size());
+  for (const auto& [name, addresses] : addressesOf) {
+    const auto adr = ept::LookupAddress(*table, name);
+    EPT_FUZZ_CHECK(adr.has_value() && addresses.count(*adr) == 1);
+  }
+  return 0;
+}

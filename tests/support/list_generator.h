@@ -1,0 +1,28 @@
+#pragma once
+
+// Entry point lists made up for tests, benchmarks and fuzz seeds: names that look like the
+// names of a real ROM list, addresses spread over the 20-bit space, some of them shared.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ept {
+
+struct TListShape {
+  int entries = 1000;
+  int meanNameLength = 8;    // names are this long, give or take 4 bytes (1 to 33)
+  int sharedPercent = 4;     // how many entries take the address of an earlier one
+  int duplicatePercent = 0;  // how many entries repeat the name of an earlier one
+  bool caretNames = false;   // some names begin with "^" (their address is rearranged)
+  std::uint32_t seed = 1;
+};
+
+/// The entry lines of a made-up list, "=NAME<tab>EQU<tab>#ADDR" with an occasional note after
+/// the address. The same shape always gives the same lines.
+std::vector<std::string> GenerateEntryLines(const TListShape& shape);
+
+/// A whole list file: a few comment lines, then the entry lines, each ending in LF.
+std::string GenerateListFile(const TListShape& shape);
+
+}  // namespace ept
