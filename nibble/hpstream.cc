@@ -25,8 +25,14 @@ std::int32_t THPStream::Read(void* buffer, std::int32_t count) {
 std::int32_t THPStream::Write(const void* buffer, std::int32_t count) {
   if (count <= 0) return 0;
   const size_t end = static_cast<size_t>(FPosition) + static_cast<size_t>(count);
-  if (FNibbles.size() < end) FNibbles.resize(end, 0);
-  std::memcpy(FNibbles.data() + FPosition, buffer, static_cast<size_t>(count));
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  if (static_cast<size_t>(FPosition) == FNibbles.size()) {
+    // Appending, the common case: no zero fill to overwrite at once.
+    FNibbles.insert(FNibbles.end(), bytes, bytes + count);
+  } else {
+    if (FNibbles.size() < end) FNibbles.resize(end, 0);
+    std::memcpy(FNibbles.data() + FPosition, bytes, static_cast<size_t>(count));
+  }
   FPosition += count;
   return count;
 }

@@ -1,6 +1,22 @@
 #include "table/layout.h"
 
+#include <array>
+
 namespace ept {
+
+namespace {
+
+// Appends the `count` lowest nibbles of `value` to `cells`, least significant first, as
+// THPStream::WriteNibbles would store them.
+std::uint8_t* PutNibbles(std::uint8_t* cells, int count, std::int64_t value) {
+  for (int k = 0; k < count; ++k) {
+    *cells++ = static_cast<std::uint8_t>(value & 15);
+    value >>= 4;
+  }
+  return cells;
+}
+
+}  // namespace
 
 std::int32_t WriteTableBody(THPStream& stream, const std::vector<Tentry*>& byName,
                             const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables,
@@ -12,16 +28,24 @@ std::int32_t WriteTableBody(THPStream& stream, const std::vector<Tentry*>& byNam
   stream.Write5(10 * n + 1285);
   for (int k = 0; k < TCrcTables::kCount; ++k) stream.WriteNibbles(5, 0);
 
+  // The reserved slots and each record go to the stream in one write each: a nibble at a
+  // time, the database alone would take a million calls for the largest table.
   host.ShowStep("write dummy pointers");
-  for (std::int32_t k = 0; k < 2 * n + TCrcTables::kCount; ++k) stream.WriteNibbles(5, 0);
+  const std::vector<std::uint8_t> reserved(5 * static_cast<size_t>(2 * n + TCrcTables::kCount));
+  stream.Write(reserved.data(), static_cast<std::int32_t>(reserved.size()));
   const std::int32_t dataStart = stream.Position();
 
   host.ShowStep("write database");
+  std::int32_t position = dataStart;
+  std::array<std::uint8_t, 7 + 2 * TShortName::kMaxLength> record;
   for (Tentry* e : byName) {
-    stream.Write5(e->adr);
-    e->dataPos = stream.Position();
-    stream.WriteNibbles(2, e->name.length());
-    for (int b = 0; b < e->name.length(); ++b) stream.WriteNibbles(2, e->name[b]);
+    std::uint8_t* end = PutNibbles(record.data(), 5, e->adr);
+    e->dataPos = position + 5;
+    end = PutNibbles(end, 2, e->name.length());
+    for (int b = 0; b < e->name.length(); ++b) end = PutNibbles(end, 2, e->name[b]);
+    const auto size = static_cast<std::int32_t>(end - record.data());
+    stream.Write(record.data(), size);
+    position += size;
   }
   stream.WriteNibbles(7, 0);
 
