@@ -28,26 +28,28 @@ std::int32_t WriteTableBody(THPStream& stream, const std::vector<Tentry*>& byNam
   stream.Write5(10 * n + 1285);
   for (int k = 0; k < TCrcTables::kCount; ++k) stream.WriteNibbles(5, 0);
 
-  // The reserved slots and each record go to the stream in one write each: a nibble at a
-  // time, the database alone would take a million calls for the largest table.
+  // The reserved slots, the database and the end mark are put together in memory and go to
+  // the stream in one write: a nibble at a time, the database alone of the largest table
+  // would take a million calls and as many steps of growth.
   host.ShowStep("write dummy pointers");
-  const std::vector<std::uint8_t> reserved(5 * static_cast<size_t>(2 * n + TCrcTables::kCount));
-  stream.Write(reserved.data(), static_cast<std::int32_t>(reserved.size()));
-  const std::int32_t dataStart = stream.Position();
+  std::int64_t nameBytes = 0;
+  for (const Tentry* e : byName) nameBytes += e->name.length();
+  const std::int32_t reserved = 5 * (2 * n + TCrcTables::kCount);
+  std::vector<std::uint8_t> cells(static_cast<size_t>(reserved));
+  cells.reserve(static_cast<size_t>(reserved + 7 * n + 2 * nameBytes + 7));
+  const std::int32_t dataStart = stream.Position() + reserved;
 
   host.ShowStep("write database");
-  std::int32_t position = dataStart;
   std::array<std::uint8_t, 7 + 2 * TShortName::kMaxLength> record;
   for (Tentry* e : byName) {
+    e->dataPos = dataStart + static_cast<std::int32_t>(cells.size() - reserved) + 5;
     std::uint8_t* end = PutNibbles(record.data(), 5, e->adr);
-    e->dataPos = position + 5;
     end = PutNibbles(end, 2, e->name.length());
     for (int b = 0; b < e->name.length(); ++b) end = PutNibbles(end, 2, e->name[b]);
-    const auto size = static_cast<std::int32_t>(end - record.data());
-    stream.Write(record.data(), size);
-    position += size;
+    cells.insert(cells.end(), record.data(), end);
   }
-  stream.WriteNibbles(7, 0);
+  cells.insert(cells.end(), 7, 0);  // the end mark
+  stream.Write(cells.data(), static_cast<std::int32_t>(cells.size()));
 
   host.ShowStep("write adr index");
   for (std::int32_t i = 0; i < n; ++i) {

@@ -1,0 +1,72 @@
+// The build's three orders are sorted through keys held beside the entries. They must leave
+// every array, equal entries included, exactly as the plain sort on the entries does; the plain
+// sort runs for any comparison other than the three, so a wrapper reaches it.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/entry_order.h"
+
+namespace ept {
+namespace {
+
+std::int32_t PlainNames(const Tentry& a, const Tentry& b) { return CompareNames(a, b); }
+std::int32_t PlainLenName(const Tentry& a, const Tentry& b) { return CompareLenName(a, b); }
+std::int32_t PlainAdr(const Tentry& a, const Tentry& b) { return CompareAdr(a, b); }
+
+std::vector<int> LineNumbers(const std::vector<Tentry*>& a) {
+  std::vector<int> result;
+  for (const Tentry* e : a) result.push_back(e->lineNo);
+  return result;
+}
+
+// Names that share long prefixes, repeat, run to 33 bytes or are empty, with bytes above 127;
+// addresses over the whole 32-bit range, where CompareAdr is not an order.
+std::string RandomLine(std::mt19937& random) {
+  static const std::string kStems[] = {"",
+                                       "A",
+                                       "ABCDEFGH",
+                                       "ABCDEFGHI",
+                                       "ABCDEFG",
+                                       "\xE9\xFF",
+                                       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"};
+  std::string name = kStems[random() % std::size(kStems)];
+  const int tail = static_cast<int>(random() % 4);
+  for (int i = 0; i < tail; ++i) name += static_cast<char>("AB~\x80"[random() % 4]);
+  char adr[16];
+  const std::uint32_t value = random() % 4 == 0 ? random() : random() % 8;
+  std::snprintf(adr, sizeof adr, "#%X", value);
+  return "=" + name + " X " + adr;
+}
+
+TEST(KeyedSortTest, LeavesTheSameOrderAsThePlainSort) {
+  struct Case {
+    TEntryCompare keyed;
+    TEntryCompare plain;
+  };
+  static const Case kCases[] = {
+      {CompareNames, PlainNames}, {CompareLenName, PlainLenName}, {CompareAdr, PlainAdr}};
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    std::deque<Tentry> entries;
+    const int n = static_cast<int>(random() % 400);
+    std::vector<Tentry*> list;
+    for (int i = 0; i < n; ++i) list.push_back(&entries.emplace_back(RandomLine(random), i));
+    const int lo = n == 0 ? 0 : static_cast<int>(random() % 3 == 0 ? random() % n : 0);
+    const int hi = n - 1 - (n == 0 || random() % 3 != 0 ? 0 : static_cast<int>(random() % 2));
+    for (const Case& c : kCases) {
+      std::vector<Tentry*> keyed = list;
+      std::vector<Tentry*> plain = list;
+      QuickSortEntries(keyed, lo, hi, c.keyed);
+      QuickSortEntries(plain, lo, hi, c.plain);
+      ASSERT_EQ(LineNumbers(keyed), LineNumbers(plain)) << "round " << round << ", n " << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ept
