@@ -1,6 +1,8 @@
 #pragma once
 
 #include <ostream>
+#include <set>
+#include <string>
 
 #include "table/build_host.h"
 
@@ -12,7 +14,12 @@ enum class TPick { kFirst, kLast };
 /// The build's front end on the command line: choices made in advance, reports as text lines.
 class TCliBuildHost : public TBuildHost {
  public:
-  TCliBuildHost(TPick pick, std::ostream& out) : pick_(pick), out_(out) {}
+  /// For a shared address the host keeps the first name, in the order offered, that `prefer`
+  /// holds; failing that, the first or the last name as `pick` says. Reports go to `out`
+  /// unless `quiet`.
+  TCliBuildHost(TPick pick, std::ostream& out, std::set<std::string> prefer = {},
+                bool quiet = false)
+      : pick_(pick), out_(out), prefer_(std::move(prefer)), quiet_(quiet) {}
 
   void ShowStep(const std::string&) override {}
   int ChooseEntry(const std::vector<std::string>& names) override;
@@ -24,6 +31,12 @@ class TCliBuildHost : public TBuildHost {
  private:
   TPick pick_;
   std::ostream& out_;
+  std::set<std::string> prefer_;
+  bool quiet_;
 };
+
+/// The names of a --prefer file: the first word of each line, cut to the 33 bytes a name
+/// keeps; lines without a word are skipped.
+std::set<std::string> ReadPreferredNames(std::string_view bytes);
 
 }  // namespace ept
