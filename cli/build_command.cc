@@ -66,7 +66,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   const std::string table = options.table.empty() ? DefaultTableName(options.list) : options.table;
   const std::string listName = DisplayName(options.list, false);
   EntryLines list;
-  std::set<std::string> prefer;
+  TPreferredNames prefer;
   try {
     list = ReadEntryLines(ReadInputBytes(options.list, context.in));
     if (!options.prefer.empty()) {
@@ -79,7 +79,8 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
 
   // A table on standard output leaves the reports to standard error.
   std::ostream& reports = table == kStdio ? context.err : context.out;
-  TCliBuildHost host(options.pick, reports, std::move(prefer), options.quiet);
+  TCliBuildHost host(options.pick, reports, std::move(prefer), SharedAddresses(list.lines),
+                     options.quiet);
   TCrcTables crcTables;
   THPStream stream;
   try {

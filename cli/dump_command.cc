@@ -26,10 +26,10 @@ void RunDump(const TDumpOptions& options, TCommandContext& context) {
     const TEntryTable table = ReadTableFile(options.table, context.in);
     try {
       list = EntryListOfTable(table);
+      survivors = SurvivorList(table);
     } catch (const Exception& e) {
       throw Exception(DisplayName(options.table, false) + ": " + e.what());
     }
-    survivors = JoinLines(SurvivorNames(table));
     // Both files are complete in memory before either is written.
     WriteOutputBytes(options.list, list, context.out);
     if (!options.survivors.empty()) WriteOutputBytes(options.survivors, survivors, context.out);
@@ -48,8 +48,10 @@ void AddDumpCommand(CLI::App& app, TCommandContext& context) {
   dump->add_option("-o,--output", options->list,
                    "List file to write, lines \"=NAME EQU #ADDR\" ending in CR LF (default and "
                    "\"-\": standard output)");
-  dump->add_option("--survivors", options->survivors,
-                   "Also write the name that each address keeps, one a line, for build --prefer");
+  dump->add_option(
+      "--survivors", options->survivors,
+      "Also write the list line of the name that each address keeps, in address order, "
+      "for build --prefer");
   dump->callback([options, &context] { RunDump(*options, context); });
 }
 

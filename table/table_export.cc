@@ -56,6 +56,19 @@ std::vector<std::string> SurvivorNames(const TEntryTable& table) {
   return names;
 }
 
+std::string SurvivorList(const TEntryTable& table) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < table.distinctAddresses; ++i) {
+    const int r = table.addressIndex[static_cast<size_t>(i)];
+    try {
+      lines.push_back(EntryLineOfRecord(table.records[static_cast<size_t>(r)]));
+    } catch (const Exception& e) {
+      throw Exception("record " + std::to_string(r) + ": " + e.what());
+    }
+  }
+  return JoinLines(lines);
+}
+
 TBuildSummary SummarizeTable(const TEntryTable& table) {
   const std::int32_t n = table.entryCount();
   if (n == 0) throw Exception("the table holds no entry: it has no lowest or highest address");

@@ -26,6 +26,10 @@ std::string EntryListOfTable(const TEntryTable& table);
 /// The names that the address index keeps, one for each distinct address, in address order.
 std::vector<std::string> SurvivorNames(const TEntryTable& table);
 
+/// The list lines (as EntryLineOfRecord) of the records that the address index keeps, one for
+/// each distinct address, in address order, each ending in CR LF. Throws as EntryListOfTable.
+std::string SurvivorList(const TEntryTable& table);
+
 /// The seven figures that the build of this table reported: the database size from the
 /// records, the spread from the crc lists, the lowest and highest address from the address
 /// index. Throws Exception for a table of no entries, which has no lowest address.
