@@ -12,14 +12,19 @@ using TAddCommand = void (*)(CLI::App&, TCommandContext&);
 
 // The commands, in the order --help lists them.
 constexpr TAddCommand kCommands[] = {
-    AddBuildCommand,
+    AddBuildCommand,  AddCheckCommand, AddDumpCommand,  AddGetnamCommand,
+    AddGetadrCommand, AddNamesCommand, AddStatsCommand,
 };
 
 }  // namespace
 
-int RunEptable(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  TCommandContext context{out, err};
-  CLI::App app("HP 48 entry point tables: build them from entry point lists.", "eptable");
+int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  TCommandContext context{in, out, err};
+  CLI::App app(
+      "HP 48 entry point tables: build them from entry point lists, check them, read them back "
+      "and look names and addresses up in them.",
+      "eptable");
   app.set_version_flag("--version", "eptable " EPT_VERSION);
   app.require_subcommand(1);
   for (const TAddCommand add : kCommands) add(app, context);
