@@ -1,7 +1,7 @@
 // A whole build of a list with a scripted host. The first 8 bytes of the input are the host's
 // answers to the choose-entry dialog (used in turn); the rest is the list file. The build either
 // refuses with one of its messages or writes a table that the decoder accepts and that answers
-// every look-up as the list and the answers say.
+// every look-up as the list and the answers say; the table reader accepts it too.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "model/exception.h"
 #include "table/build.h"
 #include "table/summary.h"
+#include "table/table_reader.h"
 #include "tests/support/table_decoder.h"
 
 namespace {
@@ -89,6 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!table) std::fprintf(stderr, "decoder: %s\n", why.c_str());
   EPT_FUZZ_CHECK(table.has_value());
   EPT_FUZZ_CHECK(table->records.size() == list.lines.size());
+  try {
+    const ept::TEntryTable read = ept::ReadEntryTable(stream.ToHPFileImage());
+    EPT_FUZZ_CHECK(read.entryCount() == static_cast<int>(list.lines.size()));
+    EPT_FUZZ_CHECK(read.addressIndex == table->addressIndex);
+  } catch (const ept::TableError& e) {
+    std::fprintf(stderr, "reader: %s\n", e.what());
+    EPT_FUZZ_CHECK(false);
+  }
 
   // The database holds exactly the list's entries.
   std::multiset<std::pair<std::string, std::int32_t>> expected;

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Times the whole `eptable build` process against `LC_ALL=C sort -k3` of the same list, run
+# alternately RUNS times (default 15), and prints the medians, the median ratio and the peak
+# memory of eptable. Lists: a made-up one of 24,000 entries with 12-byte names (close to the
+# largest table there is) and, when present, the shared sample list without its lines whose
+# address does not fit in 5 nibbles.  Usage: bench/compare.sh [RUNS]
+# Targets: eptable in at most half the time of sort; at most 32 MB resident.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-15}
+build=${EPT_BUILD_DIR:-build}
+eptable=$build/cli/eptable
+[[ -x $eptable && -x $build/bench/ept_make_list ]] || scripts/build
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+"$build/bench/ept_make_list" 24000 12 > "$tmp/made-up-24000.a"
+sample=${EPT_SHARED_DATA_DIR:-../shared/data}/SUPROM39.A
+if [[ -f $sample ]]; then
+  # Leaves out the entry lines whose address needs more than 5 hexadecimal digits.
+  python3 - "$sample" "$tmp/sample-narrow.a" <<'PY'
+import re, sys
+out = []
+for line in open(sys.argv[1], 'rb').read().split(b'\n'):
+    words = line.split()
+    if line.startswith(b'=') and len(words) >= 3 and re.fullmatch(rb'.[0-9A-Fa-f]+', words[2]):
+        if int(words[2][1:], 16) > 0xFFFFF:
+            continue
+    out.append(line)
+open(sys.argv[2], 'wb').write(b'\n'.join(out))
+PY
+else
+  echo "(the sample list $sample is absent: timing the made-up list only)"
+fi
+
+quiet=()
+if "$eptable" build --help 2>/dev/null | grep -q -- '--quiet'; then quiet=(--quiet); fi
+
+# Microseconds that one run of a command takes, its output thrown away.
+elapsed() {
+  local start=$EPOCHREALTIME
+  "$@" > /dev/null
+  local end=$EPOCHREALTIME
+  echo $(( (${end/./} - ${start/./}) ))
+}
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+echo "$(nproc) cores; $runs runs each, alternately; eptable ${quiet[*]:-(stdout to /dev/null)}"
+status=0
+for list in "$tmp"/*.a; do
+  : > "$tmp/ept"; : > "$tmp/sort"; : > "$tmp/ratio"
+  for ((i = 0; i < runs; ++i)); do
+    e=$(elapsed "$eptable" build "$list" -o "$tmp/table.hp" "${quiet[@]}")
+    s=$(elapsed env LC_ALL=C sort -k3 "$list")
+    echo "$e" >> "$tmp/ept"; echo "$s" >> "$tmp/sort"
+    awk -v e="$e" -v s="$s" 'BEGIN {print e / s}' >> "$tmp/ratio"
+  done
+  peak=$( { /usr/bin/time -f '%M' "$eptable" build "$list" -o "$tmp/table.hp" "${quiet[@]}" \
+            > /dev/null; } 2>&1 | tail -n 1)
+  entries=$(grep -c '^=' "$list" || true)
+  ratio=$(median < "$tmp/ratio")
+  printf '%s (%s entry lines): eptable %.2f ms, sort %.2f ms, median ratio %.3f, peak %d KB\n' \
+    "$(basename "$list")" "$entries" "$(median < "$tmp/ept" | awk '{print $1 / 1000}')" \
+    "$(median < "$tmp/sort" | awk '{print $1 / 1000}')" "$ratio" "$peak"
+  if [[ $list == *made-up-24000.a ]]; then
+    awk -v r="$ratio" 'BEGIN {exit !(r <= 0.5)}' || { echo "  over half the time of sort"; status=1; }
+    (( peak <= 32768 )) || { echo "  over 32 MB"; status=1; }
+  fi
+done
+exit $status
