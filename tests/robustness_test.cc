@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -56,7 +57,10 @@ class RobustnessTest : public testing::Test {
 
   static TProcessResult Eptable(std::vector<std::string> args, TProcessOptions options = {}) {
     args.insert(args.begin(), EPT_EPTABLE);
-    options.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    // The fault shim is preloaded before the sanitizers' runtime, which they must be told.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                                  ":verify_asan_link_order=0");
     return RunProcess(args, options);
   }
 

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -36,9 +38,17 @@ int TemporaryFile() {
 }  // namespace
 
 TProcessResult RunProcess(const std::vector<std::string>& argv, const TProcessOptions& options) {
-  std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  std::vector<std::string> environment = options.environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view variable(*e);
+    const auto sameName = [&](const std::string& o) {
+      const size_t end = o.find('=');
+      return variable.substr(0, end + 1) == std::string_view(o).substr(0, end + 1);
+    };
+    if (std::none_of(options.environment.begin(), options.environment.end(), sameName)) {
+      environment.emplace_back(variable);
+    }
+  }
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

@@ -17,7 +17,7 @@ struct TProcessResult {
 };
 
 struct TProcessOptions {
-  std::vector<std::string> environment;  // NAME=VALUE, added to this process's environment
+  std::vector<std::string> environment;  // NAME=VALUE, over this process's environment
   int uid = -1;                          // run as this user (and group), when >= 0
 };
 
