@@ -77,7 +77,7 @@ std::optional<TDecodedTable> DecodeTable(std::string_view file, std::string* why
   if (total < 10) return Fail(why, "shorter than a prolog and a length field");
   if (Field(object, 0, 5) != kProlog) return Fail(why, "the prolog is not 02BEE");
   const std::int64_t objectNibbles = Field(object, 5, 5) + 5;
-  if (objectNibbles > total || total - objectNibbles > 1) {
+  if (objectNibbles < 10 || objectNibbles > total || total - objectNibbles > 1) {
     return Fail(why, "the length field does not match the file size");
   }
   if (objectNibbles < total && object.back() != 0) return Fail(why, "the pad nibble is not 0");
