@@ -65,6 +65,14 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   }
   const std::string table = options.table.empty() ? DefaultTableName(options.list) : options.table;
   const std::string listName = DisplayName(options.list, false);
+  // A list named *.hp would be its own default table: saving would destroy the list.
+  std::error_code unused;
+  for (const std::string& input : {options.list, options.prefer}) {
+    if (input.empty() || input == kStdio || table == kStdio) continue;
+    if (std::filesystem::equivalent(input, table, unused)) {
+      return context.Fail(table + ": the table would replace its own input; name it with -o");
+    }
+  }
   EntryLines list;
   TPreferredNames prefer;
   try {

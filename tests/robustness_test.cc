@@ -240,6 +240,28 @@ TEST_F(RobustnessTest, ATargetThatIsNoFileOrLiesInNoFolderIsRefused) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
 }
 
+// A list whose default table name is its own name, or a table named after the list, would
+// put the table in the place of the list.
+TEST_F(RobustnessTest, TheTableNeverReplacesItsOwnList) {
+  const std::string text = "=A X #1\n";
+  const std::string list = MakeFile("list.hp", [&](std::FILE* f) { std::fputs(text.c_str(), f); });
+  fs::create_symlink(list, Path("link.hp"));
+  const std::vector<std::vector<std::string>> commands = {
+      {"build", list},
+      {"build", Path("link.hp")},
+      {"build", list, "-o", Path("./list.hp")},
+      {"build", Path("other.a"), "--prefer", list, "-o", list},
+  };
+  MakeFile("other.a", [&](std::FILE* f) { std::fputs(text.c_str(), f); });
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command.back());
+    const TProcessResult r = Eptable(command);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("the table would replace its own input"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFileBytes(list), text);
+  }
+}
+
 // The list goes away, or may no longer be read, after it was chosen.
 TEST_F(RobustnessTest, AListThatCannotBeReadNamesTheFileAndWritesNothing) {
   const std::string table = Path("t.hp");
