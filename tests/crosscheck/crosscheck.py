@@ -25,6 +25,7 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 PROJECT_ROOT = HERE.parent.parent
+sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, str(HERE))
 
 import gen_lists  # noqa: E402
@@ -78,7 +79,8 @@ def check_reference():
         (b"=^BAR X #FFFFFFFF", b"^BAR", 0xF, 51), (b"", b"", 0, 0), (b"  =FOO X #12", b"", 0x12, 0),
         (b"= FOO #12", b"", 0x12, 0), (b"FOO X #12", b"OO", 0x12, 30),
         (b"=FOO\tX\t#1F2E3", b"FOO", 0x1F2E3, 100),
-        (b"=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD X #1", b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456", 1, 68),
+        (b"=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD X #1",
+         b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456", 1, 68),
     ]
     for line, name, adr, crc in entry_cases:
         e = reference.Entry(line, 0)
@@ -96,12 +98,15 @@ def check_reference():
         reference.quick_sort_entries(entries, 0, len(entries) - 1, compare)
         return bytes(tags[id(e)] for e in entries)
 
-    expect("address sort", sorted_names([b"a"] * 5, [2, 1, 2, 1, 2], reference.compare_adr), b"dbeac")
-    expect("name sort", sorted_names([b"B", b"A", b"B", b"A"], [0] * 4, reference.compare_names), b"dbac")
+    five = [b"ABC", b"Z", b"AB", b"a", b"B"]
+    expect("address sort",
+           sorted_names([b"a"] * 5, [2, 1, 2, 1, 2], reference.compare_adr), b"dbeac")
+    expect("name sort",
+           sorted_names([b"B", b"A", b"B", b"A"], [0] * 4, reference.compare_names), b"dbac")
     expect("length-then-name sort",
-           sorted_names([b"ABC", b"Z", b"AB", b"a", b"B"], [0] * 5, reference.compare_len_name), b"ebdca")
+           sorted_names(five, [0] * 5, reference.compare_len_name), b"ebdca")
     expect("name sort of the same names",
-           sorted_names([b"ABC", b"Z", b"AB", b"a", b"B"], [0] * 5, reference.compare_names), b"caebd")
+           sorted_names(five, [0] * 5, reference.compare_names), b"caebd")
 
     example = reference.build(b"=AB EQU #12345\r\n=Z EQU #0ABCD\r\n", "example.a")
     expect("worked example start", example.table[:20],
@@ -119,15 +124,15 @@ def check_reference():
     expect("five-digit address", low.stdout.splitlines()[4], "0002A : min entry")
 
     x123 = b"=X1 EQU #20000\n=X2 EQU #10000\n=X3 EQU #20000\n"
-    expect("address index, first pick", address_index_names(reference.build(x123, "x.a", "first").body),
-           [b"X2", b"X3", b"X3"])
-    expect("address index, last pick", address_index_names(reference.build(x123, "x.a", "last").body),
-           [b"X2", b"X1", b"X1"])
+    for pick, names in [("first", [b"X2", b"X3", b"X3"]), ("last", [b"X2", b"X1", b"X1"])]:
+        expect("address index, %s pick" % pick,
+               address_index_names(reference.build(x123, "x.a", pick).body), names)
 
     cases = {c.name: c for c in gen_lists.generate(include_large=False)}
     two = reference.build(cases["two_in_each_crc_table"].data, "two.a").stdout.splitlines()
     expect("mean and stdev of two in each crc table", two[6:], [
-        "2 : mean number of entry in each crc table", "0 : stdev number of entry in each crc table"])
+        "2 : mean number of entry in each crc table",
+        "0 : stdev number of entry in each crc table"])
     hundred = reference.build(cases["one_hundred_entries"].data, "hundred.a").stdout.splitlines()
     expect("index bytes of 100 entries", hundred[3], "1024 : bytes of index")
     return problems
@@ -294,7 +299,8 @@ def check_sample_list(checker):
             SAMPLE_LIST, SAMPLE_REFUSED_LINE, model.stderr))
     got = run_binary(checker.binary, path, checker.work / "sample.hp", "first")
     checker.runs += 1
-    problems += ["%s as it stands: %s" % (SAMPLE_LIST, p) for p in compare(SAMPLE_LIST, path, got, model)]
+    problems += ["%s as it stands: %s" % (SAMPLE_LIST, p)
+                 for p in compare(SAMPLE_LIST, path, got, model)]
 
     # Without its addresses beyond FFFFF: builds. It has no NUL, so bytes.splitlines (CR, LF and
     # CR LF) cuts it exactly at the file's line ends.
@@ -313,6 +319,32 @@ def check_sample_list(checker):
     if checker.check("SUPROM39-in-range", b"".join(kept))["first"].status != 0:
         problems.append("model: %s without its far addresses is refused" % SAMPLE_LIST)
     return problems + ["(see the failures of SUPROM39-in-range)"] * (len(checker.failures) > before)
+
+
+def check_commands(checker):
+    """reference.py as a command gives what the binary gives, also for the default table name
+    (the list's name with the extension "hp")."""
+    problems = []
+    data = b"=X1 EQU #20000\n=X2 EQU #10000\n=X3 EQU #20000\n"
+    for tool, command in [("eptable", [checker.binary]),
+                          ("reference.py", [sys.executable, str(HERE / "reference.py")])]:
+        folder = checker.work / ("command-" + tool)
+        folder.mkdir()
+        (folder / "list.a").write_bytes(data)
+        for extra, table in [(["--pick", "last"], "list.hp"), (["-o", "out.hp"], "out.hp")]:
+            done = subprocess.run(command + ["build", "list.a"] + extra, cwd=folder,
+                                  capture_output=True, timeout=60)
+            checker.runs += tool == "eptable"
+            want = reference.build(data, "list.a", "last" if "last" in extra else "first")
+            path = folder / table
+            if (done.returncode, done.stdout, done.stderr) != (0, want.stdout.encode(), b""):
+                problems.append("%s build list.a %s: status %d, output %r, errors %r" % (
+                    tool, " ".join(extra), done.returncode, done.stdout, done.stderr))
+            elif not path.is_file() or path.read_bytes() != want.table:
+                problems.append("%s build list.a %s: %s is not the model's table" % (
+                    tool, " ".join(extra), table))
+        shutil.rmtree(folder)
+    return problems
 
 
 def main(argv=None):
@@ -336,6 +368,7 @@ def main(argv=None):
         cases = [c for c in cases if c.name in args.only]
     for case in cases:
         checker.check(case.name, case.data)
+    problems += check_commands(checker)
     sample = check_sample_list(checker) if not args.only else None
     problems += sample or []
 
@@ -352,10 +385,11 @@ def main(argv=None):
         print("PROBLEM " + p)
 
     bad = checker.failures or checker.unexpected_pass or problems
+    verdict = "FAILED" if bad else "all agree with the model"
+    if checker.expected_seen:
+        verdict += " (%d expected failures)" % len(checker.expected_seen)
     print("crosscheck: %d lists, %d runs of eptable: %s" % (
-        len(cases) + (sample is not None), checker.runs,
-        "FAILED" if bad else "all agree with the model"
-        + (" (%d expected failures)" % len(checker.expected_seen) if checker.expected_seen else "")))
+        len(cases) + (sample is not None), checker.runs, verdict))
     if bad or args.keep:
         print("crosscheck: lists and tables kept in %s" % work)
     else:

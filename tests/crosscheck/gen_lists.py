@@ -133,8 +133,9 @@ def blanks(rng):
     for round_ in range(3):
         lines = []
         for _ in range(60):
+            prefix = bytes([rng.choice(NAME_BYTES)])
             words = [b"=" + random_name(rng), random_name(rng, 1, 5),
-                     hex_word(rng.randrange(0x100000), rng.randint(1, 5), bytes([rng.choice(NAME_BYTES)]))]
+                     hex_word(rng.randrange(0x100000), rng.randint(1, 5), prefix)]
             if rng.random() < 0.4:
                 words.append(random_name(rng, 1, 10))
             line = b""
@@ -217,7 +218,8 @@ def repeated_names(rng):
     yield "repeated_names", lines_to_bytes(lines)
     # Different names that are the same once cut to 33 bytes.
     stem = b"L" * 33
-    cut = [entry(stem + tail, hex_word(a)) for tail, a in [(b"A", 3), (b"B", 1), (b"", 2), (b"C", 3)]]
+    cut = [entry(stem + tail, hex_word(a))
+           for tail, a in [(b"A", 3), (b"B", 1), (b"", 2), (b"C", 3)]]
     yield "names_equal_after_cut", lines_to_bytes(cut)
 
 
@@ -303,10 +305,18 @@ def crc_spreads(rng):
     # 15th digit is where a rounding of too little precision shows.
     for k in range(100):
         n = rng.randint(1, 400)
-        lines = [entry(random_name(rng, 1, 6, bytes(range(48, 91))), hex_word(rng.randrange(0x100000)))
-                 for _ in range(n)]
+        lines = random_entries(rng, n, name_len=(1, 6), alphabet=bytes(range(48, 91)))
         yield "crc_spread_%d" % k, lines_to_bytes(lines, b"\n")
 
+    # Crc tables holding 1, 2 or 3 entries in these numbers give standard deviations whose 15th
+    # digit comes out wrong when worked out in double precision only.
+    for ones, twos, threes in [(0, 1, 17), (0, 3, 4), (0, 6, 3)]:
+        counts = [1] * ones + [2] * twos + [3] * threes
+        lines = []
+        for k, count in enumerate(counts):
+            name = bytes([k + 128 if k < 33 else k])  # a one-byte name of crc k
+            lines += [entry(name, hex_word(0x100 * k + j)) for j in range(count)]
+        yield "crc_precision_%d_%d_%d" % (ones, twos, threes), lines_to_bytes(lines, b"\n")
 
 # ---------------------------------------------------------------------------------------------
 # Big lists, near the 0x100000 nibble limit of the object

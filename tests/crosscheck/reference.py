@@ -263,7 +263,8 @@ def crc_statistics(counts):
     n = len(counts)
     total = sum(counts)
     mean = fractions.Fraction(total, n)
-    variance = (fractions.Fraction(sum(c * c for c in counts)) - fractions.Fraction(total * total, n)) / (n - 1)
+    squares = sum(c * c for c in counts)
+    variance = (squares - fractions.Fraction(total * total, n)) / (n - 1)
     with decimal.localcontext() as ctx:
         ctx.prec = 40
         stdev = (decimal.Decimal(variance.numerator) / decimal.Decimal(variance.denominator)).sqrt()
@@ -321,7 +322,8 @@ def prepare(list_bytes, list_name):
         raise BuildError("empty", b"%s: no entry line (a line that begins with \"=\")" % label)
     size = object_nibbles(n, sum(len(e.name) for e in entries))
     if size >= OBJECT_LIMIT:
-        raise BuildError("size", b"%s: the table would be %d nibbles, 0x100000 or more" % (label, size))
+        raise BuildError("size", b"%s: the table would be %d nibbles, 0x100000 or more" %
+                         (label, size))
 
     crc_tables = [[] for _ in range(CRC_TABLES)]
     for e in entries:
