@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "table/build_host.h"
 
@@ -9,10 +15,34 @@ namespace ept {
 /// Which name an address shared by several names keeps, with no one to ask.
 enum class TPick { kFirst, kLast };
 
+/// The names a build prefers where names share an address.
+struct TPreferredNames {
+  std::set<std::string> anywhere;                            // at whatever address
+  std::set<std::pair<std::string, std::int32_t>> atAddress;  // only at that address
+};
+
+/// Reads a --prefer file. A line that begins with "=" is read as an entry point list line: its
+/// name is preferred at its address. Any other line's first word is a name, preferred at every
+/// address. Names are cut to the 33 bytes a name keeps; lines without a word are skipped.
+TPreferredNames ReadPreferredNames(std::string_view bytes);
+
+/// The addresses that several of `lines` share, in increasing order: the order in which the
+/// build asks for their names. Lines whose address cannot be read are left out.
+std::vector<std::int32_t> SharedAddresses(const std::vector<std::string>& lines);
+
 /// The build's front end on the command line: choices made in advance, reports as text lines.
 class TCliBuildHost : public TBuildHost {
  public:
-  TCliBuildHost(TPick pick, std::ostream& out) : pick_(pick), out_(out) {}
+  /// For the k-th shared address (sharedAddresses[k]) the host keeps the first name, in the
+  /// order offered, that `prefer` holds for it; failing that, the first or the last name as
+  /// `pick` says. Reports go to `out` unless `quiet`.
+  TCliBuildHost(TPick pick, std::ostream& out, TPreferredNames prefer = {},
+                std::vector<std::int32_t> sharedAddresses = {}, bool quiet = false)
+      : pick_(pick),
+        out_(out),
+        prefer_(std::move(prefer)),
+        sharedAddresses_(std::move(sharedAddresses)),
+        quiet_(quiet) {}
 
   void ShowStep(const std::string&) override {}
   int ChooseEntry(const std::vector<std::string>& names) override;
@@ -24,6 +54,10 @@ class TCliBuildHost : public TBuildHost {
  private:
   TPick pick_;
   std::ostream& out_;
+  TPreferredNames prefer_;
+  std::vector<std::int32_t> sharedAddresses_;
+  size_t asked_ = 0;
+  bool quiet_;
 };
 
 }  // namespace ept

@@ -4,12 +4,14 @@
 // its arguments and a handler that sets the exit status.
 
 #include <CLI/CLI.hpp>
+#include <istream>
 #include <ostream>
 #include <string>
 
 namespace ept {
 
 struct TCommandContext {
+  std::istream& in;
   std::ostream& out;
   std::ostream& err;
   int status = 0;
@@ -22,5 +24,11 @@ struct TCommandContext {
 };
 
 void AddBuildCommand(CLI::App& app, TCommandContext& context);
+void AddCheckCommand(CLI::App& app, TCommandContext& context);
+void AddDumpCommand(CLI::App& app, TCommandContext& context);
+void AddGetnamCommand(CLI::App& app, TCommandContext& context);
+void AddGetadrCommand(CLI::App& app, TCommandContext& context);
+void AddNamesCommand(CLI::App& app, TCommandContext& context);
+void AddStatsCommand(CLI::App& app, TCommandContext& context);
 
 }  // namespace ept

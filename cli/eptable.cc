@@ -1,6 +1,7 @@
 #include "cli/eptable.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "cli/commands.h"
 
@@ -12,14 +13,19 @@ using TAddCommand = void (*)(CLI::App&, TCommandContext&);
 
 // The commands, in the order --help lists them.
 constexpr TAddCommand kCommands[] = {
-    AddBuildCommand,
+    AddBuildCommand,  AddCheckCommand, AddDumpCommand,  AddGetnamCommand,
+    AddGetadrCommand, AddNamesCommand, AddStatsCommand,
 };
 
 }  // namespace
 
-int RunEptable(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  TCommandContext context{out, err};
-  CLI::App app("HP 48 entry point tables: build them from entry point lists.", "eptable");
+int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  TCommandContext context{in, out, err};
+  CLI::App app(
+      "HP 48 entry point tables: build them from entry point lists, check them, read them back "
+      "and look names and addresses up in them.",
+      "eptable");
   app.set_version_flag("--version", "eptable " EPT_VERSION);
   app.require_subcommand(1);
   for (const TAddCommand add : kCommands) add(app, context);
@@ -31,6 +37,10 @@ int RunEptable(int argc, const char* const* argv, std::ostream& out, std::ostrea
     return code == 0 ? 0 : 2;
   }
   return context.status;
+}
+
+int RunEptable(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  return RunEptable(argc, argv, std::cin, out, err);
 }
 
 }  // namespace ept

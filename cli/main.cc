@@ -2,4 +2,6 @@
 
 #include "cli/eptable.h"
 
-int main(int argc, char** argv) { return ept::RunEptable(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  return ept::RunEptable(argc, argv, std::cin, std::cout, std::cerr);
+}

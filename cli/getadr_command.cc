@@ -1,0 +1,45 @@
+#include <memory>
+#include <vector>
+
+#include "cli/cli_io.h"
+#include "cli/commands.h"
+#include "model/exception.h"
+
+namespace ept {
+
+namespace {
+
+struct TGetadrOptions {
+  std::string table;
+  std::vector<std::string> names;
+};
+
+void RunGetadr(const TGetadrOptions& options, TCommandContext& context) {
+  TEntryTable table;
+  try {
+    table = ReadTableFile(options.table, context.in);
+  } catch (const Exception& e) {
+    return context.Fail(e.what());
+  }
+  for (const std::string& name : options.names) {
+    const std::optional<int> record = FindByName(table, name);
+    if (!record) {
+      context.Fail(DisplayName(options.table, false) + ": no entry named " + name);
+      continue;
+    }
+    context.out << Hex5(table.records[static_cast<size_t>(*record)].adr) << '\n';
+  }
+}
+
+}  // namespace
+
+void AddGetadrCommand(CLI::App& app, TCommandContext& context) {
+  auto options = std::make_shared<TGetadrOptions>();
+  CLI::App* getadr = app.add_subcommand(
+      "getadr", "The address of each name, found through its crc list, one a line");
+  getadr->add_option("TABLE", options->table, "Table file (\"-\": standard input)")->required();
+  getadr->add_option("NAME", options->names, "Names, byte for byte")->required();
+  getadr->callback([options, &context] { RunGetadr(*options, context); });
+}
+
+}  // namespace ept

@@ -1,0 +1,54 @@
+#include <memory>
+#include <vector>
+
+#include "cli/cli_io.h"
+#include "cli/commands.h"
+#include "model/exception.h"
+
+namespace ept {
+
+namespace {
+
+struct TGetnamOptions {
+  std::string table;
+  std::vector<std::string> addresses;
+};
+
+void RunGetnam(const TGetnamOptions& options, TCommandContext& context) {
+  TEntryTable table;
+  try {
+    table = ReadTableFile(options.table, context.in);
+  } catch (const Exception& e) {
+    return context.Fail(e.what());
+  }
+  for (const std::string& text : options.addresses) {
+    const std::optional<std::int32_t> adr = ParseAddress(text);
+    if (!adr) {
+      context.Fail(text + " is not an address: give one to five hexadecimal digits");
+      continue;
+    }
+    const std::optional<int> record = FindByAddress(table, *adr);
+    if (!record) {
+      context.Fail(DisplayName(options.table, false) + ": no entry at address " + Hex5(*adr));
+      continue;
+    }
+    context.out << table.records[static_cast<size_t>(*record)].name << '\n';
+  }
+}
+
+}  // namespace
+
+void AddGetnamCommand(CLI::App& app, TCommandContext& context) {
+  auto options = std::make_shared<TGetnamOptions>();
+  CLI::App* getnam = app.add_subcommand(
+      "getnam", "The name the table gives each address, as GETNAM finds it, one a line");
+  getnam->add_option("TABLE", options->table, "Table file (\"-\": standard input)")->required();
+  getnam
+      ->add_option("ADDR", options->addresses,
+                   "Addresses: 1 to 5 hexadecimal digits, \"#\" "
+                   "before them allowed")
+      ->required();
+  getnam->callback([options, &context] { RunGetnam(*options, context); });
+}
+
+}  // namespace ept

@@ -1,0 +1,38 @@
+#include <memory>
+
+#include "cli/cli_io.h"
+#include "cli/commands.h"
+#include "model/entry_list_text.h"
+#include "model/exception.h"
+#include "table/table_export.h"
+
+namespace ept {
+
+namespace {
+
+void RunStats(const std::string& name, TCommandContext& context) {
+  try {
+    const TEntryTable table = ReadTableFile(name, context.in);
+    TBuildSummary summary;
+    try {
+      summary = SummarizeTable(table);
+    } catch (const Exception& e) {
+      throw Exception(DisplayName(name, false) + ": " + e.what());
+    }
+    for (const std::string& line : SplitPaneLines(summary.Text('.'))) context.out << line << '\n';
+  } catch (const Exception& e) {
+    context.Fail(e.what());
+  }
+}
+
+}  // namespace
+
+void AddStatsCommand(CLI::App& app, TCommandContext& context) {
+  auto table = std::make_shared<std::string>();
+  CLI::App* stats =
+      app.add_subcommand("stats", "The build summary's seven lines, computed from a table file");
+  stats->add_option("TABLE", *table, "Table file (\"-\": standard input)")->required();
+  stats->callback([table, &context] { RunStats(*table, context); });
+}
+
+}  // namespace ept

@@ -1,0 +1,110 @@
+#include "table/table_export.h"
+
+#include <gtest/gtest.h>
+
+#include "model/entry_list_text.h"
+#include "model/exception.h"
+#include "model/tentry.h"
+#include "table/build.h"
+#include "table/build_host.h"
+#include "table/crc_tables.h"
+
+namespace ept {
+namespace {
+
+// Keeps the last name of every shared address and keeps the summary text.
+class TSummaryHost : public TBuildHost {
+ public:
+  void ShowStep(const std::string&) override {}
+  int ChooseEntry(const std::vector<std::string>& names) override {
+    return static_cast<int>(names.size()) - 1;
+  }
+  void ShowInformation(const std::string&) override {}
+  void PlotAddressSlot(int, int, std::int32_t) override {}
+  void DrawCrcHistogram(const TCrcTables&) override {}
+  void ShowBuildSummary(const TBuildSummary& summary) override { text = summary.Text(); }
+
+  std::string text;
+};
+
+struct TBuilt {
+  TEntryTable table;
+  std::string summary;
+};
+
+TBuilt Build(const std::vector<std::string>& lines) {
+  TSummaryHost host;
+  TCrcTables crcTables;
+  THPStream stream;
+  BuildTableObject(lines, host, crcTables, stream);
+  return {ReadEntryTable(stream.ToHPFileImage()), host.text};
+}
+
+TEST(EntryLineOfRecord, WritesLinesThatReadBackAsTheRecord) {
+  static const struct {
+    TTableRecord record;
+    const char* line;
+  } kCases[] = {
+      {{0x03188, "DUP", 0}, "=DUP EQU #03188"},
+      {{0x0002A, "x", 0}, "=x EQU #0002A"},
+      {{0x00012, "", 0}, "= EQU #00012"},
+      {{0xFFFFF, "\xE9t\xE9", 0}, "=\xE9t\xE9 EQU #FFFFF"},
+      {{0x00125, "^BAR", 0}, "=^BAR EQU #12005"},
+      {{0xFFFFF, "^X", 0}, "=^X EQU #FFFF00F"},
+      {{0x00000, "^", 0}, "=^ EQU #00000"},
+  };
+  for (const auto& c : kCases) {
+    const std::string line = EntryLineOfRecord(c.record);
+    EXPECT_EQ(line, c.line);
+    const Tentry entry(line, 0);
+    EXPECT_EQ(entry.name.str(), c.record.name) << line;
+    EXPECT_EQ(entry.adr, c.record.adr) << line;
+  }
+}
+
+TEST(EntryLineOfRecord, RefusesANameWithABlank) {
+  for (const std::string& name :
+       {std::string("A B"), std::string("A\tB"), std::string("A\0B", 3), std::string("AB\r")}) {
+    EXPECT_THROW(EntryLineOfRecord({1, name, 0}), Exception) << name;
+  }
+}
+
+TEST(EntryListOfTable, OneLinePerRecordInDatabaseOrder) {
+  const TBuilt built = Build({"=Z EQU #0ABCD", "=AB X #12345 note", "=^C X #1234567"});
+  EXPECT_EQ(EntryListOfTable(built.table),
+            "=AB EQU #12345\r\n=Z EQU #0ABCD\r\n=^C EQU #1234007\r\n");
+}
+
+TEST(SurvivorNames, TheKeptNameOfEachAddressInAddressOrder) {
+  // With the last name kept: #20000 offers X3 then X1 and keeps X1.
+  const TBuilt built = Build({"=X1 EQU #20000", "=X2 EQU #10000", "=X3 EQU #20000"});
+  EXPECT_EQ(SurvivorNames(built.table), (std::vector<std::string>{"X2", "X1"}));
+}
+
+TEST(SummarizeTable, GivesTheFiguresTheBuildReported) {
+  std::vector<std::string> twoPerList;
+  for (int i = 0; i < 256; ++i) {
+    // Names of one byte i / 2 + 1 and of two bytes give every crc twice.
+    const std::string name =
+        i % 2 == 0 ? std::string(1, static_cast<char>(33 + i / 2 % 94))
+                   : std::string(1, '!') + static_cast<char>(33 + (i / 2 + 128 - 33) % 94);
+    twoPerList.push_back("=" + name + " EQU #" + std::to_string(10000 + i));
+  }
+  const std::vector<std::string> lists[] = {
+      {"=A EQU #12345"},
+      {"=X1 EQU #20000", "=X2 EQU #0002A", "=X3 EQU #20000", "=X2 EQU #0002A"},
+      twoPerList,
+  };
+  for (const std::vector<std::string>& lines : lists) {
+    const TBuilt built = Build(lines);
+    EXPECT_EQ(SummarizeTable(built.table).Text(), built.summary) << lines.front();
+  }
+  EXPECT_EQ(SummarizeTable(Build(lists[0]).table).Text(),
+            "1 : entries\r\n8 : bytes of data table\r\n529 : bytes of index\r\n"
+            "12345 : min entry\r\n12345 : max entry\r\n"
+            "0.0078125 : mean number of entry in each crc table\r\n"
+            "0.0883883476483184 : stdev number of entry in each crc table");
+}
+
+}  // namespace
+}  // namespace ept
