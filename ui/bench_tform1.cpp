@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     builds.push_back(clock.nsecsElapsed() / 1e6);
     lines = tables.EntryCount();
     if (!dialogs.Calls("error").empty()) {
-      std::fprintf(stderr, "build failed: %s\n", qPrintable(dialogs.Calls("error")[0].second));
+      std::fprintf(stderr, "Loadtxtfile1Click %.1f ms; the build failed: %s\n", loads.back(),
+                   qPrintable(dialogs.Calls("error")[0].second));
       return 1;
     }
   }

@@ -41,6 +41,8 @@ QPlainTextEdit* NewPane(QWidget* parent, const char* name) {
   pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pane->setTabChangesFocus(true);
+  // Tab stops every 8 characters, as in a classic edit control.
+  pane->setTabStopDistance(8 * pane->fontMetrics().horizontalAdvance(' '));
   return pane;
 }
 
@@ -112,6 +114,8 @@ TForm1::TForm1(ept::TCrcTables& crcTables, TDialogs* dialogs, QWidget* parent)
       crcTables_(crcTables),
       dialogs_(dialogs) {
   setObjectName("Form1");
+  // A tool window does not end the run when it closes unless told; the main window does.
+  setAttribute(Qt::WA_QuitOnClose);
   setWindowTitle("entry point table creator");
   setFont(SansFont());
   CreateActions();

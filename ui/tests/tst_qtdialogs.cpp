@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -243,6 +244,8 @@ void TestTQtDialogs::supportedEntryPointList() {
   ept::BuildTable(lines, QFile::encodeName(reference).toStdString(), host, referenceTables);
   QCOMPARE(ReadBytes(dir.filePath("suprom39.hp")), ReadBytes(reference));
 
+  QVERIFY(form.saveentrypointtable1->isEnabled() && form.menuBar()->isEnabled());
+  QTest::qWait(50);  // the screen shows the window once it has repainted
   QVERIFY(QDir().mkpath(EPT_SCREENSHOT_DIR));
   QVERIFY(form.grab().save(EPT_SCREENSHOT_DIR "/suprom39-window.png"));
   QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(EPT_SCREENSHOT_DIR

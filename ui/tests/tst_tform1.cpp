@@ -145,6 +145,7 @@ class TestTForm1 : public QObject {
  private slots:
   void initTestCase();
   void startUp();
+  void closingEndsTheRun();
   void controls_data();
   void controls();
   void loadList_data();
@@ -217,6 +218,16 @@ void TestTForm1::startUp() {
   QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
   QCOMPARE(form.Memo1->font().pointSize(), 8);
   QCOMPARE(form.font().pointSize(), 8);
+}
+
+void TestTForm1::closingEndsTheRun() {
+  TFixture fx;
+  fx.form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&fx.form));
+  QTimer::singleShot(0, &fx.form, &QWidget::close);
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // the loop did not end
+  QCOMPARE(QCoreApplication::exec(), 0);
+  QVERIFY(!fx.form.isVisible());
 }
 
 void TestTForm1::controls_data() {
