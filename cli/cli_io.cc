@@ -5,6 +5,7 @@
 
 #include "model/exception.h"
 #include "model/file_io.h"
+#include "model/tentry.h"
 
 namespace ept {
 
@@ -39,27 +40,11 @@ TEntryTable ReadTableFile(const std::string& name, std::istream& in) {
 std::optional<std::int32_t> ParseAddress(std::string_view text) {
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.empty() || text.size() > 5) return std::nullopt;
-  std::int32_t adr = 0;
-  for (const char c : text) {
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else {
-      return std::nullopt;
-    }
-    adr = adr * 16 + digit;
+  try {
+    return static_cast<std::int32_t>(HexToInt64(text));
+  } catch (const Exception&) {
+    return std::nullopt;
   }
-  return adr;
-}
-
-std::string Hex5(std::int32_t adr) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%05X", static_cast<unsigned>(adr));
-  return buffer;
 }
 
 }  // namespace ept

@@ -32,7 +32,4 @@ TEntryTable ReadTableFile(const std::string& name, std::istream& in);
 /// An address as the look-ups take it: one to five hexadecimal digits, optionally after "#".
 std::optional<std::int32_t> ParseAddress(std::string_view text);
 
-/// Five upper-case hexadecimal digits.
-std::string Hex5(std::int32_t adr);
-
 }  // namespace ept

@@ -1,6 +1,7 @@
 #include "cli/eptable.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "cli/commands.h"
 
@@ -36,6 +37,10 @@ int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream
     return code == 0 ? 0 : 2;
   }
   return context.status;
+}
+
+int RunEptable(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  return RunEptable(argc, argv, std::cin, out, err);
 }
 
 }  // namespace ept

@@ -11,4 +11,7 @@ namespace ept {
 int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                std::ostream& err);
 
+/// RunEptable with standard input as `in`.
+int RunEptable(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
 }  // namespace ept

@@ -4,6 +4,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "model/exception.h"
+#include "table/summary.h"
 
 namespace ept {
 
@@ -27,7 +28,7 @@ void RunGetadr(const TGetadrOptions& options, TCommandContext& context) {
       context.Fail(DisplayName(options.table, false) + ": no entry named " + name);
       continue;
     }
-    context.out << Hex5(table.records[static_cast<size_t>(*record)].adr) << '\n';
+    context.out << FormatHex5(table.records[static_cast<size_t>(*record)].adr) << '\n';
   }
 }
 

@@ -4,6 +4,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "model/exception.h"
+#include "table/summary.h"
 
 namespace ept {
 
@@ -29,7 +30,7 @@ void RunGetnam(const TGetnamOptions& options, TCommandContext& context) {
     }
     const std::optional<int> record = FindByAddress(table, *adr);
     if (!record) {
-      context.Fail(DisplayName(options.table, false) + ": no entry at address " + Hex5(*adr));
+      context.Fail(DisplayName(options.table, false) + ": no entry at address " + FormatHex5(*adr));
       continue;
     }
     context.out << table.records[static_cast<size_t>(*record)].name << '\n';

@@ -15,12 +15,6 @@ endfunction()
 # ept_test(name SOURCES... [DEPS libs...]): one GoogleTest executable, registered with CTest.
 function(ept_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  foreach(source IN LISTS ARG_SOURCES)
-    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
-      message(WARNING "${name} is not built: ${source} is missing")
-      return()
-    endif()
-  endforeach()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE

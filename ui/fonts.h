@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QFont>
+
+/// "MS Sans Serif", 8 point, or the desktop's default sans-serif font at 8 point where that
+/// family is missing.
+QFont SansFont();
+
+/// "Courier New", 8 point, or the desktop's default fixed-pitch font at 8 point where that
+/// family is missing.
+QFont FixedFont();

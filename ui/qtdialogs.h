@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/dialogs.h"
+
+class QWidget;
+class TForm2;
+
+/// The window's questions and messages answered by real dialogs: Qt's file dialogs, message
+/// boxes and the choose-entry dialog Form2.
+class TQtDialogs : public TDialogs {
+ public:
+  /// `parent` is the window the file dialogs and message boxes belong to.
+  TQtDialogs(QWidget* parent, TForm2& form2) : parent_(parent), form2_(form2) {}
+
+  QString OpenFileName(const QString& defaultExtension, const QString& presetName) override;
+  QString SaveFileName(const QString& defaultExtension, const QString& presetName) override;
+  void ShowMessage(const QString& title, const QString& text) override;
+  void ShowError(const QString& text) override;
+  int ChooseEntry(const QStringList& names) override;
+
+  /// The title of the error box: the program file's name without its extension.
+  static QString ApplicationTitle();
+
+ private:
+  QString RunFileDialog(bool save, const QString& defaultExtension, const QString& presetName);
+
+  QWidget* parent_;
+  TForm2& form2_;
+};

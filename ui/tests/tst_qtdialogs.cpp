@@ -1,0 +1,256 @@
+// The real dialogs: Qt's file dialogs and message boxes and the choose-entry dialog, answered
+// the way a user answers them.
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <functional>
+
+#include "model/entry_list_text.h"
+#include "model/tentry.h"
+#include "table/build.h"
+#include "table/crc_tables.h"
+#include "ui/panetext.h"
+#include "ui/qtdialogs.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+
+namespace {
+
+// Answers every modal window that comes up while it runs.
+class TUser : public QObject {
+ public:
+  std::function<QString(QFileDialog&)> fileName;  // the name to type; "" cancels
+  QStringList messages;                           // "title|icon|text" of each box answered
+  int choices = 0;
+  std::function<void()> onAccept;  // runs just before a file dialog is accepted
+
+  TUser() {
+    timer_.setInterval(1);
+    connect(&timer_, &QTimer::timeout, this, &TUser::Answer);
+    timer_.start();
+  }
+
+ private:
+  void Answer() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      const QString name = fileName ? fileName(*dialog) : QString();
+      if (name.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(edit != nullptr);
+      edit->setText(name);
+      if (onAccept) onAccept();
+      static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      QStringList buttons;
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+      messages << box->windowTitle() + "|" + QString::number(box->icon()) + "|" +
+                      buttons.join(",") + "|" + box->text();
+      box->button(QMessageBox::Ok)->click();
+    } else if (auto* form2 = qobject_cast<TForm2*>(modal)) {
+      ++choices;
+      QTest::keyClick(form2->ListBox1, Qt::Key_Return);
+    }
+  }
+
+  QTimer timer_;
+};
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+class TestTQtDialogs : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fileDialogs_data();
+  void fileDialogs();
+  void messageBoxes_data();
+  void messageBoxes();
+  void supportedEntryPointList();
+};
+
+void TestTQtDialogs::fileDialogs_data() {
+  QTest::addColumn<bool>("save");
+  QTest::addColumn<QString>("extension");
+  QTest::addColumn<QString>("preset");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("chosen");
+  QTest::newRow("open, preset pattern") << false << "a"
+                                        << "*.a"
+                                        << "list.a"
+                                        << "list.a";
+  QTest::newRow("save without extension") << true << "hp"
+                                          << ""
+                                          << "entries"
+                                          << "entries.hp";
+  // "table" is also a folder where the tests run.
+  QTest::newRow("save without extension, folder name elsewhere") << true << "hp"
+                                                                 << ""
+                                                                 << "table"
+                                                                 << "table.hp";
+  QTest::newRow("save with extension") << true << "hp"
+                                       << ""
+                                       << "table.bin"
+                                       << "table.bin";
+  QTest::newRow("save, preset name") << true << "a"
+                                     << "old.a"
+                                     << ""
+                                     << "";
+}
+
+void TestTQtDialogs::fileDialogs() {
+  QFETCH(bool, save);
+  QFETCH(QString, extension);
+  QFETCH(QString, preset);
+  QFETCH(QString, typed);
+  QFETCH(QString, chosen);
+  QTemporaryDir dir;
+  QFile(dir.filePath("list.a")).open(QIODevice::WriteOnly);
+  // The program's current folder holds a folder "table", the dialog's folder does not.
+  QTemporaryDir current;
+  QVERIFY(QDir(current.path()).mkdir("table"));
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(current.path());
+  TForm2 form2;
+  QWidget parent;
+  TQtDialogs dialogs(&parent, form2);
+
+  QString shownName;
+  QString suffix;
+  TUser user;
+  user.fileName = [&](QFileDialog& dialog) {
+    shownName = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+    suffix = dialog.defaultSuffix();
+    dialog.setDirectory(dir.path());
+    return typed;
+  };
+  const QString presetPath =
+      preset.startsWith('*') || preset.isEmpty() ? preset : dir.filePath(preset);
+  const QString result = save ? dialogs.SaveFileName(extension, presetPath)
+                              : dialogs.OpenFileName(extension, presetPath);
+  QDir::setCurrent(previous);
+  QCOMPARE(suffix, extension);
+  QCOMPARE(shownName, preset);
+  QCOMPARE(result, chosen.isEmpty() ? QString() : dir.filePath(chosen));
+}
+
+void TestTQtDialogs::messageBoxes_data() {
+  QTest::addColumn<bool>("error");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("information") << false << "information|0|OK|There is 0 entry discarded";
+  QTest::newRow("error") << true << "tst_qtdialogs|3|OK|12G45 is Not an hex value.";
+}
+
+void TestTQtDialogs::messageBoxes() {
+  QFETCH(bool, error);
+  QFETCH(QString, expected);
+  TForm2 form2;
+  QWidget parent;
+  TQtDialogs dialogs(&parent, form2);
+  TUser user;
+  if (error) {
+    dialogs.ShowError("12G45 is Not an hex value.");
+  } else {
+    dialogs.ShowMessage("information", "There is 0 entry discarded");
+  }
+  QCOMPARE(user.messages, QStringList{expected});
+}
+
+// The sample list through the real dialogs: loaded, its entries with addresses above FFFFF
+// deleted from the pane, built and saved.
+void TestTQtDialogs::supportedEntryPointList() {
+  const QString list = QString(EPT_SHARED_DATA_DIR) + "/SUPROM39.A";
+  if (!QFile::exists(list)) QSKIP("the shared sample data is absent: " EPT_SHARED_DATA_DIR);
+  QTemporaryDir dir;
+  ept::TCrcTables tables;
+  TForm1 form(tables);
+  TForm2 form2;
+  TQtDialogs dialogs(&form, form2);
+  form.SetDialogs(&dialogs);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+  TUser user;
+  QElapsedTimer clock;
+  user.onAccept = [&] { clock.start(); };
+  user.fileName = [&](QFileDialog&) { return list; };
+  form.Loadtxtfile1Click();
+  const qint64 loadMs = clock.elapsed();
+  qInfo("SUPROM39.A: loaded into the pane in %lld ms after the open dialog was accepted", loadMs);
+  QCOMPARE(form.Memo1->blockCount(), 5065 + 1);
+
+  // Delete, as a user would, every line whose address does not fit in 5 nibbles.
+  int deleted = 0;
+  QTextCursor cursor(form.Memo1->document());
+  for (QTextBlock block = form.Memo1->document()->begin(); block.isValid();) {
+    const std::string line = PaneTextToBytes(block.text());
+    const QTextBlock next = block.next();
+    const std::string_view word = ept::NthWord(line, 3);
+    if (word.size() > 1 && ept::HexToInt64(word.substr(1)) > 0xFFFFF) {
+      cursor.setPosition(block.position());
+      cursor.setPosition(next.position(), QTextCursor::KeepAnchor);
+      cursor.removeSelectedText();
+      ++deleted;
+    }
+    block = next;
+  }
+  QCOMPARE(deleted, 47);
+  const std::vector<std::string> lines = ept::SplitPaneLines(PaneBytes(*form.Memo1));
+  QCOMPARE(lines.size(), size_t{5065 - 47});
+
+  user.fileName = [&](QFileDialog&) { return dir.filePath("suprom39"); };
+  form.saveentrypointtable1Click();
+  QCOMPARE(form.windowTitle(), QString("write crc index"));
+  QCOMPARE(form.SaveDialog2.fileName, dir.filePath("suprom39.hp"));
+  QVERIFY(user.choices > 0);
+  QCOMPARE(user.messages.size(), 2);
+  QVERIFY2(user.messages[0].startsWith("information|0|OK|There is "), qPrintable(user.messages[0]));
+  QVERIFY2(user.messages[1].startsWith("sumary|0|OK|5018 : entries"), qPrintable(user.messages[1]));
+
+  // OK pressed at once keeps the first name of every shared address.
+  struct TFirstHost : ept::TBuildHost {
+    void ShowStep(const std::string&) override {}
+    int ChooseEntry(const std::vector<std::string>&) override { return 0; }
+    void ShowInformation(const std::string&) override {}
+    void PlotAddressSlot(int, int, std::int32_t) override {}
+    void DrawCrcHistogram(const ept::TCrcTables&) override {}
+    void ShowBuildSummary(const ept::TBuildSummary&) override {}
+  } host;
+  ept::TCrcTables referenceTables;
+  const QString reference = dir.filePath("reference.hp");
+  ept::BuildTable(lines, QFile::encodeName(reference).toStdString(), host, referenceTables);
+  QCOMPARE(ReadBytes(dir.filePath("suprom39.hp")), ReadBytes(reference));
+
+  QVERIFY(form.saveentrypointtable1->isEnabled() && form.menuBar()->isEnabled());
+  QTest::qWait(50);  // the screen shows the window once it has repainted
+  QVERIFY(QDir().mkpath(EPT_SCREENSHOT_DIR));
+  QVERIFY(form.grab().save(EPT_SCREENSHOT_DIR "/suprom39-window.png"));
+  QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(EPT_SCREENSHOT_DIR
+                                                               "/suprom39-screen.png"));
+}
+
+QTEST_MAIN(TestTQtDialogs)
+#include "tst_qtdialogs.moc"

@@ -1,0 +1,147 @@
+#include <QDir>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "ui/tform2.h"
+
+namespace {
+
+// Runs `answer` once the dialog's modal loop is under way.
+void WhenShown(TForm2& dialog, std::function<void()> answer) {
+  QTimer::singleShot(0, &dialog, [&dialog, answer] {
+    QVERIFY(dialog.isVisible());
+    answer();
+  });
+}
+
+}  // namespace
+
+class TestTForm2 : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void layout();
+  void answers_data();
+  void answers();
+  void placeIsKept();
+  void screenshot();
+};
+
+void TestTForm2::layout() {
+  TForm2 dialog;
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(dialog.windowTitle(), QString("Choose an entry"));
+  QCOMPARE(dialog.size(), QSize(124, 134));
+  QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+  QVERIFY(!(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint));
+  QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+  QCOMPARE(dialog.ListBox1->geometry(), QRect(0, 0, 121, 97));
+  QCOMPARE(dialog.ListBox1->toolTip(),
+           QString("Select the entry you want to be use when GETNAM is called"));
+  QCOMPARE(dialog.BitBtn1->geometry(), QRect(24, 104, 75, 25));
+  QCOMPARE(dialog.BitBtn1->text(), QString("OK"));
+  QVERIFY(dialog.BitBtn1->isDefault());
+  QVERIFY(!dialog.BitBtn1->icon().isNull());
+  QCOMPARE(dialog.chosen, 0);
+}
+
+void TestTForm2::answers_data() {
+  QTest::addColumn<QStringList>("names");
+  QTest::addColumn<int>("carried");
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<int>("pick");
+  QTest::addColumn<int>("result");
+  QTest::addColumn<int>("chosenAfter");
+
+  const QStringList three{"X3", "X1", "\u00A0Y"};
+  QTest::newRow("OK at once") << three << 0 << "ok" << -1 << 0 << 0;
+  QTest::newRow("OK at once after an earlier pick") << three << 2 << "ok" << -1 << 0 << 0;
+  QTest::newRow("Enter") << three << 0 << "enter" << -1 << 0 << 0;
+  QTest::newRow("third name") << three << 0 << "ok" << 2 << 2 << 2;
+  QTest::newRow("second name by mouse") << three << 0 << "mouse" << 1 << 1 << 1;
+  QTest::newRow("close box, never OK") << three << 0 << "close" << -1 << 0 << 0;
+  QTest::newRow("close box carries the last pick") << three << 1 << "close" << -1 << 1 << 1;
+  QTest::newRow("close box, carried pick too large")
+      << QStringList{"A", "B"} << 2 << "close" << -1 << 0 << 2;
+  QTest::newRow("OK with nothing selected") << three << 2 << "unselect" << -1 << 0 << 0;
+}
+
+void TestTForm2::answers() {
+  QFETCH(QStringList, names);
+  QFETCH(int, carried);
+  QFETCH(QString, action);
+  QFETCH(int, pick);
+  QFETCH(int, result);
+  QFETCH(int, chosenAfter);
+
+  TForm2 dialog;
+  dialog.chosen = carried;
+  QStringList shown;
+  int selectedAtOpen = -2;
+  WhenShown(dialog, [&] {
+    for (int i = 0; i < dialog.ListBox1->count(); ++i) shown << dialog.ListBox1->item(i)->text();
+    selectedAtOpen = dialog.ListBox1->currentRow();
+    QVERIFY(dialog.ListBox1->item(0)->isSelected());
+    if (pick >= 0 && action == "ok") dialog.ListBox1->setCurrentRow(pick);
+    if (action == "mouse") {
+      const QRect item = dialog.ListBox1->visualItemRect(dialog.ListBox1->item(pick));
+      QTest::mouseClick(dialog.ListBox1->viewport(), Qt::LeftButton, {}, item.center());
+    }
+    if (action == "unselect") dialog.ListBox1->clearSelection();
+    if (action == "enter") {
+      QTest::keyClick(dialog.ListBox1, Qt::Key_Return);
+    } else if (action == "close") {
+      dialog.close();
+    } else {
+      QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    }
+  });
+  QCOMPARE(dialog.ChooseEntry(names), result);
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(shown, names);
+  QCOMPARE(selectedAtOpen, 0);
+  QCOMPARE(dialog.chosen, chosenAfter);
+}
+
+void TestTForm2::placeIsKept() {
+  TForm2 dialog;
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  QPoint first;
+  WhenShown(dialog, [&] {
+    first = dialog.frameGeometry().topLeft();
+    dialog.move(40, 50);
+    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+  });
+  dialog.ChooseEntry({"A", "B"});
+  const QSize frame = dialog.frameGeometry().size();
+  QCOMPARE(first,
+           QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
+
+  QPoint second;
+  WhenShown(dialog, [&] {
+    second = dialog.pos();
+    dialog.close();
+  });
+  dialog.ChooseEntry({"A", "B"});
+  QCOMPARE(second, QPoint(40, 50));
+}
+
+void TestTForm2::screenshot() {
+  TForm2 dialog;
+  QImage shot;
+  WhenShown(dialog, [&] {
+    shot = dialog.grab().toImage();
+    dialog.close();
+  });
+  dialog.ChooseEntry({"DUP", "DUPDUP", "ROT"});
+  QVERIFY(QDir().mkpath(EPT_SCREENSHOT_DIR));
+  QVERIFY(shot.save(EPT_SCREENSHOT_DIR "/choose-entry.png"));
+}
+
+QTEST_MAIN(TestTForm2)
+#include "tst_tform2.moc"

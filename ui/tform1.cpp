@@ -1,0 +1,323 @@
+#include "ui/tform1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLayout>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPalette>
+#include <QPlainTextEdit>
+
+#include "model/entry_list_text.h"
+#include "model/exception.h"
+#include "model/file_io.h"
+#include "table/build.h"
+#include "table/crc_tables.h"
+#include "table/summary.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
+#include "ui/panetext.h"
+#include "ui/timage.h"
+
+namespace {
+
+constexpr int kClientWidth = 449;
+constexpr int kClientHeight = 628;
+constexpr int kItemHeight = 13;
+
+std::string FileNameBytes(const QString& fileName) {
+  return QFile::encodeName(fileName).toStdString();
+}
+
+QPlainTextEdit* NewPane(QWidget* parent, const char* name) {
+  auto* pane = new QPlainTextEdit(parent);
+  pane->setObjectName(name);
+  pane->setFont(FixedFont());
+  pane->setLineWrapMode(QPlainTextEdit::NoWrap);
+  pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pane->setTabChangesFocus(true);
+  // Tab stops every 8 characters, as in a classic edit control.
+  pane->setTabStopDistance(8 * pane->fontMetrics().horizontalAdvance(' '));
+  return pane;
+}
+
+// The colours of the desktop by the classic system colour index 0..16. Where the desktop's
+// palette has a role for the colour, the palette gives it (menu, window, menu text, window
+// text, selection, selection text, button face, button shadow); the others have no role in
+// a Qt palette and take the classic Windows defaults (scroll bar, desktop, captions, window
+// frame, caption text, borders, application workspace).
+QColor SystemColor(int index) {
+  const QPalette palette = QApplication::palette();
+  const QPalette menu = QApplication::palette("QMenu");
+  switch (index) {
+    case 0:
+      return QColor(192, 192, 192);  // scroll bar
+    case 1:
+      return QColor(0, 128, 128);  // desktop background
+    case 2:
+      return QColor(0, 0, 128);  // active caption
+    case 3:
+      return QColor(128, 128, 128);  // inactive caption
+    case 4:
+      return menu.color(QPalette::Window);
+    case 5:
+      return palette.color(QPalette::Base);
+    case 6:
+      return QColor(0, 0, 0);  // window frame
+    case 7:
+      return menu.color(QPalette::WindowText);
+    case 8:
+      return palette.color(QPalette::Text);
+    case 9:
+      return QColor(255, 255, 255);  // caption text
+    case 10:
+      return QColor(192, 192, 192);  // active border
+    case 11:
+      return QColor(192, 192, 192);  // inactive border
+    case 12:
+      return QColor(128, 128, 128);  // application workspace
+    case 13:
+      return palette.color(QPalette::Highlight);
+    case 14:
+      return palette.color(QPalette::HighlightedText);
+    case 15:
+      return palette.color(QPalette::Button);
+    case 16:
+      return palette.color(QPalette::Dark);
+    default:
+      return QColor(0, 0, 0);
+  }
+}
+
+QColor ColorOf(const ept::TColorEntry& entry) {
+  if (entry.systemColor >= 0) return SystemColor(entry.systemColor);
+  return QColor(entry.red, entry.green, entry.blue);
+}
+
+// The error box adds a full stop when the message's last character sorts after ".".
+QString ErrorBoxText(const std::string& message) {
+  QString text = MessageText(message);
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') text += '.';
+  return text;
+}
+
+}  // namespace
+
+TForm1::TForm1(ept::TCrcTables& crcTables, TDialogs* dialogs, QWidget* parent)
+    : QMainWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint),
+      crcTables_(crcTables),
+      dialogs_(dialogs) {
+  setObjectName("Form1");
+  // A tool window does not end the run when it closes unless told; the main window does.
+  setAttribute(Qt::WA_QuitOnClose);
+  setWindowTitle("entry point table creator");
+  setFont(SansFont());
+  CreateActions();
+  CreateMenus();
+  CreateWidgets();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  move(252, 91);
+  FormCreate();
+}
+
+void TForm1::CreateActions() {
+  Loadtxtfile1 = new QAction("Load entry point list", this);
+  Loadtxtfile1->setObjectName("Loadtxtfile1");
+  connect(Loadtxtfile1, &QAction::triggered, this, &TForm1::Loadtxtfile1Click);
+
+  // Loading a table back is not a command: the item stays hidden and does nothing.
+  Loadentrypointtable1 = new QAction("Load entry point table", this);
+  Loadentrypointtable1->setObjectName("Loadentrypointtable1");
+  Loadentrypointtable1->setVisible(false);
+
+  saveentrypointlist1 = new QAction("save entry point list", this);
+  saveentrypointlist1->setObjectName("saveentrypointlist1");
+  saveentrypointlist1->setVisible(false);
+  connect(saveentrypointlist1, &QAction::triggered, this, &TForm1::saveentrypointlist1Click);
+
+  saveentrypointtable1 = new QAction("save entry point table", this);
+  saveentrypointtable1->setObjectName("saveentrypointtable1");
+  connect(saveentrypointtable1, &QAction::triggered, this, &TForm1::saveentrypointtable1Click);
+}
+
+void TForm1::CreateMenus() {
+  QMenuBar* MainMenu1 = menuBar();
+  MainMenu1->setObjectName("MainMenu1");
+  MainMenu1->setNativeMenuBar(false);
+  MainMenu1->addAction(Loadtxtfile1);
+  MainMenu1->addAction(Loadentrypointtable1);
+  MainMenu1->addAction(saveentrypointlist1);
+  MainMenu1->addAction(saveentrypointtable1);
+}
+
+void TForm1::CreateWidgets() {
+  auto* client = new QWidget(this);
+  client->setObjectName("client");
+  client->setFixedSize(kClientWidth, kClientHeight);
+  client->setBackgroundRole(QPalette::Button);
+  client->setAutoFillBackground(true);
+  setCentralWidget(client);
+
+  Memo1 = NewPane(client, "Memo1");
+  Memo1->setGeometry(0, 0, 249, 304);
+
+  ListBox1 = new QListWidget(client);
+  ListBox1->setObjectName("ListBox1");
+  ListBox1->setGeometry(256, 0, 41, 305);
+  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListBox1->setUniformItemSizes(true);
+  // A click lists again also when it selects the value already selected, so the user can
+  // refresh a listing after a build.
+  connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TForm1::ListBox1Click);
+  connect(ListBox1, &QListWidget::itemClicked, this, &TForm1::ListBox1Click);
+
+  Memo2 = NewPane(client, "Memo2");
+  Memo2->setGeometry(304, 0, 145, 305);
+
+  Image1 = new TImage(client);
+  Image1->setObjectName("Image1");
+  Image1->setGeometry(0, 304, 449, 183);
+
+  Image2 = new TImage(client);
+  Image2->setObjectName("Image2");
+  Image2->setGeometry(0, 488, 449, 137);
+
+  setTabOrder(Memo1, ListBox1);
+  setTabOrder(ListBox1, Memo2);
+  Memo1->setFocus();
+}
+
+void TForm1::FormCreate() {
+  for (int i = 0; i < ept::TCrcTables::kCount; ++i) {
+    auto* item = new QListWidgetItem(QString("%1").arg(i, 2, 16, QChar('0')).toUpper(), ListBox1);
+    item->setSizeHint(QSize(0, kItemHeight));
+  }
+}
+
+bool TForm1::Execute(TFileDialog& dialog) {
+  const QString name = dialog.save ? dialogs_->SaveFileName(dialog.defaultExt, dialog.fileName)
+                                   : dialogs_->OpenFileName(dialog.defaultExt, dialog.fileName);
+  if (name.isEmpty()) return false;
+  dialog.fileName = name;
+  return true;
+}
+
+void TForm1::ShowError(const std::exception& error) {
+  dialogs_->ShowError(ErrorBoxText(error.what()));
+}
+
+void TForm1::Loadtxtfile1Click() {
+  OpenDialog1.fileName = "*.a";
+  if (!Execute(OpenDialog1)) return;
+  try {
+    const std::string bytes = ept::ReadFileBytes(FileNameBytes(OpenDialog1.fileName));
+    SetPaneBytes(*Memo1, ept::JoinLines(ept::ReadEntryLines(bytes).lines));
+  } catch (const std::exception& e) {
+    ShowError(e);
+  }
+}
+
+void TForm1::saveentrypointlist1Click() {
+  if (!Execute(SaveDialog1)) return;
+  try {
+    ept::WriteFileReplacing(FileNameBytes(SaveDialog1.fileName), PaneBytes(*Memo1));
+  } catch (const std::exception& e) {
+    ShowError(e);
+  }
+}
+
+void TForm1::SetBuilding(bool building) {
+  building_ = building;
+  menuBar()->setEnabled(!building);
+  for (QAction* action : menuBar()->actions()) action->setEnabled(!building);
+}
+
+void TForm1::saveentrypointtable1Click() {
+  // ShowStep lets events run, so the command can be entered again from inside a build.
+  if (building_) return;
+  if (!Execute(SaveDialog2)) return;
+  SetBuilding(true);
+  try {
+    ept::BuildTable(ept::SplitPaneLines(PaneBytes(*Memo1)), FileNameBytes(SaveDialog2.fileName),
+                    *this, crcTables_);
+  } catch (const std::exception& e) {
+    ShowError(e);
+  }
+  SetBuilding(false);
+  if (closePending_) {
+    closePending_ = false;
+    close();
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (building_) {
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void TForm1::ListBox1Click() {
+  const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+  const int h = selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+  std::vector<std::string> names;
+  if (h >= 0 && h < ept::TCrcTables::kCount) {
+    for (const ept::Tentry* entry : crcTables_[h]) names.push_back(entry->name.str());
+  }
+  SetPaneBytes(*Memo2, ept::JoinLines(names));
+}
+
+void TForm1::ShowStep(const std::string& step) {
+  setWindowTitle(QString::fromStdString(step));
+  QCoreApplication::processEvents();
+}
+
+int TForm1::ChooseEntry(const std::vector<std::string>& names) {
+  QStringList list;
+  for (const std::string& name : names) list << BytesToPaneText(name);
+  return dialogs_->ChooseEntry(list);
+}
+
+void TForm1::ShowInformation(const std::string& text) {
+  dialogs_->ShowMessage("information", MessageText(text));
+}
+
+void TForm1::PlotAddressSlot(int k, int n, std::int32_t adr) {
+  QImage& canvas = Image1->Canvas();
+  const ept::TPixel p = ept::AddressSlotPixel(k, n, adr, canvas.width(), canvas.height());
+  if (canvas.valid(p.x, p.y)) canvas.setPixel(p.x, p.y, qRgb(0, 0, 0));
+  Image1->update();
+}
+
+void TForm1::DrawCrcHistogram(const ept::TCrcTables& crcTables) {
+  QImage& canvas = Image2->Canvas();
+  QPainter painter(&canvas);
+  for (const ept::THistogramRect& r :
+       ept::CrcHistogramRects(crcTables, canvas.width(), canvas.height())) {
+    // The rectangle covers the pixels from its left corner up to, not including, its right
+    // one, and likewise in height; outline and inside share one colour, so filling it is
+    // drawing it outlined and filled. One of height 0 draws nothing.
+    const QRect area(QPoint(std::min(r.x1, r.x2), std::min(r.y1, r.y2)),
+                     QPoint(std::max(r.x1, r.x2) - 1, std::max(r.y1, r.y2) - 1));
+    if (area.isEmpty()) continue;
+    painter.fillRect(area, ColorOf(ept::ColorTable[static_cast<size_t>(r.colorIndex)]));
+  }
+  painter.end();
+  Image2->update();
+}
+
+void TForm1::ShowBuildSummary(const ept::TBuildSummary& summary) {
+  // The text takes one separator byte; a placeholder carries the locale's, whatever its length.
+  const QString separator = QLocale().decimalPoint();
+  QString text = QString::fromStdString(summary.Text('\x01'));
+  text.replace(QChar(0x01), separator);
+  dialogs_->ShowMessage("sumary", text);
+}
