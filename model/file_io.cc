@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -72,17 +73,33 @@ void WriteFileReplacing(const std::string& fileName, std::string_view bytes) {
   const std::string cannotCreate = "Cannot create file " + fileName;
   const std::string cannotWrite = "Cannot write file " + fileName + ": ";
 
+  // Through a link to an existing file, that file is the one to replace, not the link.
+  std::string target = fileName;
+  struct stat link {};
+  if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char* resolved = ::realpath(fileName.c_str(), nullptr);
+    if (resolved != nullptr) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+
   mode_t mode = DefaultMode();
   struct stat existing {};
-  if (::stat(fileName.c_str(), &existing) == 0) {
+  if (::stat(target.c_str(), &existing) == 0) {
     // Replacing a file we may not write would go round its protection.
-    if (!S_ISREG(existing.st_mode) || ::access(fileName.c_str(), W_OK) != 0) {
+    if (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0) {
       throw Exception(cannotCreate);
     }
     mode = existing.st_mode & 07777;
   }
 
-  std::string temporary = fileName + ".XXXXXX";
+  // The new content goes to a file of a short name of its own in the target's folder, so that
+  // the rename that puts it in place stays within one file system and any name that fits the
+  // folder works.
+  const size_t slash = target.rfind('/');
+  std::string temporary =
+      (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".ept.XXXXXX";
   FileDescriptor file(::mkstemp(temporary.data()));
   if (file.get() < 0) throw Exception(cannotCreate);
 
@@ -102,7 +119,7 @@ void WriteFileReplacing(const std::string& fileName, std::string_view bytes) {
   if (error == 0 && ::fchmod(file.get(), mode) != 0) error = errno;
   if (error == 0 && ::fsync(file.get()) != 0 && errno != EINVAL) error = errno;
   if (file.Close() != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), fileName.c_str()) != 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
     throw Exception(cannotWrite + Why(error));

@@ -71,6 +71,24 @@ TEST_F(FileIoTest, NewFileGetsTheUmaskPermissions) {
   EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
+TEST_F(FileIoTest, ThroughALinkTheLinkedFileIsReplaced) {
+  const std::string real = Path("real.hp");
+  const std::string link = Path("link.hp");
+  WriteFileReplacing(real, "old");
+  fs::create_symlink(real, link);
+  WriteFileReplacing(link, "new");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(real), "new");
+  EXPECT_EQ(FilesInDir(), 2);
+}
+
+TEST_F(FileIoTest, LongestNameThatFitsTheFolderCanBeWritten) {
+  const std::string path = Path(std::string(255, 'n'));
+  WriteFileReplacing(path, "x");
+  EXPECT_EQ(ReadFileBytes(path), "x");
+  EXPECT_EQ(FilesInDir(), 1);
+}
+
 TEST_F(FileIoTest, MissingFolderCannotBeCreated) {
   const std::string path = Path("no/such/folder/t.hp");
   EXPECT_EQ(ErrorOf([&] { WriteFileReplacing(path, "x"); }), "Cannot create file " + path);
