@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/exception.h"
+#include "tests/support/temp_dir.h"
 
 namespace ept {
 namespace {
@@ -17,21 +18,13 @@ namespace fs = std::filesystem;
 
 class FileIoTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("ept_file_io_" + std::to_string(::getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return temp_.Path(name); }
   int FilesInDir() const {
     return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
 
-  fs::path dir_;
+  TTempDir temp_{"ept_file_io"};
+  const fs::path& dir_ = temp_.path();
 };
 
 std::string ErrorOf(auto&& action) {

@@ -9,6 +9,7 @@
 
 #include "model/exception.h"
 #include "model/file_io.h"
+#include "tests/support/temp_dir.h"
 
 namespace ept {
 namespace {
@@ -161,12 +162,8 @@ TEST(THPStreamTest, FileImagePacksLowNibbleFirst) {
 
 class SaveToHPFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("ept_save_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  TTempDir temp_{"ept_save"};
+  const std::filesystem::path& dir_ = temp_.path();
 };
 
 TEST_F(SaveToHPFileTest, SavesTheWholeStreamAndLeavesItAsItWas) {

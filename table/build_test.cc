@@ -13,6 +13,7 @@
 #include "model/file_io.h"
 #include "table/layout.h"
 #include "table/recording_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace ept {
 namespace {
@@ -21,16 +22,9 @@ namespace fs = std::filesystem;
 
 class BuildTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("ept_build_" + std::to_string(::getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return temp_.Path(name); }
 
-  fs::path dir_;
+  TTempDir temp_{"ept_build"};
   TCrcTables crcTables_;
 };
 

@@ -10,20 +10,10 @@
 #include "table/build.h"
 #include "table/build_host.h"
 #include "table/crc_tables.h"
+#include "table/recording_host.h"
 
 namespace ept {
 namespace {
-
-// Keeps the first name of every shared address and records nothing.
-class TQuietHost : public TBuildHost {
- public:
-  void ShowStep(const std::string&) override {}
-  int ChooseEntry(const std::vector<std::string>&) override { return 0; }
-  void ShowInformation(const std::string&) override {}
-  void PlotAddressSlot(int, int, std::int32_t) override {}
-  void DrawCrcHistogram(const TCrcTables&) override {}
-  void ShowBuildSummary(const TBuildSummary&) override {}
-};
 
 // The object's nibbles, for tests that corrupt a table field by field.
 struct TObject {
@@ -52,7 +42,7 @@ struct TObject {
 };
 
 TObject BuildObject(const std::vector<std::string>& lines) {
-  TQuietHost host;
+  TRecordingHost host;
   TCrcTables crcTables;
   THPStream stream;
   BuildTableObject(lines, host, crcTables, stream);
@@ -148,7 +138,7 @@ std::vector<std::string> GeneratedList(unsigned seed, int n) {
 TEST(ReadEntryTable, ReadsBackWhatTheBuildWrote) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     const std::vector<std::string> lines = GeneratedList(seed, static_cast<int>(seed * seed * 7));
-    TQuietHost host;
+    TRecordingHost host;
     TCrcTables crcTables;
     THPStream stream;
     BuildTableObject(lines, host, crcTables, stream);
