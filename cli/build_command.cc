@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -10,7 +9,6 @@
 #include "model/exception.h"
 #include "model/tentry.h"
 #include "table/build.h"
-#include "table/layout.h"
 
 namespace ept {
 
@@ -39,13 +37,10 @@ void SkipOutOfRange(EntryLines& list, const std::string& listName, TCommandConte
     bool fits = true;
     try {
       const Tentry entry(list.lines[i], static_cast<int>(i));
-      if (entry.adr < 0 || entry.adr > kMaxAddress) {
+      if (!AddressFits(entry)) {
         fits = false;
-        char adr[16];
-        std::snprintf(adr, sizeof adr, "%X", static_cast<unsigned>(entry.adr));
         context.err << "eptable: warning: " << listName << ":" << list.fileLineNumbers[i] << ": "
-                    << entry.name.str() << " at " << adr
-                    << ": the address does not fit in 5 nibbles (00000 to FFFFF); line left out\n";
+                    << AddressRangeFault(entry) << "; line left out\n";
       }
     } catch (const Exception&) {
     }

@@ -12,13 +12,8 @@ namespace ept {
 
 namespace {
 
-// An address the table cannot hold: its fields are 5 nibbles wide, and the address order
-// would not be consistent beyond them.
 [[noreturn]] void ThrowAddressOutOfRange(const Tentry& entry) {
-  char adr[16];
-  std::snprintf(adr, sizeof adr, "%X", static_cast<unsigned>(entry.adr));
-  const std::string reason =
-      entry.name.str() + " at " + adr + ": the address does not fit in 5 nibbles (00000 to FFFFF)";
+  const std::string reason = AddressRangeFault(entry);
   throw Exception("Line " + std::to_string(entry.lineNo + 1) + ": " + reason, entry.lineNo, reason);
 }
 
@@ -40,7 +35,7 @@ std::int64_t LoadEntries(const std::vector<std::string>& lines, TCrcTables& crcT
     } catch (const Exception& e) {
       throw Exception(e.what(), lineNo, e.what());
     }
-    if (entry->adr < 0 || entry->adr > kMaxAddress) ThrowAddressOutOfRange(*entry);
+    if (!AddressFits(*entry)) ThrowAddressOutOfRange(*entry);
     byName[i] = entry;
     byAdr[i] = entry;
     nameBytes += entry->name.length();
@@ -49,6 +44,15 @@ std::int64_t LoadEntries(const std::vector<std::string>& lines, TCrcTables& crcT
 }
 
 }  // namespace
+
+bool AddressFits(const Tentry& entry) { return entry.adr >= 0 && entry.adr <= kMaxAddress; }
+
+std::string AddressRangeFault(const Tentry& entry) {
+  char adr[16];
+  std::snprintf(adr, sizeof adr, "%X", static_cast<unsigned>(entry.adr));
+  return entry.name.str() + " at " + adr +
+         ": the address does not fit in 5 nibbles (00000 to FFFFF)";
+}
 
 void BuildTableObject(const std::vector<std::string>& lines, TBuildHost& host,
                       TCrcTables& crcTables, THPStream& stream) {

@@ -4,11 +4,19 @@
 #include <string_view>
 #include <vector>
 
+#include "model/tentry.h"
 #include "nibble/hpstream.h"
 #include "table/build_host.h"
 #include "table/crc_tables.h"
 
 namespace ept {
+
+/// Whether the entry's address fits in a 5-nibble field (00000 to FFFFF). Every field of the
+/// table is 5 nibbles wide, and the address order is not consistent beyond them.
+bool AddressFits(const Tentry& entry);
+
+/// Why an entry whose address does not fit cannot stand in a table: "NAME at ADR: ...".
+std::string AddressRangeFault(const Tentry& entry);
 
 /// Builds the entry point table object of `lines` (one entry per line, the list pane's lines)
 /// into the empty `stream`: loads the entries into `crcTables` (cleared first), sorts them,

@@ -6,6 +6,6 @@
 /// family is missing.
 QFont SansFont();
 
-/// "Courier New", 8 point, or the desktop's default fixed-pitch font at 8 point where that
-/// family is missing.
+/// "Courier New", 8 point, or the face the font configuration stands in for it when that is
+/// fixed-pitch, or else the desktop's default fixed-pitch font at 8 point.
 QFont FixedFont();
