@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/exception.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
 
 namespace ept {
@@ -26,15 +27,6 @@ class FileIoTest : public testing::Test {
   TTempDir temp_{"ept_file_io"};
   const fs::path& dir_ = temp_.path();
 };
-
-std::string ErrorOf(auto&& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 TEST_F(FileIoTest, WritesAndReadsEveryByte) {
   std::string bytes;

@@ -13,6 +13,7 @@
 #include "model/file_io.h"
 #include "table/layout.h"
 #include "table/recording_host.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
 
 namespace ept {
@@ -37,15 +38,6 @@ std::int32_t Field5(const std::string& file, int at) {
     value = value * 16 + ((nibble % 2 == 0) ? (byte & 15) : (byte >> 4));
   }
   return value;
-}
-
-std::string ErrorOf(auto&& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "no error";
 }
 
 TEST_F(BuildTest, WorkedExampleGivesTheKnownBytes) {
