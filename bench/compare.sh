@@ -11,6 +11,7 @@ runs=${1:-15}
 build=${EPT_BUILD_DIR:-build}
 eptable=$build/cli/eptable
 [[ -x $eptable && -x $build/bench/ept_make_list ]] || scripts/build
+[[ -x /usr/bin/time ]] || scripts/setup --bench
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 

@@ -18,8 +18,8 @@ function(ept_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    EPT_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+    EPT_SHARED_DATA_DIR="${EPT_SHARED_DATA_DIR}")
   ept_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "EPT_SHARED_DATA_DIR=${PROJECT_SOURCE_DIR}/../shared/data")
+    PROPERTIES ENVIRONMENT "EPT_SHARED_DATA_DIR=${EPT_SHARED_DATA_DIR}")
 endfunction()

@@ -1,8 +1,9 @@
-# What `cmake --install` puts in place, and the Debian package that `cpack -G DEB` makes of it.
-# eptable installs itself (cli/); the desktop program, when it is built, comes with its desktop
-# entry and icon.
+# What `cmake --install` puts in place, and the Debian package that `cpack -G DEB` makes of it:
+# eptable and its man page; the desktop program, when it is built, with its desktop entry and
+# icon. Every install rule of the project is here.
 include(GNUInstallDirs)
 
+install(TARGETS eptable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET eptable-gui)
   install(TARGETS eptable-gui RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/eptable-gui.desktop
