@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/exception.h"
+#include "model/name_order.h"
 
 namespace ept {
 
@@ -37,7 +38,7 @@ Tentry::Tentry(std::string_view line, int lineNo) : lineNo(lineNo) {
   adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(HexToInt64(digits)));
 
   if (!name.empty() && name[0] == '^') adr = CaretAddress(adr);
-  crc = CharSum(name.view()) & 0x7F;
+  crc = NameHash(name.view());
 }
 
 int SkipBlanks(std::string_view s, int i) {

@@ -43,7 +43,7 @@ class Tentry {
 
   std::int32_t adr = 0;
   TShortName name;
-  std::int32_t crc = 0;      // CharSum(name) AND 0x7F
+  std::int32_t crc = 0;      // NameHash(name): CharSum(name) AND 0x7F
   std::int32_t dataPos = 0;  // body position of the record's name-length field, once written
   std::int32_t lineNo = 0;
 };

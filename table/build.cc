@@ -4,8 +4,8 @@
 
 #include "model/entry_order.h"
 #include "model/exception.h"
-#include "table/duplicates.h"
 #include "table/layout.h"
+#include "table/shared_addresses.h"
 #include "table/summary.h"
 
 namespace ept {
@@ -73,17 +73,20 @@ void BuildTableObject(const std::vector<std::string>& lines, TBuildHost& host,
   if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles, true);
 
   host.ShowStep("sort lists");
-  QuickSortEntries(byName, 0, n - 1, CompareNames);
+  SortByName(byName, 0, n - 1);
   for (int k = 0; k < TCrcTables::kCount; ++k) {
     std::vector<Tentry*>& list = crcTables[k];
-    QuickSortEntries(list, 0, static_cast<int>(list.size()) - 1, CompareLenName);
+    SortByLenName(list, 0, static_cast<int>(list.size()) - 1);
   }
-  QuickSortEntries(byAdr, 0, n - 1, CompareAdr);
+  SortByAdr(byAdr, 0, n - 1);
   ResolveSharedAddresses(byAdr, host);
 
   const std::int32_t dataStart = WriteTableBody(stream, byName, byAdr, crcTables, host);
   host.DrawCrcHistogram(crcTables);
-  host.ShowBuildSummary(ComputeBuildSummary(n, dataStart, stream.Position(), byAdr, crcTables));
+  TCrcListSizes sizes;
+  for (int k = 0; k < kCrcListCount; ++k) sizes[static_cast<size_t>(k)] = crcTables[k].size();
+  host.ShowBuildSummary(ComputeBuildSummary(n, stream.Position() - dataStart, byAdr.front()->adr,
+                                            byAdr.back()->adr, sizes));
   WrapTableObject(stream);
 }
 

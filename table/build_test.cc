@@ -1,19 +1,24 @@
 #include "table/build.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/file_io.h"
+#include "model/number_format.h"
+#include "nibble/nibble_field.h"
 #include "table/layout.h"
-#include "table/recording_host.h"
 #include "tests/support/error_of.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/table_decoder.h"
 #include "tests/support/temp_dir.h"
 
 namespace ept {
@@ -30,14 +35,9 @@ class BuildTest : public testing::Test {
 };
 
 // Reads the 5-nibble field at body position `at` of a table file.
-std::int32_t Field5(const std::string& file, int at) {
-  std::int32_t value = 0;
-  for (int k = 4; k >= 0; --k) {
-    const int nibble = 10 + at + k;
-    const unsigned char byte = static_cast<unsigned char>(file.at(8 + nibble / 2));
-    value = value * 16 + ((nibble % 2 == 0) ? (byte & 15) : (byte >> 4));
-  }
-  return value;
+std::int64_t Field5(const std::string& file, int at) {
+  const std::vector<std::uint8_t> cells = UnpackNibbles(std::string_view(file).substr(8));
+  return ReadNibbleField(&cells.at(static_cast<size_t>(10 + at + 4)) - 4, 5);
 }
 
 TEST_F(BuildTest, WorkedExampleGivesTheKnownBytes) {
@@ -241,6 +241,69 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
   BuildTable(narrow, Path("s.hp"), again, crcTables_);
   EXPECT_EQ(crcTables_.EntryCount(), static_cast<int>(narrow.size()));
   EXPECT_TRUE(fs::exists(Path("s.hp")));
+}
+
+// Addresses for `n` entries of which the sort by address, with its pivot in the middle, finds
+// the highest remaining address as the pivot every time: each partition then leaves all but
+// one entry in its left part, and a sort that recursed into the left part went n - 1 levels
+// deep. Made by playing the partition backwards: the entry at the pivot place gets the
+// highest address left and trades places with the last entry, as the partition moves it.
+std::vector<std::string> ListThatDrivesTheSortDeep(int n) {
+  std::vector<int> entryAt(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) entryAt[static_cast<size_t>(i)] = i;
+  std::vector<int> adr(static_cast<size_t>(n), 0);
+  for (int hi = n - 1; hi > 0; --hi) {
+    const size_t pivot = static_cast<size_t>(hi / 2);
+    adr[static_cast<size_t>(entryAt[pivot])] = hi;
+    std::swap(entryAt[pivot], entryAt[static_cast<size_t>(hi)]);
+  }
+  std::vector<std::string> lines;
+  for (int i = 0; i < n; ++i) {
+    // Empty names keep 61,000 entries below the size limit.
+    lines.push_back("= X #" + FormatHex5(adr[static_cast<size_t>(i)]));
+  }
+  return lines;
+}
+
+TEST_F(BuildTest, ListThatDrivesTheSortDeepBuildsOnASmallStack) {
+  const std::vector<std::string> lines = ListThatDrivesTheSortDeep(61000);
+  std::string error;
+  std::string image;
+  TRecordingHost host;
+  const auto build = [&] {
+    try {
+      THPStream stream;
+      BuildTableObject(lines, host, crcTables_, stream);
+      image = stream.ToHPFileImage();
+    } catch (const Exception& e) {
+      error = e.what();
+    }
+  };
+  // A stack of 256 KiB: the sort recursing 61,000 levels deep needs several MiB.
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+  std::function<void()> action = build;
+  pthread_t thread;
+  const auto run = [](void* f) -> void* {
+    (*static_cast<std::function<void()>*>(f))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &action), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+
+  ASSERT_EQ(error, "");
+  std::string why;
+  const auto table = DecodeTable(image, &why);
+  ASSERT_TRUE(table.has_value()) << why;
+  ASSERT_EQ(table->addressIndex.size(), lines.size());
+  // Address i is at slot i: the sort put every entry in place.
+  for (size_t i = 0; i < table->addressIndex.size(); ++i) {
+    ASSERT_EQ(table->records[static_cast<size_t>(table->addressIndex[i])].adr,
+              static_cast<std::int32_t>(i));
+  }
+  EXPECT_TRUE(host.dialogs.empty());
 }
 
 }  // namespace

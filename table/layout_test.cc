@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "nibble/nibble_field.h"
 #include "table/build.h"
-#include "table/recording_host.h"
+#include "tests/support/recording_host.h"
 
 namespace ept {
 namespace {
@@ -14,9 +15,8 @@ namespace {
 // Reads `count` nibbles at body position `at` (the object's prolog and length come first).
 std::int64_t ReadField(const THPStream& object, int at, int count) {
   const std::vector<std::uint8_t>& cells = object.FNibblesView();
-  std::int64_t value = 0;
-  for (int k = count - 1; k >= 0; --k) value = value * 16 + cells.at(10 + at + k);
-  return value;
+  EXPECT_LE(static_cast<size_t>(10 + at + count), cells.size()) << "field at " << at;
+  return ReadNibbleField(&cells.at(static_cast<size_t>(10 + at)), count);
 }
 
 struct Built {

@@ -7,10 +7,10 @@
 #include <random>
 #include <set>
 
+#include "nibble/nibble_field.h"
 #include "table/build.h"
-#include "table/build_host.h"
 #include "table/crc_tables.h"
-#include "table/recording_host.h"
+#include "tests/support/recording_host.h"
 
 namespace ept {
 namespace {
@@ -21,24 +21,12 @@ struct TObject {
   std::string header = "HPHP48-X";
 
   std::int64_t Get(std::int64_t bodyPos, int count) const {
-    std::int64_t v = 0;
-    for (int k = count - 1; k >= 0; --k) v = v * 16 + cells[static_cast<size_t>(bodyPos + 10 + k)];
-    return v;
+    return ReadNibbleField(&cells.at(static_cast<size_t>(bodyPos + 10)), count);
   }
   void Put(std::int64_t bodyPos, int count, std::int64_t value) {
-    for (int k = 0; k < count; ++k) {
-      cells[static_cast<size_t>(bodyPos + 10 + k)] = static_cast<std::uint8_t>(value & 15);
-      value >>= 4;
-    }
+    WriteNibbleField(&cells.at(static_cast<size_t>(bodyPos + 10)), count, value);
   }
-  std::string File() const {
-    std::string file = header;
-    for (size_t i = 0; i < cells.size(); i += 2) {
-      const unsigned hi = i + 1 < cells.size() ? cells[i + 1] : 0;
-      file += static_cast<char>(cells[i] | (hi << 4));
-    }
-    return file;
-  }
+  std::string File() const { return PackNibbles(header, cells); }
 };
 
 TObject BuildObject(const std::vector<std::string>& lines) {

@@ -15,9 +15,9 @@
 
 #include "model/file_io.h"
 #include "table/build.h"
-#include "table/recording_host.h"
 #include "table/table_reader.h"
 #include "tests/support/list_generator.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/table_decoder.h"
 
 namespace ept {
