@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,14 +99,13 @@ TEST_F(BuildTest, FillSlotsRepeatTheChosenNameOfTheHighestAddress) {
 TEST_F(BuildTest, BadDigitsStopTheBuildBeforeAnythingIsWritten) {
   WriteFileReplacing(Path("t.hp"), "previous table");
   TRecordingHost host;
-  try {
+  const std::optional<Exception> e = ExceptionOf([&] {
     BuildTable({"=A X #1", "=B X #2", "=C X #12G45", "=D X #4"}, Path("t.hp"), host, crcTables_);
-    FAIL() << "built a table with a bad line";
-  } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()), "12G45 is Not an hex value");
-    EXPECT_EQ(e.reason(), "12G45 is Not an hex value");
-    EXPECT_EQ(e.lineNo(), 2);
-  }
+  });
+  ASSERT_TRUE(e.has_value()) << "built a table with a bad line";
+  EXPECT_EQ(std::string(e->what()), "12G45 is Not an hex value");
+  EXPECT_EQ(e->reason(), "12G45 is Not an hex value");
+  EXPECT_EQ(e->lineNo(), 2);
   EXPECT_EQ(ReadFileBytes(Path("t.hp")), "previous table");
   EXPECT_EQ(host.steps, (std::vector<std::string>{"load list"}));
   EXPECT_EQ(crcTables_.EntryCount(), 2);  // the lines before the bad one
@@ -126,14 +126,13 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
   };
   for (const auto& c : cases) {
     TRecordingHost host;
-    try {
+    const std::optional<Exception> e = ExceptionOf([&] {
       BuildTable({"=OK EQU #FFFFF", c.line}, Path("t.hp"), host, crcTables_);
-      ADD_FAILURE() << "built " << c.line;
-    } catch (const Exception& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-      EXPECT_EQ(e.lineNo(), 1);
-      EXPECT_EQ("Line 2: " + e.reason(), c.message);
-    }
+    });
+    ASSERT_TRUE(e.has_value()) << "built " << c.line;
+    EXPECT_EQ(std::string(e->what()), c.message);
+    EXPECT_EQ(e->lineNo(), 1);
+    EXPECT_EQ("Line 2: " + e->reason(), c.message);
     EXPECT_FALSE(fs::exists(Path("t.hp")));
     EXPECT_TRUE(host.dialogs.empty());
   }
@@ -220,15 +219,13 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
 
   const EntryLines list = ReadEntryLines(ReadFileBytes(sample.string()));
   TRecordingHost host;
-  try {
-    BuildTable(list.lines, Path("s.hp"), host, crcTables_);
-    FAIL() << "built the sample list with its wide lines";
-  } catch (const Exception& e) {
-    ASSERT_GE(e.lineNo(), 0);
-    EXPECT_EQ(list.fileLineNumbers[e.lineNo()], 3868);
-    EXPECT_EQ(e.reason(),
-              "~NullMenuKey at 12F0F2: the address does not fit in 5 nibbles (00000 to FFFFF)");
-  }
+  const std::optional<Exception> e =
+      ExceptionOf([&] { BuildTable(list.lines, Path("s.hp"), host, crcTables_); });
+  ASSERT_TRUE(e.has_value()) << "built the sample list with its wide lines";
+  ASSERT_GE(e->lineNo(), 0);
+  EXPECT_EQ(list.fileLineNumbers[static_cast<size_t>(e->lineNo())], 3868);
+  EXPECT_EQ(e->reason(),
+            "~NullMenuKey at 12F0F2: the address does not fit in 5 nibbles (00000 to FFFFF)");
   EXPECT_FALSE(fs::exists(Path("s.hp")));
 
   std::vector<std::string> narrow;
@@ -271,13 +268,11 @@ TEST_F(BuildTest, ListThatDrivesTheSortDeepBuildsOnASmallStack) {
   std::string image;
   TRecordingHost host;
   const auto build = [&] {
-    try {
+    error = ErrorOf([&] {
       THPStream stream;
       BuildTableObject(lines, host, crcTables_, stream);
       image = stream.ToHPFileImage();
-    } catch (const Exception& e) {
-      error = e.what();
-    }
+    });
   };
   // A stack of 256 KiB: the sort recursing 61,000 levels deep needs several MiB.
   pthread_attr_t attributes;
@@ -293,7 +288,7 @@ TEST_F(BuildTest, ListThatDrivesTheSortDeepBuildsOnASmallStack) {
   ASSERT_EQ(pthread_join(thread, nullptr), 0);
   pthread_attr_destroy(&attributes);
 
-  ASSERT_EQ(error, "");
+  ASSERT_EQ(error, "no error");
   std::string why;
   const auto table = DecodeTable(image, &why);
   ASSERT_TRUE(table.has_value()) << why;

@@ -4,12 +4,15 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
 #include "nibble/nibble_field.h"
 #include "table/build.h"
 #include "table/crc_tables.h"
+#include "tests/support/error_of.h"
+#include "tests/support/list_generator.h"
 #include "tests/support/recording_host.h"
 
 namespace ept {
@@ -93,34 +96,15 @@ TEST(ReadEntryTable, AcceptsTheTableOfNoEntries) {
 // shared addresses (the lowest and the highest among them), caret names, crc lists of many
 // entries.
 std::vector<std::string> GeneratedList(unsigned seed, int n) {
-  std::mt19937 random(seed);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  std::vector<std::string> lines;
-  std::vector<std::string> names;
-  std::vector<int> addresses;
-  for (int i = 0; i < n; ++i) {
-    std::string name;
-    const int shape = pick(0, 9);
-    if (shape == 0 && !names.empty()) {
-      name = names[static_cast<size_t>(pick(0, static_cast<int>(names.size()) - 1))];
-    } else {
-      const int length = shape == 1 ? pick(0, 1) : shape == 2 ? 33 : pick(1, 12);
-      for (int b = 0; b < length; ++b) name += static_cast<char>(pick(33, shape == 3 ? 255 : 90));
-      if (shape == 4 && !name.empty()) name[0] = '^';
-    }
-    int adr = pick(0, 0xFFFFF);
-    if (pick(0, 3) == 0 && !addresses.empty()) {
-      adr = addresses[static_cast<size_t>(pick(0, static_cast<int>(addresses.size()) - 1))];
-    }
-    if (i == 1) adr = 0;
-    if (i == 2 || i == 3) adr = 0xFFFFF;
-    names.push_back(name);
-    addresses.push_back(adr);
-    char word[16];
-    std::snprintf(word, sizeof word, "#%05X", adr);
-    lines.push_back("=" + name + " EQU " + word);
-  }
-  return lines;
+  TListShape shape;
+  shape.entries = n;
+  shape.seed = seed;
+  shape.sharedPercent = 25;
+  shape.duplicatePercent = 10;
+  shape.caretNames = true;
+  shape.anyNameBytes = true;
+  shape.extremeAddresses = true;
+  return GenerateEntryLines(shape);
 }
 
 TEST(ReadEntryTable, ReadsBackWhatTheBuildWrote) {
@@ -349,31 +333,26 @@ TEST(ReadEntryTable, NamesTheRuleThatACorruptedTableBreaks) {
     const std::int64_t position = c.corrupt(object, sound);
     std::string file = object.File();
     if (c.corruptFile) c.corruptFile(file);
-    try {
-      ReadEntryTable(file);
+    const std::optional<TableError> e = ExceptionOf<TableError>([&] { ReadEntryTable(file); });
+    if (!e) {
       ADD_FAILURE() << c.what << ": accepted";
-    } catch (const TableError& e) {
-      EXPECT_EQ(TableRuleName(e.rule()), TableRuleName(c.rule)) << c.what << ": " << e.what();
-      EXPECT_EQ(e.position(), position) << c.what << ": " << e.what();
-      EXPECT_NE(std::string(e.what()).find(std::string("(rule ") +
-                                           std::string(TableRuleName(c.rule)) + ")"),
-                std::string::npos)
-          << e.what();
+      continue;
     }
+    EXPECT_EQ(TableRuleName(e->rule()), TableRuleName(c.rule)) << c.what << ": " << e->what();
+    EXPECT_EQ(e->position(), position) << c.what << ": " << e->what();
+    EXPECT_NE(std::string(e->what()).find(std::string("(rule ") +
+                                          std::string(TableRuleName(c.rule)) + ")"),
+              std::string::npos)
+        << e->what();
   }
 }
 
 TEST(TableError, MessageNamesThePlaceAndTheRule) {
   TObject object = BuildObject({"=AB EQU #12345", "=Z EQU #0ABCD"});
   object.Put(5, 5, 1306);
-  try {
-    ReadEntryTable(object.File());
-    FAIL() << "accepted";
-  } catch (const TableError& e) {
-    EXPECT_STREQ(e.what(),
-                 "body nibble 5: the database offset is 1306, not 10N + 1285 = 1305 for N = 2 "
-                 "(rule database-offset)");
-  }
+  EXPECT_EQ(ErrorOf([&] { ReadEntryTable(object.File()); }),
+            "body nibble 5: the database offset is 1306, not 10N + 1285 = 1305 for N = 2 "
+            "(rule database-offset)");
 }
 
 // Arbitrary damage to a sound table gives a table or a TableError, never a read out of bounds
