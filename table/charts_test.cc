@@ -5,17 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "table/build.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/built_table.h"
 
 namespace ept {
 namespace {
-
-struct Built {
-  TCrcTables crcTables;
-  THPStream object;
-  TRecordingHost host;
-};
 
 TEST(AddressSlotPixelTest, SpreadsSlotsAcrossAndAddressesUp) {
   const struct {
@@ -34,8 +27,7 @@ TEST(AddressSlotPixelTest, SpreadsSlotsAcrossAndAddressesUp) {
 }
 
 TEST(CrcHistogramRectsTest, OneNameFillsItsColumn) {
-  Built b;
-  BuildTableObject({"=A EQU #12345"}, b.host, b.crcTables, b.object);
+  const TBuiltTable b({"=A EQU #12345"});
   const std::vector<THistogramRect> rects = CrcHistogramRects(b.crcTables, 449, 137);
   ASSERT_EQ(rects.size(), 128u * 33u);
   for (size_t i = 0; i < rects.size(); ++i) {
@@ -54,10 +46,8 @@ TEST(CrcHistogramRectsTest, OneNameFillsItsColumn) {
 }
 
 TEST(CrcHistogramRectsTest, SegmentsStackByNameLength) {
-  Built b;
   // Three names hashing to 0x42 of lengths 1, 2 and 2, and one of length 1 elsewhere.
-  BuildTableObject({"=B X #1", "=!! X #2", "=aa X #3", "=A!! X #4", "=C X #5"}, b.host, b.crcTables,
-                   b.object);
+  const TBuiltTable b({"=B X #1", "=!! X #2", "=aa X #3", "=A!! X #4", "=C X #5"});
   ASSERT_EQ(b.crcTables[0x42].size(), 3u);
   const std::vector<THistogramRect> rects = CrcHistogramRects(b.crcTables, 128, 30);
   const THistogramRect* column = &rects[0x42 * 33];

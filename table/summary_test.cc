@@ -5,21 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "table/build.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/built_table.h"
 
 namespace ept {
 namespace {
 
-struct Built {
-  TCrcTables crcTables;
-  THPStream object;
-  TRecordingHost host;
-};
-
 TEST(BuildSummaryTest, OneEntryGivesTheKnownFigures) {
-  Built b;
-  BuildTableObject({"=A EQU #12345"}, b.host, b.crcTables, b.object);
+  const TBuiltTable b({"=A EQU #12345"});
   ASSERT_EQ(b.host.summaries.size(), 1u);
   EXPECT_EQ(b.host.summaries[0],
             "1 : entries\r\n"
@@ -39,8 +31,7 @@ TEST(BuildSummaryTest, EvenSpreadHasNoDeviation) {
     lines.push_back(std::string("=A") + b + " X #" + std::to_string(h));
     lines.push_back(std::string("=B") + static_cast<char>(b - 1) + " X #" + std::to_string(h));
   }
-  Built b;
-  BuildTableObject(lines, b.host, b.crcTables, b.object);
+  const TBuiltTable b(lines);
   for (int h = 0; h < 128; ++h) ASSERT_EQ(b.crcTables[h].size(), 2u) << h;
   const std::string text = b.host.summaries.at(0);
   EXPECT_NE(text.find("\r\n2 : mean number"), std::string::npos) << text;
@@ -50,8 +41,7 @@ TEST(BuildSummaryTest, EvenSpreadHasNoDeviation) {
 TEST(BuildSummaryTest, IndexLineDependsOnTheEntryCountAlone) {
   std::vector<std::string> lines;
   for (int i = 0; i < 100; ++i) lines.push_back("=N" + std::to_string(i) + " X #2A");
-  Built b;
-  BuildTableObject(lines, b.host, b.crcTables, b.object);
+  const TBuiltTable b(lines);
   const std::string text = b.host.summaries.at(0);
   EXPECT_NE(text.find("\r\n1024 : bytes of index\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\n0002A : min entry\r\n0002A : max entry"), std::string::npos) << text;

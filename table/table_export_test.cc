@@ -7,7 +7,7 @@
 #include "model/tentry.h"
 #include "table/build.h"
 #include "table/crc_tables.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/built_table.h"
 
 namespace ept {
 namespace {
@@ -19,11 +19,8 @@ struct TBuilt {
 
 // Keeps the last name of every shared address.
 TBuilt Build(const std::vector<std::string>& lines) {
-  TRecordingHost host(TRecordingHost::TPick::kLast);
-  TCrcTables crcTables;
-  THPStream stream;
-  BuildTableObject(lines, host, crcTables, stream);
-  return {ReadEntryTable(stream.ToHPFileImage()), host.summaries.at(0)};
+  const TBuiltTable b(lines, TRecordingHost(TRecordingHost::TPick::kLast));
+  return {ReadEntryTable(b.object.ToHPFileImage()), b.host.summaries.at(0)};
 }
 
 TEST(EntryLineOfRecord, WritesLinesThatReadBackAsTheRecord) {

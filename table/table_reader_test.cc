@@ -11,9 +11,9 @@
 #include "nibble/nibble_field.h"
 #include "table/build.h"
 #include "table/crc_tables.h"
+#include "tests/support/built_table.h"
 #include "tests/support/error_of.h"
 #include "tests/support/list_generator.h"
-#include "tests/support/recording_host.h"
 
 namespace ept {
 namespace {
@@ -33,11 +33,7 @@ struct TObject {
 };
 
 TObject BuildObject(const std::vector<std::string>& lines) {
-  TRecordingHost host;
-  TCrcTables crcTables;
-  THPStream stream;
-  BuildTableObject(lines, host, crcTables, stream);
-  return {stream.FNibblesView()};
+  return {TBuiltTable(lines).object.FNibblesView()};
 }
 
 std::string BuildFile(const std::vector<std::string>& lines) { return BuildObject(lines).File(); }
@@ -110,11 +106,9 @@ std::vector<std::string> GeneratedList(unsigned seed, int n) {
 TEST(ReadEntryTable, ReadsBackWhatTheBuildWrote) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     const std::vector<std::string> lines = GeneratedList(seed, static_cast<int>(seed * seed * 7));
-    TRecordingHost host;
-    TCrcTables crcTables;
-    THPStream stream;
-    BuildTableObject(lines, host, crcTables, stream);
-    const TEntryTable table = ReadEntryTable(stream.ToHPFileImage());
+    const TBuiltTable build(lines);
+    const TCrcTables& crcTables = build.crcTables;
+    const TEntryTable table = ReadEntryTable(build.object.ToHPFileImage());
     SCOPED_TRACE("seed " + std::to_string(seed));
 
     ASSERT_EQ(table.entryCount(), crcTables.EntryCount());
