@@ -37,7 +37,7 @@ std::string SampleListWithoutWideLines() {
   std::string kept;
   for (const std::string& line : SplitFileLines(bytes)) {
     if (!line.empty() && line[0] == '=') {
-      if (!AddressFits(Tentry(line, 0))) continue;
+      if (!AddressFits(Tentry(line, 0), line)) continue;
     }
     kept += line;
     kept += '\n';

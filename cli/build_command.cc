@@ -37,10 +37,10 @@ void SkipOutOfRange(EntryLines& list, const std::string& listName, TCommandConte
     bool fits = true;
     try {
       const Tentry entry(list.lines[i], static_cast<int>(i));
-      if (!AddressFits(entry)) {
+      if (!AddressFits(entry, list.lines[i])) {
         fits = false;
         context.err << "eptable: warning: " << listName << ":" << list.fileLineNumbers[i] << ": "
-                    << AddressRangeFault(entry) << "; line left out\n";
+                    << AddressRangeFault(entry, list.lines[i]) << "; line left out\n";
       }
     } catch (const Exception&) {
     }

@@ -123,6 +123,13 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
       {"=BIG EQU #100000",
        "Line 2: BIG at 100000: the address does not fit in 5 nibbles "
        "(00000 to FFFFF)"},
+      // Wider than 32 bits: refused as written, not taken as its low 32 bits (00005 here).
+      {"=A X #100000005",
+       "Line 2: A at 100000005: the address does not fit in 5 nibbles (00000 to FFFFF)"},
+      {"=A X #0001000000000000005",
+       "Line 2: A at 1000000000000005: the address does not fit in 5 nibbles (00000 to FFFFF)"},
+      {"=A X #1deadbeef00012",
+       "Line 2: A at 1DEADBEEF00012: the address does not fit in 5 nibbles (00000 to FFFFF)"},
   };
   for (const auto& c : cases) {
     TRecordingHost host;
@@ -136,10 +143,16 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
     EXPECT_FALSE(fs::exists(Path("t.hp")));
     EXPECT_TRUE(host.dialogs.empty());
   }
-  // The caret rule always lands inside the range.
+  // Leading zeros do not widen a value; the caret rule always lands inside the range.
   TRecordingHost host;
-  BuildTable({"=^CARET EQU #FFFFFFFF"}, Path("t.hp"), host, crcTables_);
-  EXPECT_TRUE(fs::exists(Path("t.hp")));
+  BuildTable({"=Z X #00000000000000000000FFFFF", "=^CARET EQU #FFFFFFFF", "=^C2 X #100000005"},
+             Path("t.hp"), host, crcTables_);
+  std::string why;
+  const auto table = DecodeTable(ReadFileBytes(Path("t.hp")), &why);
+  ASSERT_TRUE(table.has_value()) << why;
+  EXPECT_EQ(LookupAddress(*table, "Z"), 0xFFFFF);
+  EXPECT_EQ(LookupAddress(*table, "^CARET"), 0xF);
+  EXPECT_EQ(LookupAddress(*table, "^C2"), 0x5);
 }
 
 TEST_F(BuildTest, EmptyListIsRefusedAndLeavesTheLastBuild) {
@@ -230,8 +243,7 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
 
   std::vector<std::string> narrow;
   for (const std::string& line : list.lines) {
-    const Tentry e(line, 0);
-    if (e.adr >= 0 && e.adr <= kMaxAddress) narrow.push_back(line);
+    if (AddressFits(Tentry(line, 0), line)) narrow.push_back(line);
   }
   EXPECT_EQ(list.lines.size() - narrow.size(), 47u);
   TRecordingHost again;
