@@ -1,8 +1,8 @@
-// The stages of a build, each alone, and the whole build in process with a host that does
-// nothing. Inputs (the benchmark argument): 0 is the shared sample list without its lines
-// whose address does not fit in 5 nibbles (skipped when the file is absent); other values are
-// made-up lists of that many entries with 12-byte names, 24000 being close to the largest
-// table there is.
+// The stages of a build, each alone, and the whole build in process with the tests' recording
+// host (it keeps what the build reports, as a front end takes it in). Inputs (the benchmark
+// argument): 0 is the shared sample list without its lines whose address does not fit in 5 nibbles
+// (skipped when the file is absent); other values are made-up lists of that many entries with
+// 12-byte names, 24000 being close to the largest table there is.
 
 #include <benchmark/benchmark.h>
 
@@ -18,22 +18,13 @@
 #include "model/exception.h"
 #include "model/file_io.h"
 #include "table/build.h"
-#include "table/duplicates.h"
 #include "table/layout.h"
+#include "table/shared_addresses.h"
 #include "tests/support/list_generator.h"
+#include "tests/support/recording_host.h"
 
 namespace ept {
 namespace {
-
-class TNullHost : public TBuildHost {
- public:
-  void ShowStep(const std::string&) override {}
-  int ChooseEntry(const std::vector<std::string>&) override { return 0; }
-  void ShowInformation(const std::string&) override {}
-  void PlotAddressSlot(int, int, std::int32_t) override {}
-  void DrawCrcHistogram(const TCrcTables&) override {}
-  void ShowBuildSummary(const TBuildSummary&) override {}
-};
 
 // The sample list's bytes with the entry lines whose address is wider than 5 nibbles left out.
 std::string SampleListWithoutWideLines() {
@@ -46,8 +37,7 @@ std::string SampleListWithoutWideLines() {
   std::string kept;
   for (const std::string& line : SplitFileLines(bytes)) {
     if (!line.empty() && line[0] == '=') {
-      const Tentry entry(line, 0);
-      if (entry.adr < 0 || entry.adr > 0xFFFFF) continue;
+      if (!AddressFits(Tentry(line, 0), line)) continue;
     }
     kept += line;
     kept += '\n';
@@ -100,11 +90,11 @@ struct TPrepared {
   }
   void Sort(TBuildHost& host) {
     const int n = static_cast<int>(byName.size());
-    QuickSortEntries(byName, 0, n - 1, CompareNames);
+    SortByName(byName, 0, n - 1);
     for (int k = 0; k < TCrcTables::kCount; ++k) {
-      QuickSortEntries(crcTables[k], 0, static_cast<int>(crcTables[k].size()) - 1, CompareLenName);
+      SortByLenName(crcTables[k], 0, static_cast<int>(crcTables[k].size()) - 1);
     }
-    QuickSortEntries(byAdr, 0, n - 1, CompareAdr);
+    SortByAdr(byAdr, 0, n - 1);
     ResolveSharedAddresses(byAdr, host);
   }
 };
@@ -143,12 +133,11 @@ void BM_Sort(benchmark::State& state) {
     for (int k = 0; k < TCrcTables::kCount; ++k) p.crcTables[k] = crcInListOrder[k];
     state.ResumeTiming();
     const int n = static_cast<int>(a.size());
-    if (kWhich == 0) QuickSortEntries(a, 0, n - 1, CompareNames);
-    if (kWhich == 2) QuickSortEntries(a, 0, n - 1, CompareAdr);
+    if (kWhich == 0) SortByName(a, 0, n - 1);
+    if (kWhich == 2) SortByAdr(a, 0, n - 1);
     if (kWhich == 1) {
       for (int k = 0; k < TCrcTables::kCount; ++k) {
-        QuickSortEntries(p.crcTables[k], 0, static_cast<int>(p.crcTables[k].size()) - 1,
-                         CompareLenName);
+        SortByLenName(p.crcTables[k], 0, static_cast<int>(p.crcTables[k].size()) - 1);
       }
     }
     benchmark::ClobberMemory();
@@ -158,12 +147,13 @@ void BM_Sort(benchmark::State& state) {
 void BM_Layout(benchmark::State& state) {
   std::vector<std::string> lines;
   if (!Lines(state, lines)) return;
-  TNullHost host;
+  TRecordingHost host;
   TPrepared p(lines);
   p.Sort(host);
   for (auto _ : state) {
+    TRecordingHost each;  // a fresh record every time, so the records do not pile up
     THPStream stream;
-    WriteTableBody(stream, p.byName, p.byAdr, p.crcTables, host);
+    WriteTableBody(stream, p.byName, p.byAdr, p.crcTables, each);
     WrapTableObject(stream);
     benchmark::DoNotOptimize(stream.FNibblesView().data());
   }
@@ -172,7 +162,7 @@ void BM_Layout(benchmark::State& state) {
 void BM_PackFileImage(benchmark::State& state) {
   std::vector<std::string> lines;
   if (!Lines(state, lines)) return;
-  TNullHost host;
+  TRecordingHost host;
   TCrcTables crcTables;
   THPStream stream;
   BuildTableObject(lines, host, crcTables, stream);
@@ -184,9 +174,9 @@ void BM_WholeBuild(benchmark::State& state) {
   std::vector<std::string> lines;
   if (!Lines(state, lines)) return;
   const std::string& file = ListFile(state.range(0));
-  TNullHost host;
   TCrcTables crcTables;
   for (auto _ : state) {
+    TRecordingHost host;
     const EntryLines list = ReadEntryLines(file);
     THPStream stream;
     BuildTableObject(list.lines, host, crcTables, stream);

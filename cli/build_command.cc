@@ -37,10 +37,10 @@ void SkipOutOfRange(EntryLines& list, const std::string& listName, TCommandConte
     bool fits = true;
     try {
       const Tentry entry(list.lines[i], static_cast<int>(i));
-      if (!AddressFits(entry)) {
+      if (!AddressFits(entry, list.lines[i])) {
         fits = false;
         context.err << "eptable: warning: " << listName << ":" << list.fileLineNumbers[i] << ": "
-                    << AddressRangeFault(entry) << "; line left out\n";
+                    << AddressRangeFault(entry, list.lines[i]) << "; line left out\n";
       }
     } catch (const Exception&) {
     }
@@ -82,11 +82,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
 
   // A table on standard output leaves the reports to standard error.
   std::ostream& reports = table == kStdio ? context.err : context.out;
-  // Only names preferred at an address need the shared addresses, and finding them reads the
-  // whole list once more: a fifth of the time of a large build.
-  std::vector<std::int32_t> shared;
-  if (!prefer.atAddress.empty()) shared = SharedAddresses(list.lines);
-  TCliBuildHost host(options.pick, reports, std::move(prefer), std::move(shared), options.quiet);
+  TCliBuildHost host(options.pick, reports, std::move(prefer), options.quiet);
   TCrcTables crcTables;
   THPStream stream;
   try {

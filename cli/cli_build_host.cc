@@ -1,22 +1,15 @@
 #include "cli/cli_build_host.h"
 
-#include <map>
-
 #include "model/entry_list_text.h"
-#include "model/exception.h"
 #include "model/tentry.h"
 #include "table/summary.h"
 
 namespace ept {
 
-int TCliBuildHost::ChooseEntry(const std::vector<std::string>& names) {
-  const size_t k = asked_++;
-  const bool known = k < sharedAddresses_.size();
+int TCliBuildHost::ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) {
   for (size_t i = 0; i < names.size(); ++i) {
     if (prefer_.anywhere.count(names[i]) != 0) return static_cast<int>(i);
-    if (known && prefer_.atAddress.count({names[i], sharedAddresses_[k]}) != 0) {
-      return static_cast<int>(i);
-    }
+    if (prefer_.atAddress.count({names[i], adr}) != 0) return static_cast<int>(i);
   }
   return pick_ == TPick::kFirst ? 0 : static_cast<int>(names.size()) - 1;
 }
@@ -43,21 +36,6 @@ TPreferredNames ReadPreferredNames(std::string_view bytes) {
     if (!word.empty()) names.anywhere.insert(TShortName(word).str());
   }
   return names;
-}
-
-std::vector<std::int32_t> SharedAddresses(const std::vector<std::string>& lines) {
-  std::map<std::int32_t, int> count;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    try {
-      ++count[Tentry(lines[i], static_cast<int>(i)).adr];
-    } catch (const Exception&) {
-    }
-  }
-  std::vector<std::int32_t> shared;
-  for (const auto& [adr, n] : count) {
-    if (n > 1) shared.push_back(adr);
-  }
-  return shared;
 }
 
 }  // namespace ept

@@ -26,26 +26,17 @@ struct TPreferredNames {
 /// address. Names are cut to the 33 bytes a name keeps; lines without a word are skipped.
 TPreferredNames ReadPreferredNames(std::string_view bytes);
 
-/// The addresses that several of `lines` share, in increasing order: the order in which the
-/// build asks for their names. Lines whose address cannot be read are left out.
-std::vector<std::int32_t> SharedAddresses(const std::vector<std::string>& lines);
-
 /// The build's front end on the command line: choices made in advance, reports as text lines.
 class TCliBuildHost : public TBuildHost {
  public:
-  /// For the k-th shared address (sharedAddresses[k]) the host keeps the first name, in the
-  /// order offered, that `prefer` holds for it; failing that, the first or the last name as
-  /// `pick` says. Reports go to `out` unless `quiet`.
-  TCliBuildHost(TPick pick, std::ostream& out, TPreferredNames prefer = {},
-                std::vector<std::int32_t> sharedAddresses = {}, bool quiet = false)
-      : pick_(pick),
-        out_(out),
-        prefer_(std::move(prefer)),
-        sharedAddresses_(std::move(sharedAddresses)),
-        quiet_(quiet) {}
+  /// At a shared address the host keeps the first name, in the order offered, that `prefer`
+  /// holds anywhere or at that address; failing that, the first or the last name as `pick`
+  /// says. Reports go to `out` unless `quiet`.
+  TCliBuildHost(TPick pick, std::ostream& out, TPreferredNames prefer = {}, bool quiet = false)
+      : pick_(pick), out_(out), prefer_(std::move(prefer)), quiet_(quiet) {}
 
   void ShowStep(const std::string&) override {}
-  int ChooseEntry(const std::vector<std::string>& names) override;
+  int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) override;
   void ShowInformation(const std::string& text) override;
   void PlotAddressSlot(int, int, std::int32_t) override {}
   void DrawCrcHistogram(const TCrcTables&) override {}
@@ -55,8 +46,6 @@ class TCliBuildHost : public TBuildHost {
   TPick pick_;
   std::ostream& out_;
   TPreferredNames prefer_;
-  std::vector<std::int32_t> sharedAddresses_;
-  size_t asked_ = 0;
   bool quiet_;
 };
 

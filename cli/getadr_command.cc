@@ -4,7 +4,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "model/exception.h"
-#include "table/summary.h"
+#include "model/number_format.h"
 
 namespace ept {
 

@@ -15,42 +15,25 @@
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "table/build.h"
-#include "table/summary.h"
+#include "table/layout.h"
 #include "table/table_reader.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/table_decoder.h"
 
 namespace {
 
 constexpr size_t kScriptBytes = 8;
 
-class TScriptedHost : public ept::TBuildHost {
- public:
-  explicit TScriptedHost(std::string_view script) : script_(script) {}
-
-  void ShowStep(const std::string&) override {}
-  // Mostly a valid index; a script byte of 255 answers one past the last name.
-  int ChooseEntry(const std::vector<std::string>& names) override {
+// The script's bytes in turn: mostly a valid index; a byte of 255 answers one past the last
+// name.
+ept::TRecordingHost::TChooser ScriptedChooser(std::string_view script) {
+  return [script, turn = size_t{0}](std::int32_t, const std::vector<std::string>& names) mutable {
     const unsigned char c =
-        script_.empty() ? 0 : static_cast<unsigned char>(script_[turn_++ % script_.size()]);
+        script.empty() ? 0 : static_cast<unsigned char>(script[turn++ % script.size()]);
     const int size = static_cast<int>(names.size());
-    const int choice = c == 255 ? size : c % size;
-    chosen.push_back(choice < size ? names[static_cast<size_t>(choice)] : std::string());
-    return choice;
-  }
-  void ShowInformation(const std::string&) override {}
-  void PlotAddressSlot(int k, int n, std::int32_t adr) override {
-    EPT_FUZZ_CHECK(k >= 0 && k < n && adr >= 0 && adr <= 0xFFFFF);
-  }
-  void DrawCrcHistogram(const ept::TCrcTables&) override {}
-  void ShowBuildSummary(const ept::TBuildSummary& summary) override { text = summary.Text(); }
-
-  std::vector<std::string> chosen;
-  std::string text;
-
- private:
-  std::string_view script_;
-  size_t turn_ = 0;
-};
+    return c == 255 ? size : c % size;
+  };
+}
 
 bool Contains(std::string_view s, std::string_view part) {
   return s.find(part) != std::string_view::npos;
@@ -74,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view script = input.substr(0, std::min(kScriptBytes, input.size()));
   const ept::EntryLines list = ept::ReadEntryLines(input.substr(script.size()));
 
-  TScriptedHost host(script);
+  ept::TRecordingHost host(ScriptedChooser(script));
   ept::TCrcTables crcTables;
   ept::THPStream stream;
   try {
@@ -83,7 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRefusal(e, list.lines.size());
     return 0;
   }
-  EPT_FUZZ_CHECK(!host.text.empty());
+  EPT_FUZZ_CHECK(host.summaries.size() == 1 && !host.summaries[0].empty());
+  EPT_FUZZ_CHECK(host.slots.size() == list.lines.size());
+  for (const ept::TRecordingHost::Slot& slot : host.slots) {
+    EPT_FUZZ_CHECK(slot.k >= 0 && slot.k < slot.n && slot.adr >= 0 && slot.adr <= ept::kMaxAddress);
+  }
+  // The names each dialog settled on, and the address it was told is the one they share.
+  std::vector<std::string> chosen;
+  for (size_t d = 0; d < host.dialogs.size(); ++d) {
+    chosen.push_back(host.dialogs[d][static_cast<size_t>(host.choices[d])]);
+  }
 
   std::string why;
   const auto table = ept::DecodeTable(stream.ToHPFileImage(), &why);
@@ -122,11 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto name = ept::LookupName(*table, adr);
     EPT_FUZZ_CHECK(name.has_value() && names.count(*name) == 1);
     if (sharing[adr] > 1) {
-      EPT_FUZZ_CHECK(dialog < host.chosen.size() && *name == host.chosen[dialog]);
+      EPT_FUZZ_CHECK(dialog < chosen.size() && *name == chosen[dialog]);
+      EPT_FUZZ_CHECK(host.dialogAddresses[dialog] == adr);
       ++dialog;
     }
   }
-  EPT_FUZZ_CHECK(dialog == host.chosen.size());
+  EPT_FUZZ_CHECK(dialog == chosen.size());
   for (const auto& [name, addresses] : addressesOf) {
     const auto adr = ept::LookupAddress(*table, name);
     EPT_FUZZ_CHECK(adr.has_value() && addresses.count(*adr) == 1);

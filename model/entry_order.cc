@@ -1,28 +1,20 @@
 #include "model/entry_order.h"
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
+
+#include "model/name_order.h"
 
 namespace ept {
 
 namespace {
 
-// The comparisons, inline so that the sort below can be made for each of them. Most names
-// differ in their first byte, which is settled before memcmp is called.
+// The comparisons, inline so that the sort below can be made for each of them.
 inline std::int32_t NamesOrder(const Tentry& a, const Tentry& b) {
-  const int shorter = std::min(a.name.length(), b.name.length());
-  if (shorter > 0 && a.name[0] != b.name[0]) return a.name[0] < b.name[0] ? -1 : 1;
-  // memcmp compares as unsigned char, which is the byte order we need.
-  const int c = std::memcmp(a.name.data(), b.name.data(), shorter);
-  if (c != 0) return c < 0 ? -1 : 1;
-  if (a.name.length() == b.name.length()) return 0;
-  return a.name.length() < b.name.length() ? -1 : 1;
+  return CompareNameBytes(a.name.view(), b.name.view());
 }
 
 inline std::int32_t LenNameOrder(const Tentry& a, const Tentry& b) {
-  const std::int32_t d = a.name.length() - b.name.length();
-  return d != 0 ? d : NamesOrder(a, b);
+  return CompareLenNameBytes(a.name.view(), b.name.view());
 }
 
 inline std::int32_t AdrOrder(const Tentry& a, const Tentry& b) {
@@ -48,8 +40,15 @@ void QuickSortWith(T* a, int lo, int hi, Compare compare) {
         --j;
       }
     } while (i <= j);
-    if (lo < j) QuickSortWith(a, lo, j, compare);
-    lo = i;
+    // a[lo..j] and a[i..hi] are sorted independently: the smaller by recursion, the larger by
+    // the loop, so every level of recursion at least halves the range.
+    if (j - lo < hi - i) {
+      if (lo < j) QuickSortWith(a, lo, j, compare);
+      lo = i;
+    } else {
+      if (i < hi) QuickSortWith(a, i, hi, compare);
+      hi = j;
+    }
   } while (lo < hi);
 }
 
@@ -97,31 +96,33 @@ std::int32_t CompareLenName(const Tentry& a, const Tentry& b) { return LenNameOr
 std::int32_t CompareAdr(const Tentry& a, const Tentry& b) { return AdrOrder(a, b); }
 
 void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare compare) {
-  // The build's three orders sort keys held beside the entries, with the same steps and so
-  // the same result; any other comparison sorts the entries themselves.
-  using E = const Tentry&;
-  if (compare == CompareNames) {
-    return QuickSortKeyed(
-        a, lo, hi, [](E e) { return NamePrefix(e.name); },
-        KeyThen([](E x, E y) { return NamesOrder(x, y); }));
-  }
-  if (compare == CompareLenName) {
-    const auto keyOf = [](E e) {
-      return static_cast<std::uint64_t>(e.name.length()) << 56 | NamePrefix(e.name) >> 8;
-    };
-    return QuickSortKeyed(a, lo, hi, keyOf, KeyThen([](E x, E y) { return LenNameOrder(x, y); }));
-  }
-  if (compare == CompareAdr) {
-    // The key is the address; two keys compare as CompareAdr compares their entries.
-    return QuickSortKeyed(
-        a, lo, hi, [](E e) { return static_cast<std::uint32_t>(e.adr); },
-        [](const TKeyed& x, const TKeyed& y) {
-          return static_cast<std::int32_t>(static_cast<std::uint32_t>(x.key) -
-                                           static_cast<std::uint32_t>(y.key));
-        });
-  }
   QuickSortWith(a.data(), lo, hi,
                 [compare](const Tentry* x, const Tentry* y) { return compare(*x, *y); });
+}
+
+using E = const Tentry&;
+
+void SortByName(std::vector<Tentry*>& a, int lo, int hi) {
+  QuickSortKeyed(
+      a, lo, hi, [](E e) { return NamePrefix(e.name); },
+      KeyThen([](E x, E y) { return NamesOrder(x, y); }));
+}
+
+void SortByLenName(std::vector<Tentry*>& a, int lo, int hi) {
+  const auto keyOf = [](E e) {
+    return static_cast<std::uint64_t>(e.name.length()) << 56 | NamePrefix(e.name) >> 8;
+  };
+  QuickSortKeyed(a, lo, hi, keyOf, KeyThen([](E x, E y) { return LenNameOrder(x, y); }));
+}
+
+void SortByAdr(std::vector<Tentry*>& a, int lo, int hi) {
+  // The key is the address; two keys compare as CompareAdr compares their entries.
+  QuickSortKeyed(
+      a, lo, hi, [](E e) { return static_cast<std::uint32_t>(e.adr); },
+      [](const TKeyed& x, const TKeyed& y) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(x.key) -
+                                         static_cast<std::uint32_t>(y.key));
+      });
 }
 
 }  // namespace ept

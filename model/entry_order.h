@@ -28,8 +28,16 @@ std::int32_t CompareLenName(const Tentry& a, const Tentry& b);
 std::int32_t CompareAdr(const Tentry& a, const Tentry& b);
 
 /// Sorts a[lo..hi] (both included) in place with `compare`. An empty range (hi < lo) returns
-/// at once. The pivot is the entry at (lo + hi) div 2, held by reference through its partition;
-/// the sort recurses into the left part and loops over the right part.
+/// at once. The pivot is the entry at (lo + hi) div 2, held by reference through its partition.
+/// The two parts a partition leaves are independent, so the order in which they are sorted
+/// does not change the result: the sort recurses into the smaller part and loops over the
+/// larger, which bounds its depth by log2 of the range whatever the data.
 void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare compare);
+
+/// The build's three orders: QuickSortEntries with CompareNames, CompareLenName and CompareAdr,
+/// with the same steps and so the same result, sorting keys held beside the entries.
+void SortByName(std::vector<Tentry*>& a, int lo, int hi);
+void SortByLenName(std::vector<Tentry*>& a, int lo, int hi);
+void SortByAdr(std::vector<Tentry*>& a, int lo, int hi);
 
 }  // namespace ept

@@ -1,6 +1,5 @@
 // The build's three orders are sorted through keys held beside the entries. They must leave
-// every array, equal entries included, exactly as the plain sort on the entries does; the plain
-// sort runs for any comparison other than the three, so a wrapper reaches it.
+// every array, equal entries included, exactly as the plain sort with the same comparison does.
 
 #include <gtest/gtest.h>
 
@@ -13,10 +12,6 @@
 
 namespace ept {
 namespace {
-
-std::int32_t PlainNames(const Tentry& a, const Tentry& b) { return CompareNames(a, b); }
-std::int32_t PlainLenName(const Tentry& a, const Tentry& b) { return CompareLenName(a, b); }
-std::int32_t PlainAdr(const Tentry& a, const Tentry& b) { return CompareAdr(a, b); }
 
 std::vector<int> LineNumbers(const std::vector<Tentry*>& a) {
   std::vector<int> result;
@@ -45,11 +40,11 @@ std::string RandomLine(std::mt19937& random) {
 
 TEST(KeyedSortTest, LeavesTheSameOrderAsThePlainSort) {
   struct Case {
-    TEntryCompare keyed;
+    void (*keyed)(std::vector<Tentry*>& a, int lo, int hi);
     TEntryCompare plain;
   };
   static const Case kCases[] = {
-      {CompareNames, PlainNames}, {CompareLenName, PlainLenName}, {CompareAdr, PlainAdr}};
+      {SortByName, CompareNames}, {SortByLenName, CompareLenName}, {SortByAdr, CompareAdr}};
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
     std::deque<Tentry> entries;
@@ -61,7 +56,7 @@ TEST(KeyedSortTest, LeavesTheSameOrderAsThePlainSort) {
     for (const Case& c : kCases) {
       std::vector<Tentry*> keyed = list;
       std::vector<Tentry*> plain = list;
-      QuickSortEntries(keyed, lo, hi, c.keyed);
+      c.keyed(keyed, lo, hi);
       QuickSortEntries(plain, lo, hi, c.plain);
       ASSERT_EQ(LineNumbers(keyed), LineNumbers(plain)) << "round " << round << ", n " << n;
     }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ept {
@@ -134,6 +135,49 @@ TEST(QuickSortEntriesTest, SortsRandomArraysWithManyEqualKeys) {
       std::vector<Tentry*> a = es.All();
       QuickSortEntries(a, 0, n - 1, compare);
       for (int i = 0; i + 1 < n; ++i) ASSERT_LE(compare(*a[i], *a[i + 1]), 0);
+    }
+  }
+}
+
+// The sort as it was first written: recursion into the left part, a loop over the right part,
+// however deep the data drives it. Bounding the depth changed the order in which the two parts
+// are sorted, never the result.
+void LeftRecursiveQuickSort(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare compare) {
+  if (hi < lo) return;
+  do {
+    int i = lo;
+    int j = hi;
+    Tentry* const p = a[lo + (hi - lo) / 2];
+    do {
+      while (compare(*a[i], *p) < 0) ++i;
+      while (compare(*a[j], *p) > 0) --j;
+      if (i <= j) {
+        std::swap(a[i], a[j]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (lo < j) LeftRecursiveQuickSort(a, lo, j, compare);
+    lo = i;
+  } while (lo < hi);
+}
+
+TEST(QuickSortEntriesTest, LeavesEqualEntriesAsTheLeftRecursiveSortDid) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    Entries es;
+    const int n = static_cast<int>(random() % 200);
+    for (int i = 0; i < n; ++i) {
+      // Few distinct keys, so that equal entries abound and their order shows.
+      es.Add(std::string(1 + random() % 2, static_cast<char>('A' + random() % 3)),
+             static_cast<std::int32_t>(random() % 6));
+    }
+    for (TEntryCompare compare : {CompareNames, CompareLenName, CompareAdr}) {
+      std::vector<Tentry*> bounded = es.All();
+      std::vector<Tentry*> original = es.All();
+      QuickSortEntries(bounded, 0, n - 1, compare);
+      LeftRecursiveQuickSort(original, 0, n - 1, compare);
+      ASSERT_EQ(LineNumbers(bounded), LineNumbers(original)) << "round " << round;
     }
   }
 }

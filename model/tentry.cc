@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/exception.h"
+#include "model/name_order.h"
 
 namespace ept {
 
@@ -32,13 +33,18 @@ Tentry::Tentry(std::string_view line, int lineNo) : lineNo(lineNo) {
   const int nameEnd = SkipWord(line, 1);
   if (nameEnd - 2 > 0) name = TShortName(line.substr(1, nameEnd - 2));
 
-  const std::string_view word = NthWord(line, 3);
-  const std::string_view digits = word.size() >= 2 ? word.substr(1) : std::string_view();
-  adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(HexToInt64(digits)));
+  adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(HexToInt64(AddressDigits(line))));
 
-  if (!name.empty() && name[0] == '^') adr = CaretAddress(adr);
-  crc = CharSum(name.view()) & 0x7F;
+  if (IsCaretName(name)) adr = CaretAddress(adr);
+  crc = NameHash(name.view());
 }
+
+std::string_view AddressDigits(std::string_view line) {
+  const std::string_view word = NthWord(line, 3);
+  return word.size() >= 2 ? word.substr(1) : std::string_view();
+}
+
+bool IsCaretName(const TShortName& name) { return !name.empty() && name[0] == '^'; }
 
 int SkipBlanks(std::string_view s, int i) {
   while (i <= Length(s) && IsBlank(s[i - 1])) ++i;

@@ -43,10 +43,17 @@ class Tentry {
 
   std::int32_t adr = 0;
   TShortName name;
-  std::int32_t crc = 0;      // CharSum(name) AND 0x7F
+  std::int32_t crc = 0;      // NameHash(name): CharSum(name) AND 0x7F
   std::int32_t dataPos = 0;  // body position of the record's name-length field, once written
   std::int32_t lineNo = 0;
 };
+
+/// The digits of the address word of `line`: its third word without its first byte, whatever
+/// that byte is; empty when the word has fewer than two bytes.
+std::string_view AddressDigits(std::string_view line);
+
+/// Whether a name begins with "^", the names whose address is rearranged by the caret rule.
+bool IsCaretName(const TShortName& name);
 
 /// The first position at or after `i` whose byte is above 32, or length + 1.
 int SkipBlanks(std::string_view s, int i);

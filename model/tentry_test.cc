@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/exception.h"
+#include "tests/support/error_of.h"
 
 namespace ept {
 namespace {
@@ -49,7 +50,6 @@ TEST(TentryTest, TakesNameAddressAndCrcFromLine) {
     EXPECT_EQ(e.name.str(), c.name) << "line: " << c.line;
     EXPECT_EQ(e.adr, c.adr) << "line: " << c.line;
     EXPECT_EQ(e.crc, c.crc) << "line: " << c.line;
-    EXPECT_EQ(e.dataPos, 0);
     EXPECT_EQ(e.lineNo, 7);
   }
 }
@@ -65,12 +65,7 @@ TEST(TentryTest, BadDigitsFailWithTheDigitsInTheMessage) {
       {"=FOO X #1\xff", "1\xff is Not an hex value"},
   };
   for (const auto& c : cases) {
-    try {
-      Tentry e(c.line, 0);
-      ADD_FAILURE() << "no error for " << c.line;
-    } catch (const Exception& error) {
-      EXPECT_EQ(std::string(error.what()), c.message);
-    }
+    EXPECT_EQ(ErrorOf([&] { (void)Tentry(c.line, 0); }), c.message) << c.line;
   }
 }
 

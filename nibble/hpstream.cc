@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <vector>
 
 #include "model/exception.h"
 #include "model/file_io.h"
+#include "nibble/nibble_field.h"
 
 namespace ept {
 
@@ -58,23 +60,18 @@ std::int32_t THPStream::Seek(std::int32_t offset, std::uint16_t origin) {
 }
 
 std::int32_t THPStream::WriteNibbles(std::int32_t count, std::int64_t value) {
-  std::int32_t result = 0;
-  for (std::int32_t k = 0; k < count; ++k) {
-    const std::uint8_t cell = static_cast<std::uint8_t>(value & 15);
-    result = Write(&cell, 1);
-    value >>= 4;  // arithmetic: a negative value goes on giving 15s
-  }
-  return result;
+  if (count <= 0) return 0;
+  std::vector<std::uint8_t> cells(static_cast<size_t>(count));
+  WriteNibbleField(cells.data(), count, value);
+  Write(cells.data(), count);
+  return 1;
 }
 
 std::int32_t THPStream::Write5(std::int32_t value) { return WriteNibbles(5, value); }
 
 void THPStream::PokeNibbles(std::int32_t position, std::int32_t count, std::int64_t value) {
   assert(count <= 0 || (position >= 0 && static_cast<size_t>(position) + count <= FNibbles.size()));
-  for (std::int32_t k = 0; k < count; ++k) {
-    FNibbles[static_cast<size_t>(position + k)] = static_cast<std::uint8_t>(value & 15);
-    value >>= 4;
-  }
+  if (count > 0) WriteNibbleField(FNibbles.data() + position, count, value);
 }
 
 void THPStream::Insert5(std::int32_t value, std::int32_t position) {
@@ -84,15 +81,7 @@ void THPStream::Insert5(std::int32_t value, std::int32_t position) {
 }
 
 std::string THPStream::ToHPFileImage(std::string_view header) const {
-  const size_t n = FNibbles.size();
-  std::string image(header.size() + (n + 1) / 2, '\0');
-  std::memcpy(image.data(), header.data(), header.size());
-  char* data = image.data() + header.size();
-  for (size_t i = 0; i + 1 < n; i += 2) {
-    data[i / 2] = static_cast<char>((FNibbles[i] & 15) | ((FNibbles[i + 1] & 15) << 4));
-  }
-  if (n % 2 == 1) data[n / 2] = static_cast<char>(FNibbles[n - 1] & 15);
-  return image;
+  return PackNibbles(header, FNibbles);
 }
 
 void THPStream::SaveToHPFile(const std::string& fileName, std::string_view header) const {

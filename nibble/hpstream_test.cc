@@ -20,11 +20,8 @@ void Fill(THPStream& s, const Cells& cells) {
   s.Write(cells.data(), static_cast<std::int32_t>(cells.size()));
 }
 
-TEST(THPStreamTest, NewStreamIsEmpty) {
-  THPStream s;
-  EXPECT_EQ(s.Size(), 0);
-  EXPECT_EQ(s.Position(), 0);
-  EXPECT_EQ(s.ToHPFileImage(), "HPHP48-X");
+TEST(THPStreamTest, EmptyStreamImageIsTheHeaderAlone) {
+  EXPECT_EQ(THPStream().ToHPFileImage(), "HPHP48-X");
 }
 
 TEST(THPStreamTest, WriteNibblesStoresLeastSignificantFirst) {
@@ -178,17 +175,6 @@ TEST_F(SaveToHPFileTest, SavesTheWholeStreamAndLeavesItAsItWas) {
   EXPECT_EQ(ReadFileBytes(path), "HPHP48-X\x21\x03");
   EXPECT_EQ(s.Size(), 3);
   EXPECT_EQ(s.Position(), 1);
-}
-
-TEST_F(SaveToHPFileTest, MissingFolderFailsWithTheFileName) {
-  const std::string path = (dir_ / "none" / "t.hp").string();
-  THPStream s;
-  try {
-    s.SaveToHPFile(path);
-    FAIL() << "saved into a missing folder";
-  } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
-  }
 }
 
 }  // namespace

@@ -1,19 +1,25 @@
 #include "table/build.h"
 
-#include <cstdio>
+#include <cctype>
 
 #include "model/entry_order.h"
 #include "model/exception.h"
-#include "table/duplicates.h"
 #include "table/layout.h"
+#include "table/shared_addresses.h"
 #include "table/summary.h"
 
 namespace ept {
 
 namespace {
 
-[[noreturn]] void ThrowAddressOutOfRange(const Tentry& entry) {
-  const std::string reason = AddressRangeFault(entry);
+// The digits without their leading zeros.
+std::string_view SignificantDigits(std::string_view digits) {
+  const size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+}
+
+[[noreturn]] void ThrowAddressOutOfRange(const Tentry& entry, std::string_view line) {
+  const std::string reason = AddressRangeFault(entry, line);
   throw Exception("Line " + std::to_string(entry.lineNo + 1) + ": " + reason, entry.lineNo, reason);
 }
 
@@ -35,7 +41,7 @@ std::int64_t LoadEntries(const std::vector<std::string>& lines, TCrcTables& crcT
     } catch (const Exception& e) {
       throw Exception(e.what(), lineNo, e.what());
     }
-    if (!AddressFits(*entry)) ThrowAddressOutOfRange(*entry);
+    if (!AddressFits(*entry, lines[i])) ThrowAddressOutOfRange(*entry, lines[i]);
     byName[i] = entry;
     byAdr[i] = entry;
     nameBytes += entry->name.length();
@@ -45,11 +51,16 @@ std::int64_t LoadEntries(const std::vector<std::string>& lines, TCrcTables& crcT
 
 }  // namespace
 
-bool AddressFits(const Tentry& entry) { return entry.adr >= 0 && entry.adr <= kMaxAddress; }
+bool AddressFits(const Tentry& entry, std::string_view line) {
+  if (entry.adr < 0 || entry.adr > kMaxAddress) return false;
+  // Up to 8 digits the address is the word's value; beyond, Tentry kept its low 32 bits only.
+  return IsCaretName(entry.name) || SignificantDigits(AddressDigits(line)).size() <= 8;
+}
 
-std::string AddressRangeFault(const Tentry& entry) {
-  char adr[16];
-  std::snprintf(adr, sizeof adr, "%X", static_cast<unsigned>(entry.adr));
+std::string AddressRangeFault(const Tentry& entry, std::string_view line) {
+  std::string adr(SignificantDigits(AddressDigits(line)));
+  for (char& c : adr) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (adr.empty()) adr = "0";
   return entry.name.str() + " at " + adr +
          ": the address does not fit in 5 nibbles (00000 to FFFFF)";
 }
@@ -73,17 +84,20 @@ void BuildTableObject(const std::vector<std::string>& lines, TBuildHost& host,
   if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles, true);
 
   host.ShowStep("sort lists");
-  QuickSortEntries(byName, 0, n - 1, CompareNames);
+  SortByName(byName, 0, n - 1);
   for (int k = 0; k < TCrcTables::kCount; ++k) {
     std::vector<Tentry*>& list = crcTables[k];
-    QuickSortEntries(list, 0, static_cast<int>(list.size()) - 1, CompareLenName);
+    SortByLenName(list, 0, static_cast<int>(list.size()) - 1);
   }
-  QuickSortEntries(byAdr, 0, n - 1, CompareAdr);
+  SortByAdr(byAdr, 0, n - 1);
   ResolveSharedAddresses(byAdr, host);
 
   const std::int32_t dataStart = WriteTableBody(stream, byName, byAdr, crcTables, host);
   host.DrawCrcHistogram(crcTables);
-  host.ShowBuildSummary(ComputeBuildSummary(n, dataStart, stream.Position(), byAdr, crcTables));
+  TCrcListSizes sizes;
+  for (int k = 0; k < kCrcListCount; ++k) sizes[static_cast<size_t>(k)] = crcTables[k].size();
+  host.ShowBuildSummary(ComputeBuildSummary(n, stream.Position() - dataStart, byAdr.front()->adr,
+                                            byAdr.back()->adr, sizes));
   WrapTableObject(stream);
 }
 

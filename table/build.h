@@ -11,12 +11,16 @@
 
 namespace ept {
 
-/// Whether the entry's address fits in a 5-nibble field (00000 to FFFFF). Every field of the
-/// table is 5 nibbles wide, and the address order is not consistent beyond them.
-bool AddressFits(const Tentry& entry);
+/// Whether the address of `entry`, made from `line`, fits in a 5-nibble field (00000 to FFFFF).
+/// Every field of the table is 5 nibbles wide, and the address order is not consistent beyond
+/// them. The address word counts at its full width: a value that only fits once its high digits
+/// are dropped does not fit. A caret name's address always fits, since the caret rule picks
+/// its bits out of the word.
+bool AddressFits(const Tentry& entry, std::string_view line);
 
-/// Why an entry whose address does not fit cannot stand in a table: "NAME at ADR: ...".
-std::string AddressRangeFault(const Tentry& entry);
+/// Why an entry whose address does not fit cannot stand in a table: "NAME at ADR: ...", ADR
+/// being the digits of the address word in upper case without leading zeros.
+std::string AddressRangeFault(const Tentry& entry, std::string_view line);
 
 /// Builds the entry point table object of `lines` (one entry per line, the list pane's lines)
 /// into the empty `stream`: loads the entries into `crcTables` (cleared first), sorts them,

@@ -18,9 +18,10 @@ class TBuildHost {
   /// A build step begins: "load list", "sort lists", "write header", "write dummy pointers",
   /// "write database", "write adr index", "write crc index".
   virtual void ShowStep(const std::string& step) = 0;
-  /// Several entries share one address: which of `names` (two or more, in address-index order)
-  /// does the address keep? Returns an index 0..names.size() - 1.
-  virtual int ChooseEntry(const std::vector<std::string>& names) = 0;
+  /// Several entries share the address `adr`: which of `names` (two or more, in address-index
+  /// order) does the address keep? Returns an index 0..names.size() - 1. Shared addresses are
+  /// offered in increasing order.
+  virtual int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) = 0;
   /// The "information" message: how many entries left the address index.
   virtual void ShowInformation(const std::string& text) = 0;
   /// Address index slot k of n is written, designating an entry at `adr`.

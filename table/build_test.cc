@@ -1,19 +1,25 @@
 #include "table/build.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/file_io.h"
+#include "model/number_format.h"
+#include "nibble/nibble_field.h"
 #include "table/layout.h"
-#include "table/recording_host.h"
 #include "tests/support/error_of.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/table_decoder.h"
 #include "tests/support/temp_dir.h"
 
 namespace ept {
@@ -30,14 +36,9 @@ class BuildTest : public testing::Test {
 };
 
 // Reads the 5-nibble field at body position `at` of a table file.
-std::int32_t Field5(const std::string& file, int at) {
-  std::int32_t value = 0;
-  for (int k = 4; k >= 0; --k) {
-    const int nibble = 10 + at + k;
-    const unsigned char byte = static_cast<unsigned char>(file.at(8 + nibble / 2));
-    value = value * 16 + ((nibble % 2 == 0) ? (byte & 15) : (byte >> 4));
-  }
-  return value;
+std::int64_t Field5(const std::string& file, int at) {
+  const std::vector<std::uint8_t> cells = UnpackNibbles(std::string_view(file).substr(8));
+  return ReadNibbleField(&cells.at(static_cast<size_t>(10 + at + 4)) - 4, 5);
 }
 
 TEST_F(BuildTest, WorkedExampleGivesTheKnownBytes) {
@@ -98,14 +99,13 @@ TEST_F(BuildTest, FillSlotsRepeatTheChosenNameOfTheHighestAddress) {
 TEST_F(BuildTest, BadDigitsStopTheBuildBeforeAnythingIsWritten) {
   WriteFileReplacing(Path("t.hp"), "previous table");
   TRecordingHost host;
-  try {
+  const std::optional<Exception> e = ExceptionOf([&] {
     BuildTable({"=A X #1", "=B X #2", "=C X #12G45", "=D X #4"}, Path("t.hp"), host, crcTables_);
-    FAIL() << "built a table with a bad line";
-  } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()), "12G45 is Not an hex value");
-    EXPECT_EQ(e.reason(), "12G45 is Not an hex value");
-    EXPECT_EQ(e.lineNo(), 2);
-  }
+  });
+  ASSERT_TRUE(e.has_value()) << "built a table with a bad line";
+  EXPECT_EQ(std::string(e->what()), "12G45 is Not an hex value");
+  EXPECT_EQ(e->reason(), "12G45 is Not an hex value");
+  EXPECT_EQ(e->lineNo(), 2);
   EXPECT_EQ(ReadFileBytes(Path("t.hp")), "previous table");
   EXPECT_EQ(host.steps, (std::vector<std::string>{"load list"}));
   EXPECT_EQ(crcTables_.EntryCount(), 2);  // the lines before the bad one
@@ -123,24 +123,36 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
       {"=BIG EQU #100000",
        "Line 2: BIG at 100000: the address does not fit in 5 nibbles "
        "(00000 to FFFFF)"},
+      // Wider than 32 bits: refused as written, not taken as its low 32 bits (00005 here).
+      {"=A X #100000005",
+       "Line 2: A at 100000005: the address does not fit in 5 nibbles (00000 to FFFFF)"},
+      {"=A X #0001000000000000005",
+       "Line 2: A at 1000000000000005: the address does not fit in 5 nibbles (00000 to FFFFF)"},
+      {"=A X #1deadbeef00012",
+       "Line 2: A at 1DEADBEEF00012: the address does not fit in 5 nibbles (00000 to FFFFF)"},
   };
   for (const auto& c : cases) {
     TRecordingHost host;
-    try {
+    const std::optional<Exception> e = ExceptionOf([&] {
       BuildTable({"=OK EQU #FFFFF", c.line}, Path("t.hp"), host, crcTables_);
-      ADD_FAILURE() << "built " << c.line;
-    } catch (const Exception& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-      EXPECT_EQ(e.lineNo(), 1);
-      EXPECT_EQ("Line 2: " + e.reason(), c.message);
-    }
+    });
+    ASSERT_TRUE(e.has_value()) << "built " << c.line;
+    EXPECT_EQ(std::string(e->what()), c.message);
+    EXPECT_EQ(e->lineNo(), 1);
+    EXPECT_EQ("Line 2: " + e->reason(), c.message);
     EXPECT_FALSE(fs::exists(Path("t.hp")));
     EXPECT_TRUE(host.dialogs.empty());
   }
-  // The caret rule always lands inside the range.
+  // Leading zeros do not widen a value; the caret rule always lands inside the range.
   TRecordingHost host;
-  BuildTable({"=^CARET EQU #FFFFFFFF"}, Path("t.hp"), host, crcTables_);
-  EXPECT_TRUE(fs::exists(Path("t.hp")));
+  BuildTable({"=Z X #00000000000000000000FFFFF", "=^CARET EQU #FFFFFFFF", "=^C2 X #100000005"},
+             Path("t.hp"), host, crcTables_);
+  std::string why;
+  const auto table = DecodeTable(ReadFileBytes(Path("t.hp")), &why);
+  ASSERT_TRUE(table.has_value()) << why;
+  EXPECT_EQ(LookupAddress(*table, "Z"), 0xFFFFF);
+  EXPECT_EQ(LookupAddress(*table, "^CARET"), 0xF);
+  EXPECT_EQ(LookupAddress(*table, "^C2"), 0x5);
 }
 
 TEST_F(BuildTest, EmptyListIsRefusedAndLeavesTheLastBuild) {
@@ -220,27 +232,85 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
 
   const EntryLines list = ReadEntryLines(ReadFileBytes(sample.string()));
   TRecordingHost host;
-  try {
-    BuildTable(list.lines, Path("s.hp"), host, crcTables_);
-    FAIL() << "built the sample list with its wide lines";
-  } catch (const Exception& e) {
-    ASSERT_GE(e.lineNo(), 0);
-    EXPECT_EQ(list.fileLineNumbers[e.lineNo()], 3868);
-    EXPECT_EQ(e.reason(),
-              "~NullMenuKey at 12F0F2: the address does not fit in 5 nibbles (00000 to FFFFF)");
-  }
+  const std::optional<Exception> e =
+      ExceptionOf([&] { BuildTable(list.lines, Path("s.hp"), host, crcTables_); });
+  ASSERT_TRUE(e.has_value()) << "built the sample list with its wide lines";
+  ASSERT_GE(e->lineNo(), 0);
+  EXPECT_EQ(list.fileLineNumbers[static_cast<size_t>(e->lineNo())], 3868);
+  EXPECT_EQ(e->reason(),
+            "~NullMenuKey at 12F0F2: the address does not fit in 5 nibbles (00000 to FFFFF)");
   EXPECT_FALSE(fs::exists(Path("s.hp")));
 
   std::vector<std::string> narrow;
   for (const std::string& line : list.lines) {
-    const Tentry e(line, 0);
-    if (e.adr >= 0 && e.adr <= kMaxAddress) narrow.push_back(line);
+    if (AddressFits(Tentry(line, 0), line)) narrow.push_back(line);
   }
   EXPECT_EQ(list.lines.size() - narrow.size(), 47u);
   TRecordingHost again;
   BuildTable(narrow, Path("s.hp"), again, crcTables_);
   EXPECT_EQ(crcTables_.EntryCount(), static_cast<int>(narrow.size()));
   EXPECT_TRUE(fs::exists(Path("s.hp")));
+}
+
+// Addresses for `n` entries of which the sort by address, with its pivot in the middle, finds
+// the highest remaining address as the pivot every time: each partition then leaves all but
+// one entry in its left part, and a sort that recursed into the left part went n - 1 levels
+// deep. Made by playing the partition backwards: the entry at the pivot place gets the
+// highest address left and trades places with the last entry, as the partition moves it.
+std::vector<std::string> ListThatDrivesTheSortDeep(int n) {
+  std::vector<int> entryAt(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) entryAt[static_cast<size_t>(i)] = i;
+  std::vector<int> adr(static_cast<size_t>(n), 0);
+  for (int hi = n - 1; hi > 0; --hi) {
+    const size_t pivot = static_cast<size_t>(hi / 2);
+    adr[static_cast<size_t>(entryAt[pivot])] = hi;
+    std::swap(entryAt[pivot], entryAt[static_cast<size_t>(hi)]);
+  }
+  std::vector<std::string> lines;
+  for (int i = 0; i < n; ++i) {
+    // Empty names keep 61,000 entries below the size limit.
+    lines.push_back("= X #" + FormatHex5(adr[static_cast<size_t>(i)]));
+  }
+  return lines;
+}
+
+TEST_F(BuildTest, ListThatDrivesTheSortDeepBuildsOnASmallStack) {
+  const std::vector<std::string> lines = ListThatDrivesTheSortDeep(61000);
+  std::string error;
+  std::string image;
+  TRecordingHost host;
+  const auto build = [&] {
+    error = ErrorOf([&] {
+      THPStream stream;
+      BuildTableObject(lines, host, crcTables_, stream);
+      image = stream.ToHPFileImage();
+    });
+  };
+  // A stack of 256 KiB: the sort recursing 61,000 levels deep needs several MiB.
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+  std::function<void()> action = build;
+  pthread_t thread;
+  const auto run = [](void* f) -> void* {
+    (*static_cast<std::function<void()>*>(f))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &action), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+
+  ASSERT_EQ(error, "no error");
+  std::string why;
+  const auto table = DecodeTable(image, &why);
+  ASSERT_TRUE(table.has_value()) << why;
+  ASSERT_EQ(table->addressIndex.size(), lines.size());
+  // Address i is at slot i: the sort put every entry in place.
+  for (size_t i = 0; i < table->addressIndex.size(); ++i) {
+    ASSERT_EQ(table->records[static_cast<size_t>(table->addressIndex[i])].adr,
+              static_cast<std::int32_t>(i));
+  }
+  EXPECT_TRUE(host.dialogs.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/name_order.h"
 #include "model/tentry.h"
 
 namespace ept {
@@ -14,7 +15,7 @@ namespace ept {
 /// hash values reads them in between.
 class TCrcTables {
  public:
-  static constexpr int kCount = 128;
+  static constexpr int kCount = kNameHashCount;
 
   TCrcTables() = default;
   TCrcTables(const TCrcTables&) = delete;

@@ -2,21 +2,9 @@
 
 #include <array>
 
+#include "nibble/nibble_field.h"
+
 namespace ept {
-
-namespace {
-
-// Appends the `count` lowest nibbles of `value` to `cells`, least significant first, as
-// THPStream::WriteNibbles would store them.
-std::uint8_t* PutNibbles(std::uint8_t* cells, int count, std::int64_t value) {
-  for (int k = 0; k < count; ++k) {
-    *cells++ = static_cast<std::uint8_t>(value & 15);
-    value >>= 4;
-  }
-  return cells;
-}
-
-}  // namespace
 
 std::int32_t WriteTableBody(THPStream& stream, const std::vector<Tentry*>& byName,
                             const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables,
@@ -25,8 +13,8 @@ std::int32_t WriteTableBody(THPStream& stream, const std::vector<Tentry*>& byNam
 
   host.ShowStep("write header");
   stream.Write5(n);
-  stream.Write5(10 * n + 1285);
-  for (int k = 0; k < TCrcTables::kCount; ++k) stream.WriteNibbles(5, 0);
+  stream.Write5(static_cast<std::int32_t>(DatabaseOffset(n)));
+  for (int k = 0; k < kCrcListCount; ++k) stream.WriteNibbles(kFieldNibbles, 0);
 
   // The reserved slots, the database and the end mark are put together in memory and go to
   // the stream in one write: a nibble at a time, the database alone of the largest table
@@ -34,48 +22,50 @@ std::int32_t WriteTableBody(THPStream& stream, const std::vector<Tentry*>& byNam
   host.ShowStep("write dummy pointers");
   std::int64_t nameBytes = 0;
   for (const Tentry* e : byName) nameBytes += e->name.length();
-  const std::int32_t reserved = 5 * (2 * n + TCrcTables::kCount);
+  const std::int32_t dataStart = static_cast<std::int32_t>(DatabaseAt(n));
+  const std::int32_t reserved = dataStart - stream.Position();
   std::vector<std::uint8_t> cells(static_cast<size_t>(reserved));
-  cells.reserve(static_cast<size_t>(reserved + 7 * n + 2 * nameBytes + 7));
-  const std::int32_t dataStart = stream.Position() + reserved;
+  cells.reserve(static_cast<size_t>(TableBodyNibbles(n, nameBytes) - kHeaderNibbles));
 
   host.ShowStep("write database");
-  std::array<std::uint8_t, 7 + 2 * TShortName::kMaxLength> record;
+  std::array<std::uint8_t, kRecordNameLengthAt + kNameLengthNibbles + 2 * kMaxNameBytes> record;
   for (Tentry* e : byName) {
-    e->dataPos = dataStart + static_cast<std::int32_t>(cells.size() - reserved) + 5;
-    std::uint8_t* end = PutNibbles(record.data(), 5, e->adr);
-    end = PutNibbles(end, 2, e->name.length());
-    for (int b = 0; b < e->name.length(); ++b) end = PutNibbles(end, 2, e->name[b]);
+    e->dataPos =
+        dataStart + static_cast<std::int32_t>(cells.size() - reserved) + kRecordNameLengthAt;
+    std::uint8_t* end = WriteNibbleField(record.data(), kFieldNibbles, e->adr);
+    end = WriteNibbleField(end, kNameLengthNibbles, e->name.length());
+    for (int b = 0; b < e->name.length(); ++b) end = WriteNibbleField(end, 2, e->name[b]);
     cells.insert(cells.end(), record.data(), end);
   }
-  cells.insert(cells.end(), 7, 0);  // the end mark
+  cells.insert(cells.end(), kEndMarkNibbles, 0);
   stream.Write(cells.data(), static_cast<std::int32_t>(cells.size()));
 
   host.ShowStep("write adr index");
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::int32_t slot = kHeaderNibbles + 5 * i;
-    stream.PokeNibbles(slot, 5, byAdr[i]->dataPos - slot - 5);
+    // Measured from the slot's end.
+    const std::int32_t slot = static_cast<std::int32_t>(AddressSlotAt(i));
+    stream.PokeNibbles(slot, kFieldNibbles, byAdr[i]->dataPos - slot - kFieldNibbles);
     host.PlotAddressSlot(i, n, byAdr[i]->adr);
   }
 
   host.ShowStep("write crc index");
-  std::int32_t list = 5 * n + kHeaderNibbles;
-  for (int k = 0; k < TCrcTables::kCount; ++k) {
-    const std::int32_t pointer = 10 + 5 * k;
-    stream.PokeNibbles(pointer, 5, list - pointer);
+  std::int32_t list = static_cast<std::int32_t>(CrcListsAt(n));
+  for (int k = 0; k < kCrcListCount; ++k) {
+    const std::int32_t pointer = CrcPointerAt(k);
+    stream.PokeNibbles(pointer, kFieldNibbles, list - pointer);
     const std::vector<Tentry*>& entries = crcTables[k];
     for (size_t j = 0; j < entries.size(); ++j) {
-      const std::int32_t slot = list + 5 * static_cast<std::int32_t>(j);
-      stream.PokeNibbles(slot, 5, entries[j]->dataPos - slot);
+      const std::int32_t slot = list + kFieldNibbles * static_cast<std::int32_t>(j);
+      stream.PokeNibbles(slot, kFieldNibbles, entries[j]->dataPos - slot);
     }
-    list += 5 * static_cast<std::int32_t>(entries.size()) + 5;
+    list += kFieldNibbles * static_cast<std::int32_t>(entries.size() + 1);  // and the end slot
   }
   return dataStart;
 }
 
 void WrapTableObject(THPStream& stream) {
   stream.Insert5(kEntryTableProlog, 0);
-  stream.Insert5(stream.Size(), 5);
+  stream.Insert5(stream.Size(), kFieldNibbles);
 }
 
 }  // namespace ept

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/name_order.h"
 #include "model/tentry.h"
 #include "nibble/hpstream.h"
 #include "table/build_host.h"
@@ -38,17 +39,63 @@
 
 namespace ept {
 
+// The numbers of the layout above, named once for the writer and the reader.
 inline constexpr std::int32_t kEntryTableProlog = 0x02BEE;
-inline constexpr std::int32_t kHeaderNibbles = 650;  // entry count, database offset, pointers
-/// Every field is at most 5 nibbles wide, so the object must stay below this size.
-inline constexpr std::int64_t kMaxObjectNibbles = 0x100000;
-inline constexpr std::int32_t kMaxAddress = 0xFFFFF;
+/// The prolog and the length field, in front of body position 0.
+inline constexpr std::int32_t kWrapNibbles = 10;
+/// Counts, addresses and distances: the entry count, the database offset and every slot.
+inline constexpr std::int32_t kFieldNibbles = 5;
+inline constexpr int kCrcListCount = kNameHashCount;
+inline constexpr int kMaxNameBytes = TShortName::kMaxLength;
+/// A record: its address, the name length, then two nibbles a name byte.
+inline constexpr std::int32_t kRecordNameLengthAt = kFieldNibbles;
+inline constexpr std::int32_t kNameLengthNibbles = 2;
+inline constexpr std::int32_t kEndMarkNibbles = 7;
 
-/// The number of nibbles of the whole object for `n` entries whose names hold `nameBytes`
-/// bytes in all.
-constexpr std::int64_t TableObjectNibbles(std::int64_t n, std::int64_t nameBytes) {
-  return 17 * n + 2 * nameBytes + 1307;
+/// Body positions of the fields in front of the address index.
+inline constexpr std::int32_t kPrologAt = -kWrapNibbles;
+inline constexpr std::int32_t kLengthAt = kPrologAt + kFieldNibbles;
+inline constexpr std::int32_t kEntryCountAt = 0;
+inline constexpr std::int32_t kDatabaseOffsetAt = kEntryCountAt + kFieldNibbles;
+/// Body position of crc table pointer k.
+constexpr std::int32_t CrcPointerAt(int k) {
+  return kDatabaseOffsetAt + kFieldNibbles + kFieldNibbles * k;
 }
+/// The entry count, the database offset and the crc table pointers: 650.
+inline constexpr std::int32_t kHeaderNibbles = CrcPointerAt(kCrcListCount);
+/// Body position of address index slot i.
+constexpr std::int64_t AddressSlotAt(std::int64_t i) { return kHeaderNibbles + kFieldNibbles * i; }
+/// Body position of the first crc list for `n` entries: 5N + 650.
+constexpr std::int64_t CrcListsAt(std::int64_t n) { return AddressSlotAt(n); }
+/// Body position of the database for `n` entries (dataStart): 10N + 1290.
+constexpr std::int64_t DatabaseAt(std::int64_t n) {
+  return CrcListsAt(n) + kFieldNibbles * (n + kCrcListCount);
+}
+/// The database offset field's value, its distance to the database: 10N + 1285.
+constexpr std::int64_t DatabaseOffset(std::int64_t n) { return DatabaseAt(n) - kFieldNibbles; }
+/// The body of `n` entries whose names hold `nameBytes` bytes in all: 17N + 2Σ + 1297.
+constexpr std::int64_t TableBodyNibbles(std::int64_t n, std::int64_t nameBytes) {
+  return DatabaseAt(n) + (kRecordNameLengthAt + kNameLengthNibbles) * n + 2 * nameBytes +
+         kEndMarkNibbles;
+}
+/// The body of a table of no entries: 1297.
+inline constexpr std::int64_t kEmptyBodyNibbles = TableBodyNibbles(0, 0);
+/// The length field's value for a body: the body and the length field itself.
+constexpr std::int64_t LengthFieldValue(std::int64_t bodyNibbles) {
+  return bodyNibbles + kFieldNibbles;
+}
+/// The number of nibbles of the whole object: 17N + 2Σ + 1307.
+constexpr std::int64_t TableObjectNibbles(std::int64_t n, std::int64_t nameBytes) {
+  return TableBodyNibbles(n, nameBytes) + kWrapNibbles;
+}
+/// The summary's "bytes of index": (10N + 1049) div 2. It is not the size of the part before
+/// the database (10N + 1290 nibbles), but the figure the summary has always shown.
+constexpr std::int32_t SummaryIndexBytes(std::int32_t n) { return (10 * n + 1049) / 2; }
+
+/// Every field is at most 5 nibbles wide, so the object must stay below this size.
+inline constexpr std::int64_t kMaxObjectNibbles = std::int64_t{1} << (4 * kFieldNibbles);
+/// The highest value of a 5-nibble field: every address of a table lies in 0..kMaxAddress.
+inline constexpr std::int32_t kMaxAddress = (std::int32_t{1} << (4 * kFieldNibbles)) - 1;
 
 /// Writes the table body into the empty `stream`: header, reserved slots, database and end
 /// mark, then the address index and the crc lists in place. `byName` is in name order, `byAdr`

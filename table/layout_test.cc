@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "nibble/nibble_field.h"
 #include "table/build.h"
-#include "table/recording_host.h"
+#include "tests/support/built_table.h"
+#include "tests/support/recording_host.h"
 
 namespace ept {
 namespace {
@@ -14,24 +16,12 @@ namespace {
 // Reads `count` nibbles at body position `at` (the object's prolog and length come first).
 std::int64_t ReadField(const THPStream& object, int at, int count) {
   const std::vector<std::uint8_t>& cells = object.FNibblesView();
-  std::int64_t value = 0;
-  for (int k = count - 1; k >= 0; --k) value = value * 16 + cells.at(10 + at + k);
-  return value;
-}
-
-struct Built {
-  TCrcTables crcTables;
-  THPStream object;
-  TRecordingHost host;
-};
-
-void Build(Built& b, const std::vector<std::string>& lines) {
-  BuildTableObject(lines, b.host, b.crcTables, b.object);
+  EXPECT_LE(static_cast<size_t>(10 + at + count), cells.size()) << "field at " << at;
+  return ReadNibbleField(&cells.at(static_cast<size_t>(10 + at)), count);
 }
 
 TEST(LayoutTest, WorkedExampleHasEveryFieldInPlace) {
-  Built b;
-  Build(b, {"=AB EQU #12345", "=Z EQU #0ABCD"});
+  const TBuiltTable b({"=AB EQU #12345", "=Z EQU #0ABCD"});
   const THPStream& t = b.object;
   ASSERT_EQ(t.FNibblesView().size(), 1347u);
   EXPECT_EQ(ReadField(t, -10, 5), 0x02BEE);
@@ -80,9 +70,8 @@ TEST(LayoutTest, RecordsAndCrcListsFollowNameOrder) {
   // "AC" and "BB" hash alike (0x84), as do "C" (0x43) and "AB\xc0" (0x41+0x42+0xC0 = 0x143).
   // The two BB entries are equal names: the sort puts the later line first.
   const std::string longName(40, 'Q');
-  Built b;
-  Build(b,
-        {"=BB X #1", "=AC X #2", "=BB X #3", "=AB\xc0 X #4", "=C X #5", "=" + longName + " X #6"});
+  const TBuiltTable b(
+      {"=BB X #1", "=AC X #2", "=BB X #3", "=AB\xc0 X #4", "=C X #5", "=" + longName + " X #6"});
   const THPStream& t = b.object;
   const int n = 6;
   const int dataStart = 10 * n + 1290;

@@ -1,10 +1,8 @@
 #include "table/table_export.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "model/entry_list_text.h"
 #include "model/exception.h"
+#include "model/number_format.h"
 
 namespace ept {
 
@@ -12,10 +10,8 @@ namespace {
 
 // The address word whose caret rearrangement ((v div 256) AND 0xFFFF0) + (v AND 0xF) gives
 // `adr` back: the digits 1..4 of `adr` move up past two zero digits.
-std::uint32_t CaretWord(std::int32_t adr) {
-  const std::uint32_t a = static_cast<std::uint32_t>(adr);
-  return ((a & 0xFFFF0u) << 8) | (a & 0xFu);
-}
+// REQUIRES: 0 <= adr <= kMaxAddress, as every record's address is.
+std::int32_t CaretWord(std::int32_t adr) { return ((adr & 0xFFFF0) << 8) | (adr & 0xF); }
 
 }  // namespace
 
@@ -28,10 +24,8 @@ std::string EntryLineOfRecord(const TTableRecord& record) {
     }
   }
   const bool caret = !record.name.empty() && record.name[0] == '^';
-  char word[16];
-  std::snprintf(word, sizeof word, "#%05X",
-                caret ? CaretWord(record.adr) : static_cast<std::uint32_t>(record.adr));
-  return "=" + record.name + " EQU " + word;
+  const std::int32_t word = caret ? CaretWord(record.adr) : record.adr;
+  return "=" + record.name + " EQU #" + FormatHex5(word);
 }
 
 std::string EntryListOfTable(const TEntryTable& table) {
@@ -72,25 +66,13 @@ std::string SurvivorList(const TEntryTable& table) {
 TBuildSummary SummarizeTable(const TEntryTable& table) {
   const std::int32_t n = table.entryCount();
   if (n == 0) throw Exception("the table holds no entry: it has no lowest or highest address");
-  TBuildSummary summary;
-  summary.entries = n;
+  TCrcListSizes sizes;
+  for (size_t k = 0; k < sizes.size(); ++k) sizes[k] = table.crcLists[k].size();
+  const auto adrOfSlot = [&](int r) { return table.records[static_cast<size_t>(r)].adr; };
   // The database and its end mark: from dataStart to the end of the body.
-  summary.dataBytes = (table.bodyNibbles - table.dataStart) / 2;
-  summary.indexBytes = (10 * n + 1049) / 2;
-  summary.minEntry = table.records[static_cast<size_t>(table.addressIndex.front())].adr;
-  summary.maxEntry = table.records[static_cast<size_t>(table.addressIndex.back())].adr;
-
-  // Extended precision, as the build computes the same figures.
-  long double sum = 0;
-  long double sumOfSquares = 0;
-  for (const std::vector<int>& list : table.crcLists) {
-    const long double s = static_cast<long double>(list.size());
-    sum += s;
-    sumOfSquares += s * s;
-  }
-  summary.mean = sum / 128;
-  summary.stdev = std::sqrt((sumOfSquares - sum * sum / 128) / 127);
-  return summary;
+  return ComputeBuildSummary(n, table.bodyNibbles - table.dataStart,
+                             adrOfSlot(table.addressIndex.front()),
+                             adrOfSlot(table.addressIndex.back()), sizes);
 }
 
 }  // namespace ept

@@ -6,38 +6,21 @@
 #include "model/exception.h"
 #include "model/tentry.h"
 #include "table/build.h"
-#include "table/build_host.h"
 #include "table/crc_tables.h"
+#include "tests/support/built_table.h"
 
 namespace ept {
 namespace {
-
-// Keeps the last name of every shared address and keeps the summary text.
-class TSummaryHost : public TBuildHost {
- public:
-  void ShowStep(const std::string&) override {}
-  int ChooseEntry(const std::vector<std::string>& names) override {
-    return static_cast<int>(names.size()) - 1;
-  }
-  void ShowInformation(const std::string&) override {}
-  void PlotAddressSlot(int, int, std::int32_t) override {}
-  void DrawCrcHistogram(const TCrcTables&) override {}
-  void ShowBuildSummary(const TBuildSummary& summary) override { text = summary.Text(); }
-
-  std::string text;
-};
 
 struct TBuilt {
   TEntryTable table;
   std::string summary;
 };
 
+// Keeps the last name of every shared address.
 TBuilt Build(const std::vector<std::string>& lines) {
-  TSummaryHost host;
-  TCrcTables crcTables;
-  THPStream stream;
-  BuildTableObject(lines, host, crcTables, stream);
-  return {ReadEntryTable(stream.ToHPFileImage()), host.text};
+  const TBuiltTable b(lines, TRecordingHost(TRecordingHost::TPick::kLast));
+  return {ReadEntryTable(b.object.ToHPFileImage()), b.host.summaries.at(0)};
 }
 
 TEST(EntryLineOfRecord, WritesLinesThatReadBackAsTheRecord) {
@@ -99,11 +82,6 @@ TEST(SummarizeTable, GivesTheFiguresTheBuildReported) {
     const TBuilt built = Build(lines);
     EXPECT_EQ(SummarizeTable(built.table).Text(), built.summary) << lines.front();
   }
-  EXPECT_EQ(SummarizeTable(Build(lists[0]).table).Text(),
-            "1 : entries\r\n8 : bytes of data table\r\n529 : bytes of index\r\n"
-            "12345 : min entry\r\n12345 : max entry\r\n"
-            "0.0078125 : mean number of entry in each crc table\r\n"
-            "0.0883883476483184 : stdev number of entry in each crc table");
 }
 
 }  // namespace

@@ -1,76 +1,56 @@
 #include "table/table_reader.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "model/name_order.h"
+#include "model/number_format.h"
+#include "nibble/nibble_field.h"
 #include "table/layout.h"
 
 namespace ept {
 
 namespace {
 
-constexpr std::string_view kHeaders[] = {"HPHP48-X", "HPHP49-X"};
-constexpr int kHeaderBytes = 8;
-constexpr std::int64_t kEmptyBody = 1297;  // the body of a table of no entries
+constexpr std::string_view kHeaders[] = {kHP48Header, kHP49Header};
+constexpr size_t kHeaderBytes = kHP48Header.size();
 
-std::string Hex5(std::int64_t value) {
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "#%05llX", static_cast<unsigned long long>(value));
-  return buffer;
-}
+// "#" and five digits or more, as the messages give fields of 5 nibbles.
+std::string Hex5(std::int64_t value) { return "#" + FormatHex5(static_cast<std::int32_t>(value)); }
 
 std::string Num(std::int64_t value) { return std::to_string(value); }
 
-// Names compared as unsigned bytes, a name before every longer name that begins with it: the
-// database order. std::char_traits<char> compares as unsigned char.
-int CompareNameBytes(std::string_view a, std::string_view b) {
-  const int c = a.compare(b);
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
-// The crc list order: shorter names first, then by name.
-int CompareLenNameBytes(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return CompareNameBytes(a, b);
-}
-
 // The object's nibbles, position 0 being the first nibble of the prolog, read through body
-// positions (object position - 10). Every read is bounds-checked: a field that does not lie
-// inside the object breaks the rule its reader names.
+// positions (object position - kWrapNibbles). Every read is bounds-checked: a field that does
+// not lie inside the object breaks the rule its reader names.
 class TNibbleReader {
  public:
   explicit TNibbleReader(std::string_view data)
-      : data_(data), limit_(2 * std::int64_t(data.size())) {}
+      : cells_(UnpackNibbles(data)), limit_(static_cast<std::int64_t>(cells_.size())) {}
 
   /// Restricts reads to the first `objectNibbles` nibbles (the rest is padding).
   void Limit(std::int64_t objectNibbles) { limit_ = std::min(limit_, objectNibbles); }
 
   bool Has(std::int64_t bodyPos, int count) const {
-    const std::int64_t object = bodyPos + 10;
+    const std::int64_t object = bodyPos + kWrapNibbles;
     return object >= 0 && object + count <= limit_;
   }
 
   /// Nibble `object` of the object, with no limit but the data.
-  unsigned Nibble(std::int64_t object) const {
-    const unsigned char byte = static_cast<unsigned char>(data_[static_cast<size_t>(object / 2)]);
-    return object % 2 == 0 ? byte & 15u : byte >> 4;
-  }
+  unsigned Nibble(std::int64_t object) const { return cells_[static_cast<size_t>(object)]; }
 
   /// The `count`-nibble field at `bodyPos`, least significant nibble first.
   /// Throws TableError(rule) when it does not lie inside the object.
   std::int64_t Read(std::int64_t bodyPos, int count, TTableRule rule, const char* what) const {
     if (!Has(bodyPos, count)) {
-      throw TableError(
-          rule, bodyPos,
-          std::string("the table ends at body nibble ") + Num(limit_ - 10) + ", inside " + what);
+      throw TableError(rule, bodyPos,
+                       std::string("the table ends at body nibble ") + Num(limit_ - kWrapNibbles) +
+                           ", inside " + what);
     }
-    std::int64_t value = 0;
-    for (int k = count - 1; k >= 0; --k) value = value * 16 + Nibble(bodyPos + 10 + k);
-    return value;
+    return ReadNibbleField(cells_.data() + bodyPos + kWrapNibbles, count);
   }
 
  private:
-  std::string_view data_;
+  std::vector<std::uint8_t> cells_;
   std::int64_t limit_;
 };
 
@@ -97,72 +77,79 @@ class TTableDecoder {
 
   void ReadHeader() {
     table_.fileBytes = static_cast<std::int64_t>(fileBytes_.size());
-    const std::string_view header = fileBytes_.substr(0, std::min<size_t>(8, fileBytes_.size()));
+    const std::string_view header =
+        fileBytes_.substr(0, std::min<size_t>(kHeaderBytes, fileBytes_.size()));
     if (header == kHeaders[0]) {
       table_.model = 48;
     } else if (header == kHeaders[1]) {
       table_.model = 49;
     } else {
       throw TableError(TTableRule::kFileHeader, TableError::kFileHeaderPosition,
-                       "the file does not begin with \"HPHP48-X\" or \"HPHP49-X\"");
+                       "the file does not begin with \"" + std::string(kHP48Header) + "\" or \"" +
+                           std::string(kHP49Header) + "\"");
     }
-    const std::int64_t prolog = in_.Read(-10, 5, TTableRule::kProlog, "the prolog");
+    const std::int64_t prolog =
+        in_.Read(kPrologAt, kFieldNibbles, TTableRule::kProlog, "the prolog");
     if (prolog != kEntryTableProlog) {
-      throw TableError(TTableRule::kProlog, -10,
+      throw TableError(TTableRule::kProlog, kPrologAt,
                        "the prolog is " + Hex5(prolog) + ", not " + Hex5(kEntryTableProlog));
     }
   }
 
   void ReadLength() {
-    const std::int64_t length = in_.Read(-5, 5, TTableRule::kLength, "the length field");
-    const std::int64_t objectNibbles = length + 5;
+    const std::int64_t length =
+        in_.Read(kLengthAt, kFieldNibbles, TTableRule::kLength, "the length field");
+    const std::int64_t objectNibbles = length + kFieldNibbles;
     const std::int64_t dataBytes = static_cast<std::int64_t>(fileBytes_.size()) - kHeaderBytes;
     if ((objectNibbles + 1) / 2 != dataBytes) {
-      throw TableError(TTableRule::kLength, -5,
+      throw TableError(TTableRule::kLength, kLengthAt,
                        "the length field holds " + Num(length) + ": an object of " +
                            Num(objectNibbles) + " nibbles needs " + Num((objectNibbles + 1) / 2) +
                            " bytes after the file header, and the file has " + Num(dataBytes));
     }
-    if (length - 5 < kEmptyBody) {
-      throw TableError(TTableRule::kLength, -5,
-                       "the length field holds " + Num(length) +
-                           ", less than the 1302 of a table of no entries");
+    if (length < LengthFieldValue(kEmptyBodyNibbles)) {
+      throw TableError(TTableRule::kLength, kLengthAt,
+                       "the length field holds " + Num(length) + ", less than the " +
+                           Num(LengthFieldValue(kEmptyBodyNibbles)) + " of a table of no entries");
     }
     if (objectNibbles % 2 == 1 && in_.Nibble(objectNibbles) != 0) {
-      throw TableError(TTableRule::kPadding, objectNibbles - 10,
+      throw TableError(TTableRule::kPadding, objectNibbles - kWrapNibbles,
                        "the high half of the last byte, after the object's last nibble, is not 0");
     }
     in_.Limit(objectNibbles);
-    body_ = length - 5;
+    body_ = length - kFieldNibbles;
     table_.objectNibbles = static_cast<std::int32_t>(objectNibbles);
     table_.bodyNibbles = static_cast<std::int32_t>(body_);
   }
 
   void ReadCounts() {
-    n_ = in_.Read(0, 5, TTableRule::kEntryCount, "the entry count");
-    const std::int64_t least = 17 * n_ + kEmptyBody;
+    n_ = in_.Read(kEntryCountAt, kFieldNibbles, TTableRule::kEntryCount, "the entry count");
+    const std::int64_t least = TableBodyNibbles(n_, 0);
     if (least > body_) {
-      throw TableError(TTableRule::kEntryCount, 0,
+      throw TableError(TTableRule::kEntryCount, kEntryCountAt,
                        "the entry count " + Num(n_) + " needs a body of at least " + Num(least) +
                            " nibbles, and the body has " + Num(body_));
     }
-    const std::int64_t offset = in_.Read(5, 5, TTableRule::kDatabaseOffset, "the database offset");
-    if (offset != 10 * n_ + 1285) {
-      throw TableError(TTableRule::kDatabaseOffset, 5,
-                       "the database offset is " + Num(offset) +
-                           ", not 10N + 1285 = " + Num(10 * n_ + 1285) + " for N = " + Num(n_));
+    const std::int64_t offset = in_.Read(kDatabaseOffsetAt, kFieldNibbles,
+                                         TTableRule::kDatabaseOffset, "the database offset");
+    if (offset != DatabaseOffset(n_)) {
+      throw TableError(TTableRule::kDatabaseOffset, kDatabaseOffsetAt,
+                       "the database offset is " + Num(offset) + ", not 10N + " +
+                           Num(DatabaseOffset(0)) + " = " + Num(DatabaseOffset(n_)) +
+                           " for N = " + Num(n_));
     }
-    dataStart_ = 10 * n_ + 1290;
+    dataStart_ = DatabaseAt(n_);
     table_.dataStart = static_cast<std::int32_t>(dataStart_);
   }
 
   // Follows the 128 pointers and finds each list's end slot; the entries are read later,
   // once the records they designate are known.
   void ReadCrcPointers() {
-    std::int64_t list = 5 * n_ + kHeaderNibbles;
-    for (int k = 0; k < 128; ++k) {
-      const std::int64_t pointer = 10 + 5 * k;
-      const std::int64_t value = in_.Read(pointer, 5, TTableRule::kCrcPointer, "a pointer");
+    std::int64_t list = CrcListsAt(n_);
+    for (int k = 0; k < kCrcListCount; ++k) {
+      const std::int64_t pointer = CrcPointerAt(k);
+      const std::int64_t value =
+          in_.Read(pointer, kFieldNibbles, TTableRule::kCrcPointer, "a pointer");
       if (pointer + value != list) {
         throw TableError(TTableRule::kCrcPointer, pointer,
                          "crc table pointer " + Num(k) + " designates body nibble " +
@@ -170,8 +157,9 @@ class TTableDecoder {
                              " begins at body nibble " + Num(list));
       }
       std::int64_t slot = list;
-      while (slot < dataStart_ && in_.Read(slot, 5, TTableRule::kCrcListEnd, "a slot") != 0) {
-        slot += 5;
+      while (slot < dataStart_ &&
+             in_.Read(slot, kFieldNibbles, TTableRule::kCrcListEnd, "a slot") != 0) {
+        slot += kFieldNibbles;
       }
       if (slot >= dataStart_) {
         throw TableError(TTableRule::kCrcListEnd, list,
@@ -182,10 +170,10 @@ class TTableDecoder {
       }
       listBegin_[k] = list;
       listEnd_[k] = slot;
-      list = slot + 5;
+      list = slot + kFieldNibbles;
     }
     if (list != dataStart_) {
-      throw TableError(TTableRule::kCrcListEnd, list - 5,
+      throw TableError(TTableRule::kCrcListEnd, list - kFieldNibbles,
                        "the crc lists end at body nibble " + Num(list) +
                            ", before the database at body nibble " + Num(dataStart_) +
                            ": they hold fewer than N = " + Num(n_) + " entries");
@@ -197,18 +185,21 @@ class TTableDecoder {
     table_.records.reserve(static_cast<size_t>(n_));
     for (std::int64_t i = 0; i < n_; ++i) {
       TTableRecord record;
-      record.adr = static_cast<std::int32_t>(in_.Read(pos, 5, TTableRule::kRecord, "a record"));
-      const std::int64_t length = in_.Read(pos + 5, 2, TTableRule::kRecord, "a record");
+      constexpr std::int64_t kNameAt = kRecordNameLengthAt + kNameLengthNibbles;
+      record.adr =
+          static_cast<std::int32_t>(in_.Read(pos, kFieldNibbles, TTableRule::kRecord, "a record"));
+      const std::int64_t length =
+          in_.Read(pos + kRecordNameLengthAt, kNameLengthNibbles, TTableRule::kRecord, "a record");
       if (length > kMaxNameBytes) {
-        throw TableError(TTableRule::kRecord, pos + 5,
+        throw TableError(TTableRule::kRecord, pos + kRecordNameLengthAt,
                          "record " + Num(i) + " has a name of " + Num(length) +
-                             " bytes; a name holds at most 33");
+                             " bytes; a name holds at most " + Num(kMaxNameBytes));
       }
       for (std::int64_t b = 0; b < length; ++b) {
         record.name +=
-            static_cast<char>(in_.Read(pos + 7 + 2 * b, 2, TTableRule::kRecord, "a record"));
+            static_cast<char>(in_.Read(pos + kNameAt + 2 * b, 2, TTableRule::kRecord, "a record"));
       }
-      record.dataPos = static_cast<std::int32_t>(pos + 5);
+      record.dataPos = static_cast<std::int32_t>(pos + kRecordNameLengthAt);
       if (i > 0 && CompareNameBytes(table_.records.back().name, record.name) > 0) {
         throw TableError(TTableRule::kDatabaseOrder, pos,
                          "record " + Num(i) + " (" + record.name + ") stands after record " +
@@ -216,16 +207,17 @@ class TTableDecoder {
                              "), which sorts after it");
       }
       table_.records.push_back(std::move(record));
-      pos += 7 + 2 * length;
+      pos += kNameAt + 2 * length;
     }
-    const std::int64_t mark = in_.Read(pos, 7, TTableRule::kEndMark, "the end mark");
+    const std::int64_t mark = in_.Read(pos, kEndMarkNibbles, TTableRule::kEndMark, "the end mark");
     if (mark != 0) {
       throw TableError(TTableRule::kEndMark, pos,
-                       "the 7 nibbles after the last record are not the end mark of 0s");
+                       "the " + Num(kEndMarkNibbles) +
+                           " nibbles after the last record are not the end mark of 0s");
     }
-    if (pos + 7 != body_) {
-      throw TableError(TTableRule::kEndMark, pos + 7,
-                       Num(body_ - pos - 7) + " nibbles follow the end mark");
+    if (pos + kEndMarkNibbles != body_) {
+      throw TableError(TTableRule::kEndMark, pos + kEndMarkNibbles,
+                       Num(body_ - pos - kEndMarkNibbles) + " nibbles follow the end mark");
     }
   }
 
@@ -248,10 +240,11 @@ class TTableDecoder {
 
     std::vector<int>& index = table_.addressIndex;
     for (std::int64_t i = 0; i < n_; ++i) {
-      const std::int64_t slot = kHeaderNibbles + 5 * i;
+      const std::int64_t slot = AddressSlotAt(i);
       // Measured from the slot's end.
       const std::int64_t target =
-          slot + 5 + in_.Read(slot, 5, TTableRule::kAddressTarget, "the address index");
+          slot + kFieldNibbles +
+          in_.Read(slot, kFieldNibbles, TTableRule::kAddressTarget, "the address index");
       const std::optional<int> record = RecordAt(target);
       if (!record) {
         throw TableError(TTableRule::kAddressTarget, slot,
@@ -295,10 +288,11 @@ class TTableDecoder {
 
   void ReadCrcLists() {
     std::vector<std::int64_t> reachedFrom(table_.records.size(), -1);
-    for (int k = 0; k < 128; ++k) {
+    for (int k = 0; k < kCrcListCount; ++k) {
       std::vector<int>& list = table_.crcLists[static_cast<size_t>(k)];
-      for (std::int64_t slot = listBegin_[k]; slot < listEnd_[k]; slot += 5) {
-        const std::int64_t target = slot + in_.Read(slot, 5, TTableRule::kCrcTarget, "a crc list");
+      for (std::int64_t slot = listBegin_[k]; slot < listEnd_[k]; slot += kFieldNibbles) {
+        const std::int64_t target =
+            slot + in_.Read(slot, kFieldNibbles, TTableRule::kCrcTarget, "a crc list");
         const std::optional<int> record = RecordAt(target);
         if (!record) {
           throw TableError(TTableRule::kCrcTarget, slot,
@@ -306,10 +300,10 @@ class TTableDecoder {
                                Num(target) + ", which is no record's name-length field");
         }
         const std::string& name = table_.records[static_cast<size_t>(*record)].name;
-        if (NameCrc(name) != k) {
+        if (NameHash(name) != k) {
           throw TableError(
               TTableRule::kCrcHash, slot,
-              "crc list " + Num(k) + " holds " + name + ", whose hash is " + Num(NameCrc(name)));
+              "crc list " + Num(k) + " holds " + name + ", whose hash is " + Num(NameHash(name)));
         }
         if (!list.empty()) {
           const std::string& before = table_.records[static_cast<size_t>(list.back())].name;
@@ -334,16 +328,14 @@ class TTableDecoder {
     // record is reached twice, so every one of the N records is reached.
   }
 
-  static constexpr std::int64_t kMaxNameBytes = 33;
-
   std::string_view fileBytes_;
   TNibbleReader in_;
   TEntryTable table_;
   std::int64_t body_ = 0;
   std::int64_t n_ = 0;
   std::int64_t dataStart_ = 0;
-  std::array<std::int64_t, 128> listBegin_{};
-  std::array<std::int64_t, 128> listEnd_{};
+  std::array<std::int64_t, kCrcListCount> listBegin_{};
+  std::array<std::int64_t, kCrcListCount> listEnd_{};
 };
 
 std::string Where(std::int64_t position) {
@@ -420,18 +412,12 @@ std::optional<int> FindByAddress(const TEntryTable& table, std::int32_t adr) {
 }
 
 std::optional<int> FindByName(const TEntryTable& table, std::string_view name) {
-  for (const int r : table.crcLists[static_cast<size_t>(NameCrc(name))]) {
+  for (const int r : table.crcLists[static_cast<size_t>(NameHash(name))]) {
     const int order = CompareLenNameBytes(table.records[static_cast<size_t>(r)].name, name);
     if (order == 0) return r;
     if (order > 0) break;  // the list is in (length, name) order
   }
   return std::nullopt;
-}
-
-int NameCrc(std::string_view name) {
-  unsigned sum = 0;
-  for (const char c : name) sum += static_cast<unsigned char>(c);
-  return static_cast<int>(sum & 0x7F);
 }
 
 }  // namespace ept

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "model/exception.h"
+#include "table/layout.h"
 
 namespace ept {
 
@@ -32,7 +33,7 @@ enum class TTableRule {
   kLength,           // the length field matches the file size
   kPadding,          // an odd number of nibbles leaves the last high half 0
   kEntryCount,       // N leaves room for the slots, the records and the end mark
-  kDatabaseOffset,   // 10N + 1285
+  kDatabaseOffset,   // DatabaseOffset(N)
   kCrcPointer,       // pointer k designates the first slot of crc list k
   kCrcListEnd,       // every crc list has its end slot; the lists end where the database begins
   kRecord,           // every record lies inside the body and has a name of at most 33 bytes
@@ -53,8 +54,8 @@ std::string_view TableRuleName(TTableRule rule);
 /// A table file that breaks a rule of the layout. The message names the rule and the place.
 class TableError : public Exception {
  public:
-  /// `position` is a body position in nibbles (the prolog stands at -10, the length field at
-  /// -5, the file header at kFileHeaderPosition).
+  /// `position` is a body position in nibbles (the prolog stands at kPrologAt, the length
+  /// field at kLengthAt, the file header at kFileHeaderPosition).
   TableError(TTableRule rule, std::int64_t position, const std::string& what);
 
   static constexpr std::int64_t kFileHeaderPosition = -26;
@@ -81,10 +82,10 @@ struct TEntryTable {
   /// Address index slot i designates records[addressIndex[i]].
   std::vector<int> addressIndex;
   /// Crc list k, as record indexes, in its stored order.
-  std::array<std::vector<int>, 128> crcLists;
+  std::array<std::vector<int>, kCrcListCount> crcLists;
   int distinctAddresses = 0;       // S: the slots before the fill slots
-  std::int32_t dataStart = 0;      // body position of the database: 10N + 1290
-  std::int32_t bodyNibbles = 0;    // 17N + 2 * name bytes + 1297
+  std::int32_t dataStart = 0;      // body position of the database: DatabaseAt(N)
+  std::int32_t bodyNibbles = 0;    // TableBodyNibbles(N, name bytes)
   std::int32_t objectNibbles = 0;  // bodyNibbles + 10
   std::int64_t fileBytes = 0;
 
@@ -103,8 +104,5 @@ std::optional<int> FindByAddress(const TEntryTable& table, std::int32_t adr);
 /// The record of `name`, found in the crc list of its hash: the first entry of that list with
 /// exactly these bytes. nullopt when there is none.
 std::optional<int> FindByName(const TEntryTable& table, std::string_view name);
-
-/// The hash of a name: the sum of its bytes AND 0x7F.
-int NameCrc(std::string_view name);
 
 }  // namespace ept

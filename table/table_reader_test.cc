@@ -4,13 +4,16 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
+#include "nibble/nibble_field.h"
 #include "table/build.h"
-#include "table/build_host.h"
 #include "table/crc_tables.h"
-#include "table/recording_host.h"
+#include "tests/support/built_table.h"
+#include "tests/support/error_of.h"
+#include "tests/support/list_generator.h"
 
 namespace ept {
 namespace {
@@ -21,32 +24,16 @@ struct TObject {
   std::string header = "HPHP48-X";
 
   std::int64_t Get(std::int64_t bodyPos, int count) const {
-    std::int64_t v = 0;
-    for (int k = count - 1; k >= 0; --k) v = v * 16 + cells[static_cast<size_t>(bodyPos + 10 + k)];
-    return v;
+    return ReadNibbleField(&cells.at(static_cast<size_t>(bodyPos + 10)), count);
   }
   void Put(std::int64_t bodyPos, int count, std::int64_t value) {
-    for (int k = 0; k < count; ++k) {
-      cells[static_cast<size_t>(bodyPos + 10 + k)] = static_cast<std::uint8_t>(value & 15);
-      value >>= 4;
-    }
+    WriteNibbleField(&cells.at(static_cast<size_t>(bodyPos + 10)), count, value);
   }
-  std::string File() const {
-    std::string file = header;
-    for (size_t i = 0; i < cells.size(); i += 2) {
-      const unsigned hi = i + 1 < cells.size() ? cells[i + 1] : 0;
-      file += static_cast<char>(cells[i] | (hi << 4));
-    }
-    return file;
-  }
+  std::string File() const { return PackNibbles(header, cells); }
 };
 
 TObject BuildObject(const std::vector<std::string>& lines) {
-  TRecordingHost host;
-  TCrcTables crcTables;
-  THPStream stream;
-  BuildTableObject(lines, host, crcTables, stream);
-  return {stream.FNibblesView()};
+  return {TBuiltTable(lines).object.FNibblesView()};
 }
 
 std::string BuildFile(const std::vector<std::string>& lines) { return BuildObject(lines).File(); }
@@ -105,44 +92,23 @@ TEST(ReadEntryTable, AcceptsTheTableOfNoEntries) {
 // shared addresses (the lowest and the highest among them), caret names, crc lists of many
 // entries.
 std::vector<std::string> GeneratedList(unsigned seed, int n) {
-  std::mt19937 random(seed);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  std::vector<std::string> lines;
-  std::vector<std::string> names;
-  std::vector<int> addresses;
-  for (int i = 0; i < n; ++i) {
-    std::string name;
-    const int shape = pick(0, 9);
-    if (shape == 0 && !names.empty()) {
-      name = names[static_cast<size_t>(pick(0, static_cast<int>(names.size()) - 1))];
-    } else {
-      const int length = shape == 1 ? pick(0, 1) : shape == 2 ? 33 : pick(1, 12);
-      for (int b = 0; b < length; ++b) name += static_cast<char>(pick(33, shape == 3 ? 255 : 90));
-      if (shape == 4 && !name.empty()) name[0] = '^';
-    }
-    int adr = pick(0, 0xFFFFF);
-    if (pick(0, 3) == 0 && !addresses.empty()) {
-      adr = addresses[static_cast<size_t>(pick(0, static_cast<int>(addresses.size()) - 1))];
-    }
-    if (i == 1) adr = 0;
-    if (i == 2 || i == 3) adr = 0xFFFFF;
-    names.push_back(name);
-    addresses.push_back(adr);
-    char word[16];
-    std::snprintf(word, sizeof word, "#%05X", adr);
-    lines.push_back("=" + name + " EQU " + word);
-  }
-  return lines;
+  TListShape shape;
+  shape.entries = n;
+  shape.seed = seed;
+  shape.sharedPercent = 25;
+  shape.duplicatePercent = 10;
+  shape.caretNames = true;
+  shape.anyNameBytes = true;
+  shape.extremeAddresses = true;
+  return GenerateEntryLines(shape);
 }
 
 TEST(ReadEntryTable, ReadsBackWhatTheBuildWrote) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     const std::vector<std::string> lines = GeneratedList(seed, static_cast<int>(seed * seed * 7));
-    TRecordingHost host;
-    TCrcTables crcTables;
-    THPStream stream;
-    BuildTableObject(lines, host, crcTables, stream);
-    const TEntryTable table = ReadEntryTable(stream.ToHPFileImage());
+    const TBuiltTable build(lines);
+    const TCrcTables& crcTables = build.crcTables;
+    const TEntryTable table = ReadEntryTable(build.object.ToHPFileImage());
     SCOPED_TRACE("seed " + std::to_string(seed));
 
     ASSERT_EQ(table.entryCount(), crcTables.EntryCount());
@@ -361,31 +327,26 @@ TEST(ReadEntryTable, NamesTheRuleThatACorruptedTableBreaks) {
     const std::int64_t position = c.corrupt(object, sound);
     std::string file = object.File();
     if (c.corruptFile) c.corruptFile(file);
-    try {
-      ReadEntryTable(file);
+    const std::optional<TableError> e = ExceptionOf<TableError>([&] { ReadEntryTable(file); });
+    if (!e) {
       ADD_FAILURE() << c.what << ": accepted";
-    } catch (const TableError& e) {
-      EXPECT_EQ(TableRuleName(e.rule()), TableRuleName(c.rule)) << c.what << ": " << e.what();
-      EXPECT_EQ(e.position(), position) << c.what << ": " << e.what();
-      EXPECT_NE(std::string(e.what()).find(std::string("(rule ") +
-                                           std::string(TableRuleName(c.rule)) + ")"),
-                std::string::npos)
-          << e.what();
+      continue;
     }
+    EXPECT_EQ(TableRuleName(e->rule()), TableRuleName(c.rule)) << c.what << ": " << e->what();
+    EXPECT_EQ(e->position(), position) << c.what << ": " << e->what();
+    EXPECT_NE(std::string(e->what()).find(std::string("(rule ") +
+                                          std::string(TableRuleName(c.rule)) + ")"),
+              std::string::npos)
+        << e->what();
   }
 }
 
 TEST(TableError, MessageNamesThePlaceAndTheRule) {
   TObject object = BuildObject({"=AB EQU #12345", "=Z EQU #0ABCD"});
   object.Put(5, 5, 1306);
-  try {
-    ReadEntryTable(object.File());
-    FAIL() << "accepted";
-  } catch (const TableError& e) {
-    EXPECT_STREQ(e.what(),
-                 "body nibble 5: the database offset is 1306, not 10N + 1285 = 1305 for N = 2 "
-                 "(rule database-offset)");
-  }
+  EXPECT_EQ(ErrorOf([&] { ReadEntryTable(object.File()); }),
+            "body nibble 5: the database offset is 1306, not 10N + 1285 = 1305 for N = 2 "
+            "(rule database-offset)");
 }
 
 // Arbitrary damage to a sound table gives a table or a TableError, never a read out of bounds

@@ -4,9 +4,7 @@
 // tests' own decoder must give the answers that the list and the choices made imply.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -15,20 +13,18 @@
 
 #include "model/file_io.h"
 #include "table/build.h"
-#include "table/recording_host.h"
 #include "table/table_reader.h"
 #include "tests/support/list_generator.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/table_decoder.h"
+#include "tests/support/temp_dir.h"
 
 namespace ept {
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(LookupPropertyTest, EveryNameAndEveryKeptAddressIsFoundInTheFile) {
-  const fs::path dir = fs::temp_directory_path() / ("ept_lookup_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string file = (dir / "t.hp").string();
+  const TTempDir dir("ept_lookup");
+  const std::string file = dir.Path("t.hp");
   std::mt19937 random(2024);
   for (int round = 0; round < 40; ++round) {
     TListShape shape;
@@ -102,7 +98,6 @@ TEST(LookupPropertyTest, EveryNameAndEveryKeptAddressIsFoundInTheFile) {
     EXPECT_FALSE(LookupAddress(*decoded, "no such name, it has blanks").has_value());
     EXPECT_FALSE(FindByName(table, "no such name, it has blanks").has_value());
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "model/exception.h"
 #include "model/file_io.h"
 #include "table/build.h"
+#include "table/charts.h"
 #include "table/crc_tables.h"
 #include "table/summary.h"
 #include "ui/dialogs.h"
@@ -280,7 +281,7 @@ void TForm1::ShowStep(const std::string& step) {
   QCoreApplication::processEvents();
 }
 
-int TForm1::ChooseEntry(const std::vector<std::string>& names) {
+int TForm1::ChooseEntry(std::int32_t, const std::vector<std::string>& names) {
   QStringList list;
   for (const std::string& name : names) list << BytesToPaneText(name);
   return dialogs_->ChooseEntry(list);

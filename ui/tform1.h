@@ -48,7 +48,7 @@ class TForm1 : public QMainWindow, public ept::TBuildHost {
 
   // ept::TBuildHost
   void ShowStep(const std::string& step) override;
-  int ChooseEntry(const std::vector<std::string>& names) override;
+  int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) override;
   void ShowInformation(const std::string& text) override;
   void PlotAddressSlot(int k, int n, std::int32_t adr) override;
   void DrawCrcHistogram(const ept::TCrcTables& crcTables) override;

@@ -15,12 +15,20 @@ constexpr char kNameBytes[] =
     "0123456789012345!#$%*+-/<>?_&@";
 
 std::string MakeName(std::mt19937& random, const TListShape& shape) {
-  const int lo = std::max(1, shape.meanNameLength - 4);
-  const int hi = std::min(33, shape.meanNameLength + 4);
+  int lo = std::max(1, shape.meanNameLength - 4);
+  int hi = std::min(33, shape.meanNameLength + 4);
+  // One name in ten is empty or of 1 byte, one in ten of 33 bytes, one in ten of high bytes.
+  const int odd = shape.anyNameBytes ? static_cast<int>(random() % 10) : -1;
+  if (odd == 0) lo = 0, hi = 1;
+  if (odd == 1) lo = hi = 33;
   const int length = std::uniform_int_distribution<int>(lo, hi)(random);
   std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kNameBytes) - 2);
+  std::uniform_int_distribution<int> high(33, 255);
   std::string name;
-  for (int i = 0; i < length; ++i) name += kNameBytes[pick(random)];
+  for (int i = 0; i < length; ++i) {
+    name += odd == 2 ? static_cast<char>(high(random)) : kNameBytes[pick(random)];
+  }
+  if (name.empty()) return name;
   if (shape.caretNames && random() % 16 == 0) name[0] = '^';
   return name;
 }
@@ -44,6 +52,7 @@ std::vector<std::string> GenerateEntryLines(const TListShape& shape) {
     if (!addresses.empty() && percent(random) < shape.sharedPercent) {
       adr = addresses[random() % addresses.size()];
     }
+    if (shape.extremeAddresses && i >= 1 && i <= 3) adr = i == 1 ? 0 : 0xFFFFF;
     names.push_back(name);
     addresses.push_back(adr);
 

@@ -233,7 +233,7 @@ void TestTQtDialogs::supportedEntryPointList() {
   // OK pressed at once keeps the first name of every shared address.
   struct TFirstHost : ept::TBuildHost {
     void ShowStep(const std::string&) override {}
-    int ChooseEntry(const std::vector<std::string>&) override { return 0; }
+    int ChooseEntry(std::int32_t, const std::vector<std::string>&) override { return 0; }
     void ShowInformation(const std::string&) override {}
     void PlotAddressSlot(int, int, std::int32_t) override {}
     void DrawCrcHistogram(const ept::TCrcTables&) override {}

@@ -34,7 +34,7 @@ class TReferenceHost : public ept::TBuildHost {
  public:
   explicit TReferenceHost(QList<int> choices) : choices_(std::move(choices)) {}
   void ShowStep(const std::string&) override {}
-  int ChooseEntry(const std::vector<std::string>& names) override {
+  int ChooseEntry(std::int32_t, const std::vector<std::string>& names) override {
     QStringList list;
     for (const std::string& name : names) list << BytesToPaneText(name);
     offered << list.join('|');

@@ -1,4 +1,4 @@
-#include "table/duplicates.h"
+#include "table/shared_addresses.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "model/entry_order.h"
 #include "model/exception.h"
-#include "table/recording_host.h"
+#include "tests/support/recording_host.h"
 
 namespace ept {
 namespace {
@@ -16,43 +16,49 @@ struct Case {
   std::vector<std::pair<const char*, std::int32_t>> entries;
   std::vector<int> answers;
   std::vector<std::vector<std::string>> dialogs;
-  std::vector<std::string> slots;  // the names of byAdr afterwards
+  std::vector<std::int32_t> dialogAddresses;  // the address each dialog is told
+  std::vector<std::string> slots;             // the names of byAdr afterwards
   int survivors;
 };
 
 const Case kCases[] = {
-    {"no shared address", {{"C", 3}, {"A", 1}, {"B", 2}}, {}, {}, {"A", "B", "C"}, 3},
+    {"no shared address", {{"C", 3}, {"A", 1}, {"B", 2}}, {}, {}, {}, {"A", "B", "C"}, 3},
     {"all share one address, last picked",
      {{"P", 7}, {"Q", 7}, {"R", 7}},
      {2},
      {{"R", "Q", "P"}},
+     {7},
      {"P", "P", "P"},
      1},
     {"lowest address shared",
      {{"L1", 1}, {"L2", 1}, {"H", 9}},
      {1},
      {{"L2", "L1"}},
+     {1},
      {"L1", "H", "H"},
      2},
     {"highest address shared: the fill repeats the choice",
      {{"L", 1}, {"H1", 9}, {"H2", 9}},
      {0},
      {{"H2", "H1"}},
+     {9},
      {"L", "H2", "H2"},
      2},
     {"two runs, lower address first",
      {{"B1", 5}, {"A1", 2}, {"B2", 5}, {"A2", 2}, {"M", 3}},
      {1, 0},
      {{"A2", "A1"}, {"B1", "B2"}},
+     {2, 5},
      {"A1", "M", "B1", "B1", "B1"},
      3},
     {"X1 X2 X3 with the second name chosen",
      {{"X1", 0x20000}, {"X2", 0x10000}, {"X3", 0x20000}},
      {1},
      {{"X3", "X1"}},
+     {0x20000},
      {"X2", "X1", "X1"},
      2},
-    {"the same line twice", {{"D", 4}, {"D", 4}}, {1}, {{"D", "D"}}, {"D", "D"}, 1},
+    {"the same line twice", {{"D", 4}, {"D", 4}}, {1}, {{"D", "D"}}, {4}, {"D", "D"}, 1},
 };
 
 TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
@@ -63,12 +69,13 @@ TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
       byAdr.push_back(&entries.emplace_back(std::string("=") + name, byAdr.size()));
       byAdr.back()->adr = adr;
     }
-    QuickSortEntries(byAdr, 0, static_cast<int>(byAdr.size()) - 1, CompareAdr);
+    SortByAdr(byAdr, 0, static_cast<int>(byAdr.size()) - 1);
     TRecordingHost host(c.answers);
     const int s = ResolveSharedAddresses(byAdr, host);
 
     EXPECT_EQ(s, c.survivors) << c.what;
     EXPECT_EQ(host.dialogs, c.dialogs) << c.what;
+    EXPECT_EQ(host.dialogAddresses, c.dialogAddresses) << c.what;
     std::vector<std::string> slots;
     for (const Tentry* e : byAdr) slots.push_back(e->name.str());
     EXPECT_EQ(slots, c.slots) << c.what;
@@ -87,7 +94,7 @@ TEST(ResolveSharedAddressesTest, SameEntriesPickedTwiceAreTheSameObject) {
   std::deque<Tentry> entries;
   std::vector<Tentry*> byAdr = {&entries.emplace_back("=D X #4", 0),
                                 &entries.emplace_back("=D X #4", 1)};
-  QuickSortEntries(byAdr, 0, 1, CompareAdr);
+  SortByAdr(byAdr, 0, 1);
   Tentry* second = byAdr[1];
   TRecordingHost host({1});
   ResolveSharedAddresses(byAdr, host);

@@ -1,4 +1,4 @@
-#include "table/duplicates.h"
+#include "table/shared_addresses.h"
 
 #include "model/exception.h"
 
@@ -22,7 +22,7 @@ int ResolveSharedAddresses(std::vector<Tentry*>& byAdr, TBuildHost& host) {
         ++i;
         candidates.push_back(byAdr[i]->name.str());
       }
-      const int x = host.ChooseEntry(candidates);
+      const int x = host.ChooseEntry(byAdr[r]->adr, candidates);
       if (x < 0 || x >= static_cast<int>(candidates.size())) {
         throw Exception("The choice " + std::to_string(x) + " lies outside the " +
                         std::to_string(candidates.size()) + " names offered");

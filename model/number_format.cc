@@ -1,0 +1,63 @@
+#include "model/number_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ept {
+
+std::string FormatHex5(std::int32_t value) {
+  char buffer[16];
+  if (value < 0) {
+    std::snprintf(buffer, sizeof buffer, "-%05llX", -static_cast<long long>(value));
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%05X", static_cast<unsigned>(value));
+  }
+  return buffer;
+}
+
+std::string FormatGeneral(long double value, char decimalSeparator) {
+  if (value == 0) return "0";
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+
+  constexpr int kDigits = 15;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*Le", kDigits - 1, std::fabs(value));
+  // buffer: d.dddddddddddddde[+-]x
+  std::string digits;
+  const char* p = buffer;
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') digits += *p;
+  }
+  const int exponent = std::atoi(p + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string text = value < 0 ? "-" : "";
+  if (exponent < -5 || exponent >= kDigits) {
+    text += digits[0];
+    if (digits.size() > 1) {
+      text += decimalSeparator;
+      text += digits.substr(1);
+    }
+    text += 'E';
+    text += std::to_string(exponent);
+  } else if (exponent < 0) {
+    text += '0';
+    text += decimalSeparator;
+    text += std::string(static_cast<size_t>(-exponent - 1), '0');
+    text += digits;
+  } else {
+    const size_t whole = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+      text += digits + std::string(whole - digits.size(), '0');
+    } else {
+      text += digits.substr(0, whole);
+      text += decimalSeparator;
+      text += digits.substr(whole);
+    }
+  }
+  return text;
+}
+
+}  // namespace ept

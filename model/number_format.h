@@ -1,0 +1,20 @@
+#pragma once
+
+// Numbers as the user sees them: five-digit hexadecimal addresses and the general format of
+// floating-point figures.
+
+#include <cstdint>
+#include <string>
+
+namespace ept {
+
+/// Upper-case hexadecimal, zero-padded to at least 5 digits; a negative value is "-" and the
+/// digits of its magnitude.
+std::string FormatHex5(std::int32_t value);
+
+/// The general number format: at most 15 significant digits, rounded to nearest; trailing zeros
+/// and a bare separator dropped; plain notation from 0.00001 up to 15 digits before the
+/// separator, otherwise d.dddEx (as 1.5E-7 or 1E20). Zero is "0".
+std::string FormatGeneral(long double value, char decimalSeparator = '.');
+
+}  // namespace ept

@@ -1,0 +1,41 @@
+#include "model/number_format.h"
+
+#include <gtest/gtest.h>
+
+namespace ept {
+namespace {
+
+TEST(FormatGeneralTest, FifteenSignificantDigitsAtMost) {
+  const struct {
+    long double value;
+    const char* text;
+  } cases[] = {
+      {0.0L, "0"},
+      {2.0L, "2"},
+      {0.0078125L, "0.0078125"},
+      {28.4453125L, "28.4453125"},
+      {1.0L / 3.0L, "0.333333333333333"},
+      {2.0L / 3.0L, "0.666666666666667"},
+      {0.00001L, "0.00001"},
+      {0.000012345L, "0.000012345"},
+      {0.0000099999L, "9.9999E-6"},
+      {0.000009999999999999999L, "0.00001"},  // rounds up into the plain range
+      {123456789012345.0L, "123456789012345"},
+      {1234567890123456.0L, "1.23456789012346E15"},
+      {1e20L, "1E20"},
+      {-1.5L, "-1.5"},
+      {100.0L, "100"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.value), c.text) << c.text;
+  EXPECT_EQ(FormatGeneral(0.5L, ','), "0,5");
+}
+
+TEST(FormatHex5Test, PadsToFiveUpperCaseDigits) {
+  EXPECT_EQ(FormatHex5(0x2A), "0002A");
+  EXPECT_EQ(FormatHex5(0xFFFFF), "FFFFF");
+  EXPECT_EQ(FormatHex5(0), "00000");
+  EXPECT_EQ(FormatHex5(0x123456), "123456");
+}
+
+}  // namespace
+}  // namespace ept

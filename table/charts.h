@@ -1,0 +1,53 @@
+#pragma once
+
+// The geometry of the build's two charts: the scatter of the address index over the 20-bit
+// address space, and the histogram of the crc lists by name length. Drawing is the front
+// end's; the pixels and colours are computed here.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "table/crc_tables.h"
+
+namespace ept {
+
+struct TPixel {
+  int x = 0;
+  int y = 0;
+};
+
+/// The scatter point of address slot k of n in an image of width x height: slots spread across,
+/// addresses 0..2^20 up (address 0 falls one row below the image).
+TPixel AddressSlotPixel(int k, int n, std::int32_t adr, int width, int height);
+
+/// One segment of the crc histogram: the rectangle between two corners, outlined and filled
+/// with ColorTable[colorIndex].
+struct THistogramRect {
+  int x1 = 0;
+  int y1 = 0;
+  int x2 = 0;
+  int y2 = 0;
+  int colorIndex = 0;  // the name length, 1..33
+};
+
+/// Column t for crc table t, stacked from the bottom by name length 1..33, scaled so the
+/// fullest table reaches the top: 128 x 33 rectangles, also those of height 0. Empty when no
+/// table holds an entry.
+std::vector<THistogramRect> CrcHistogramRects(const TCrcTables& crcTables, int width, int height);
+
+/// A colour of the histogram: a fixed colour, or one of the desktop's system colours 0..16
+/// (0 scroll bar, 1 desktop, 2 active caption, 3 inactive caption, 4 menu, 5 window, 6 window
+/// frame, 7 menu text, 8 window text, 9 caption text, 10 active border, 11 inactive border,
+/// 12 application workspace, 13 highlight, 14 highlight text, 15 button face, 16 button shadow).
+struct TColorEntry {
+  int systemColor = -1;  // -1 for a fixed colour
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+/// The colour for each name length 1..33; entry 0 is unused.
+extern const std::array<TColorEntry, 34> ColorTable;
+
+}  // namespace ept
