@@ -308,7 +308,7 @@ def check_sample_list(checker):
     kept, dropped = [], 0
     for line in data.splitlines(keepends=True):
         body = line.rstrip(b"\r\n")
-        if body[:1] == b"=" and not 0 <= reference.Entry(body, 0).adr <= reference.MAX_ADDRESS:
+        if body[:1] == b"=" and not reference.address_fits(reference.Entry(body, 0)):
             dropped += 1
         else:
             kept.append(line)

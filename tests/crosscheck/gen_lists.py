@@ -85,7 +85,7 @@ def described_lines(rng):
     lines = [
         b"=FOO X #1F2E3", b"=FOO X #1f2e3", b"=FOO X #1F2E3 more words", b"=FOO X 1F2E3",
         b"=FOO", b"=FOO X", b"=FOO X #", b"=FOO X # 12", b"=FOO\tX\t#1F2E3",
-        b"=FOO X #1" + b"0" * 15 + b"5", b"=^BAR X #12345", b"=^BAR X #80000F01",
+        b"=^BAR X #12345", b"=^BAR X #80000F01",
         b"=^BAR X #FFFFFFFF", b"", b"  =FOO X #12", b"= FOO #12", b"FOO X #12",
         b"=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD X #1",
     ]
@@ -285,10 +285,19 @@ def word_counts(rng):
 
 @maker()
 def wide_digits(rng):
-    # Surplus digits are shifted out: only the low 32 bits count.
-    words = [b"#1" + b"0" * 15 + b"5", b"#FFFFFFFF00012345", b"#0000000000012345",
-             b"#100000000000FFFFF", b"#123456789000ABCDE", b"#00000000000000000000000000000001"]
-    yield "wide_digits", lines_to_bytes([entry(b"W%d" % i, w) for i, w in enumerate(words)])
+    # Leading zeros do not widen a value; a caret name takes its bits from a word of any width.
+    words = [b"#0000000000012345", b"#00000000000000000000000000000001", b"#000000000FFFFF",
+             b"#0000000000"]
+    lines = [entry(b"W%d" % i, w) for i, w in enumerate(words)]
+    lines += [entry(b"^C1", b"#FFFFFFFF00012345"), entry(b"^C2", b"#123456789000ABCDE")]
+    yield "wide_digits", lines_to_bytes(lines)
+    # A value beyond 32 bits is out of range, never cut down to its low bits.
+    for label, word in [("wide_low_bits_fit", b"#1" + b"0" * 15 + b"5"),
+                        ("wide_nine_digits", b"#100000005"),
+                        ("wide_low_bits_fit_lower", b"#ffffffff00012345")]:
+        lines = random_entries(rng, 6)
+        lines.insert(3, entry(b"WIDE", word))
+        yield label, lines_to_bytes(lines)
 
 
 @maker()

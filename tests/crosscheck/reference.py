@@ -143,13 +143,15 @@ def trunc_div(a, b):
 
 
 class Entry:
-    __slots__ = ("adr", "name", "crc", "data_pos", "line_no")
+    __slots__ = ("adr", "name", "crc", "data_pos", "line_no", "digits")
 
     def __init__(self, line, line_no):
         end = skip_word(line, 0)
         self.name = line[1:end][:NAME_MAX] if end > 1 else b""
         word = nth_word(line, 3)
         adr = to_int32(hex_to_int64(word[1:]))
+        # The digits as written, upper case, without leading zeros: what a range fault shows.
+        self.digits = word[1:].lstrip(b"0").upper() or b"0"
         if self.name[:1] == b"^":
             q = trunc_div(adr, 256)
             adr = (q & 0xFFFF0) + (adr & 0xF)
@@ -302,6 +304,15 @@ class Prepared:
         self.by_adr = by_adr
 
 
+def address_fits(e):
+    """Whether the entry's address fits a 5-nibble field. The value of the word counts, not its
+    low 32 bits: a word of more than 8 significant digits never fits. A caret name's address is
+    made of bits picked out of the word, so it always does."""
+    if e.name[:1] != b"^" and len(e.digits) > 8:
+        return False
+    return 0 <= e.adr <= MAX_ADDRESS
+
+
 def prepare(list_bytes, list_name):
     """Reads and sorts a list; raises BuildError for a list the build refuses."""
     label = os.fsencode(list_name)
@@ -312,10 +323,10 @@ def prepare(list_bytes, list_name):
         except HexError as h:
             raise BuildError("hex", b"%s:%d: %s is Not an hex value" % (label, file_line, h.digits),
                              file_line, digits=h.digits) from None
-        if not 0 <= e.adr <= MAX_ADDRESS:
+        if not address_fits(e):
             raise BuildError(
-                "range", b"%s:%d: %s at %X: the address does not fit in 5 nibbles" %
-                (label, file_line, e.name, e.adr & 0xFFFFFFFF), file_line, name=e.name, adr=e.adr)
+                "range", b"%s:%d: %s at %s: the address does not fit in 5 nibbles" %
+                (label, file_line, e.name, e.digits), file_line, name=e.name, adr=e.adr)
         entries.append(e)
     n = len(entries)
     if n == 0:
