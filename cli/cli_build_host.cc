@@ -28,8 +28,12 @@ TPreferredNames ReadPreferredNames(std::string_view bytes) {
   const std::vector<std::string> lines = SplitFileLines(bytes);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].empty() && lines[i][0] == '=') {
-      const Tentry entry(lines[i], static_cast<int>(i));
-      names.atAddress.insert({entry.name.str(), entry.adr});
+      try {
+        const Tentry entry(lines[i], static_cast<int>(i));
+        names.atAddress.insert({entry.name.str(), entry.adr});
+      } catch (const Exception& e) {
+        throw Exception(e.what(), static_cast<int>(i), e.what());
+      }
       continue;
     }
     const std::string_view word = NthWord(lines[i], 1);

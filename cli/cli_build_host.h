@@ -24,6 +24,8 @@ struct TPreferredNames {
 /// Reads a --prefer file. A line that begins with "=" is read as an entry point list line: its
 /// name is preferred at its address. Any other line's first word is a name, preferred at every
 /// address. Names are cut to the 33 bytes a name keeps; lines without a word are skipped.
+/// Throws Exception, with lineNo() the 0-based line of the file, for a list line whose address
+/// is not hexadecimal.
 TPreferredNames ReadPreferredNames(std::string_view bytes);
 
 /// The build's front end on the command line: choices made in advance, reports as text lines.
