@@ -52,24 +52,28 @@ void SkipOutOfRange(EntryLines& list, const std::string& listName, TCommandConte
   list = std::move(kept);
 }
 
-// Reads the --prefer file's `bytes` into `prefer`, naming the file and the line of a fault, and
-// warns of every line that can match no entry of `list`. Returns false when the file is refused.
-bool ReadPreferFile(const std::string& bytes, const TBuildOptions& options, const EntryLines& list,
+// Reads the --prefer file's `bytes` into `prefer`, naming the file and the line of a fault.
+// Returns false when the file is refused.
+bool ReadPreferFile(const std::string& bytes, const TBuildOptions& options,
                     TPreferredNames& prefer, TCommandContext& context) {
-  const std::string preferName = DisplayName(options.prefer, false);
   try {
     prefer = ReadPreferredNames(bytes);
   } catch (const Exception& e) {
     const std::string line = e.lineNo() < 0 ? "" : ":" + std::to_string(e.lineNo() + 1);
-    context.Fail(preferName + line + ": " + e.reason());
+    context.Fail(DisplayName(options.prefer, false) + line + ": " + e.reason());
     return false;
   }
-  for (const TPreferenceFault& fault :
-       UnmatchablePreferences(bytes, list.lines, DisplayName(options.list, false))) {
-    context.err << "eptable: warning: " << preferName << ":" << fault.fileLine << ": "
-                << fault.reason << "\n";
-  }
   return true;
+}
+
+// Warns of every line of the --prefer file that matched no entry of the build.
+void WarnUnmatchedPreferences(const std::string& bytes, const TBuildOptions& options,
+                              const TCrcTables& crcTables, TCommandContext& context) {
+  for (const TPreferenceFault& fault :
+       UnmatchablePreferences(bytes, crcTables, DisplayName(options.list, false))) {
+    context.err << "eptable: warning: " << DisplayName(options.prefer, false) << ":"
+                << fault.fileLine << ": " << fault.reason << "\n";
+  }
 }
 
 void RunBuild(const TBuildOptions& options, TCommandContext& context) {
@@ -106,7 +110,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     }
   }
   TPreferredNames prefer;
-  if (!options.prefer.empty() && !ReadPreferFile(preferBytes, options, list, prefer, context)) {
+  if (!options.prefer.empty() && !ReadPreferFile(preferBytes, options, prefer, context)) {
     return;
   }
 
@@ -122,6 +126,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     const int fileLine = list.fileLineNumbers[static_cast<size_t>(e.lineNo())];
     return context.Fail(listName + ":" + std::to_string(fileLine) + ": " + e.reason());
   }
+  if (!options.prefer.empty()) WarnUnmatchedPreferences(preferBytes, options, crcTables, context);
   // A report that did not reach standard output fails the build before the table is saved.
   if (table != kStdio && !context.CheckOutput()) return;
   try {

@@ -1,7 +1,9 @@
 #include "cli/cli_build_host.h"
 
 #include "model/entry_list_text.h"
+#include "model/exception.h"
 #include "model/tentry.h"
+#include "table/build.h"
 #include "table/summary.h"
 
 namespace ept {
@@ -30,7 +32,8 @@ TPreferredNames ReadPreferredNames(std::string_view bytes) {
     if (!lines[i].empty() && lines[i][0] == '=') {
       try {
         const Tentry entry(lines[i], static_cast<int>(i));
-        names.atAddress.insert({entry.name.str(), entry.adr});
+        // An address no entry can have prefers nothing; its low bits must not stand for it.
+        if (AddressFits(entry, lines[i])) names.atAddress.insert({entry.name.str(), entry.adr});
       } catch (const Exception& e) {
         throw Exception(e.what(), static_cast<int>(i), e.what());
       }

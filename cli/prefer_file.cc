@@ -5,24 +5,21 @@
 #include <utility>
 
 #include "model/entry_list_text.h"
-#include "model/exception.h"
+#include "model/number_format.h"
 #include "model/tentry.h"
 #include "table/build.h"
-#include "table/summary.h"
 
 namespace ept {
 
 std::vector<TPreferenceFault> UnmatchablePreferences(std::string_view bytes,
-                                                     const std::vector<std::string>& listLines,
+                                                     const TCrcTables& crcTables,
                                                      const std::string& listName) {
   std::set<std::string> names;
   std::set<std::pair<std::string, std::int32_t>> placed;
-  for (size_t i = 0; i < listLines.size(); ++i) {
-    try {
-      const Tentry entry(listLines[i], static_cast<int>(i));
-      names.insert(entry.name.str());
-      placed.insert({entry.name.str(), entry.adr});
-    } catch (const Exception&) {
+  for (int k = 0; k < TCrcTables::kCount; ++k) {
+    for (const Tentry* entry : crcTables[k]) {
+      names.insert(entry->name.str());
+      placed.insert({entry->name.str(), entry->adr});
     }
   }
   std::vector<TPreferenceFault> faults;
@@ -31,8 +28,9 @@ std::vector<TPreferenceFault> UnmatchablePreferences(std::string_view bytes,
     const int fileLine = static_cast<int>(i) + 1;
     if (!lines[i].empty() && lines[i][0] == '=') {
       const Tentry entry(lines[i], static_cast<int>(i));
-      if (!AddressFits(entry)) {
-        faults.push_back({fileLine, AddressRangeFault(entry) + "; the line changes nothing"});
+      if (!AddressFits(entry, lines[i])) {
+        faults.push_back(
+            {fileLine, AddressRangeFault(entry, lines[i]) + "; the line changes nothing"});
       } else if (placed.count({entry.name.str(), entry.adr}) == 0) {
         faults.push_back({fileLine, "no entry of " + listName + " is named " + entry.name.str() +
                                         " at " + FormatHex5(entry.adr) +

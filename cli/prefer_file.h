@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "table/crc_tables.h"
+
 namespace ept {
 
 /// A line of a --prefer file that changes nothing, and why.
@@ -15,11 +17,11 @@ struct TPreferenceFault {
 };
 
 /// The lines of the --prefer file `bytes` (read as ReadPreferredNames reads them) that can match
-/// no entry of `listLines`, in file order: a list line whose address does not fit in 5 nibbles,
-/// a name that no entry has, or that no entry has at the line's address. `listName` names the
-/// list in the reasons. List lines whose address cannot be read are no entry.
+/// no entry of the build whose entries `crcTables` hold, in file order: a list line whose
+/// address does not fit in 5 nibbles, a name that no entry has, or that no entry has at the
+/// line's address. `listName` names the list in the reasons.
 std::vector<TPreferenceFault> UnmatchablePreferences(std::string_view bytes,
-                                                     const std::vector<std::string>& listLines,
+                                                     const TCrcTables& crcTables,
                                                      const std::string& listName);
 
 }  // namespace ept

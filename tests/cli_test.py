@@ -299,7 +299,9 @@ class BuildTest(Scratch):
         lst = b"=X1 EQU #20000\n=X2 EQU #10000\n=X3 EQU #20000\n"
         for prefer, pick, kept in [(b"X1\n", "first", b"X1"), (b"X3\r\n", "last", b"X3"),
                                    (b"  X1 note\n\nX3\n", "first", b"X3"),
-                                   (b"OTHER\n", "last", b"X1"), (b"", "first", b"X3")]:
+                                   (b"OTHER\n", "last", b"X1"), (b"", "first", b"X3"),
+                                   # Its low 32 bits are 20000, but the address is not.
+                                   (b"=X1 EQU #100020000\n", "first", b"X3")]:
             with self.subTest(prefer=prefer, pick=pick):
                 table, _ = self.build(lst, "--pick", pick, "--prefer",
                                       self.write("p.txt", prefer))
@@ -495,12 +497,12 @@ OUTPUT_CASES = [
 # A value beyond 32 bits is out of range; the range check of the core settles it.
 WIDE_CASES = [
     Case("beyond 32 bits", ["build", "{d}/wide.a", "-o", "{d}/old.hp"], 1,
-         (b"eptable: {d}/wide.a:1: A at ",
-          b": the address does not fit in 5 nibbles (00000 to FFFFF)\n")),
+         b"eptable: {d}/wide.a:1: A at 100000005: the address does not fit in 5 nibbles "
+         b"(00000 to FFFFF)\n"),
     Case("beyond 32 bits, skipped", ["build", "{d}/wide.a", "-o", "{d}/new.hp", "-q",
                                      "--skip-out-of-range"], 0,
-         (b"eptable: warning: {d}/wide.a:1: A at ",
-          b": the address does not fit in 5 nibbles (00000 to FFFFF); line left out\n")),
+         b"eptable: warning: {d}/wide.a:1: A at 100000005: the address does not fit in 5 "
+         b"nibbles (00000 to FFFFF); line left out\n"),
 ]
 
 
@@ -570,9 +572,6 @@ class OutputTest(Scratch):
     def test_every_output_is_honest(self):
         self.check_cases(OUTPUT_CASES)
 
-    # On this branch a value beyond 32 bits still wraps around: the range check that refuses
-    # it comes with the core's change. Remove the mark once that change is merged.
-    @unittest.expectedFailure
     def test_a_value_beyond_32_bits_is_out_of_range(self):
         self.check_cases(WIDE_CASES)
         self.assertEqual(run("names", self.path("new.hp"))[1], b"B\n")
