@@ -42,8 +42,7 @@ class TWebBuildHost : public TCliBuildHost {
     const int rule = TCliBuildHost::ChooseEntry(names);
     const size_t k = result_.shared.size();
     int chosen = rule;
-    if (k < choices_.size() && choices_[k] >= 0 &&
-        choices_[k] < static_cast<int>(names.size())) {
+    if (k < choices_.size() && choices_[k] >= 0 && choices_[k] < static_cast<int>(names.size())) {
       chosen = choices_[k];
     }
     const std::int32_t adr = k < sharedAddresses_.size() ? sharedAddresses_[k] : -1;
@@ -130,8 +129,7 @@ TWebSession::TWebSession() : crcTables_(std::make_unique<TCrcTables>()) {}
 
 TWebSession::~TWebSession() = default;
 
-std::string TWebSession::LoadList(const std::string& fileBytes,
-                                  std::vector<int>& fileLineNumbers) {
+std::string TWebSession::LoadList(const std::string& fileBytes, std::vector<int>& fileLineNumbers) {
   EntryLines kept = ReadEntryLines(fileBytes);
   fileLineNumbers = std::move(kept.fileLineNumbers);
   return JoinLines(kept.lines);
@@ -139,8 +137,7 @@ std::string TWebSession::LoadList(const std::string& fileBytes,
 
 TWebBuildResult TWebSession::Build(const std::string& paneBytes,
                                    const std::vector<int>& fileLineNumbers,
-                                   const TWebBuildOptions& options,
-                                   const TWebProgress& progress) {
+                                   const TWebBuildOptions& options, const TWebProgress& progress) {
   TWebBuildResult result;
   TPaneLines list;
   list.lines = SplitPaneLines(paneBytes);

@@ -18,10 +18,10 @@ class TCrcTables;
 struct TEntryTable;
 
 struct TWebBuildOptions {
-  bool pickLast = false;            // --pick last
+  bool pickLast = false;              // --pick last
   std::optional<std::string> prefer;  // the bytes of a --prefer file
-  bool skipOutOfRange = false;      // --skip-out-of-range
-  int header = 48;                  // --header
+  bool skipOutOfRange = false;        // --skip-out-of-range
+  int header = 48;                    // --header
   /// The name each shared address keeps, as an index into its candidates, in the order the
   /// build offers them; -1 or a missing place: as the rule (prefer, then pick) says.
   std::vector<int> choices;

@@ -4,7 +4,8 @@
 // Prints one JSON object: "scatter" [[x, y], ...] (the points that fall on the 449 x 183
 // image, in slot order), "rects" [[x1, y1, x2, y2, colorIndex], ...] (the histogram of the
 // 449 x 137 image), "colors" [[systemColor, red, green, blue], ...] by name length, and "crc"
-// [[name, ...] x 128] (the names under each hash value, in stored order, as hexadecimal bytes).
+// [[name, ...] x 128] (the names under each hash value, in stored order) and "dialogs"
+// [[name, ...], ...] (the names offered for each shared address); names as hexadecimal bytes.
 
 #include <cstdio>
 #include <string>
@@ -29,6 +30,7 @@ class TChartHost : public ept::TRecordingHost {
  public:
   explicit TChartHost(bool last) : last_(last) {}
   int ChooseEntry(const std::vector<std::string>& names) override {
+    dialogs.push_back(names);
     return last_ ? static_cast<int>(names.size()) - 1 : 0;
   }
   void DrawCrcHistogram(const ept::TCrcTables& crcTables) override {
@@ -84,9 +86,8 @@ int main(int argc, char** argv) {
     json += "],\"colors\":[";
     first = true;
     for (const ept::TColorEntry& c : ept::ColorTable) {
-      json += (first ? "[" : ",[") + std::to_string(c.systemColor) + "," +
-              std::to_string(c.red) + "," + std::to_string(c.green) + "," +
-              std::to_string(c.blue) + "]";
+      json += (first ? "[" : ",[") + std::to_string(c.systemColor) + "," + std::to_string(c.red) +
+              "," + std::to_string(c.green) + "," + std::to_string(c.blue) + "]";
       first = false;
     }
     json += "],\"crc\":[";
@@ -98,6 +99,16 @@ int main(int argc, char** argv) {
         firstName = false;
       }
       json += "]";
+    }
+    json += "],\"dialogs\":[";
+    first = true;
+    for (const std::vector<std::string>& names : host.dialogs) {
+      json += first ? "[" : ",[";
+      for (size_t i = 0; i < names.size(); ++i) {
+        json += (i == 0 ? "\"" : ",\"") + Hex(names[i]) + "\"";
+      }
+      json += "]";
+      first = false;
     }
     json += "]}\n";
     std::fwrite(json.data(), 1, json.size(), stdout);

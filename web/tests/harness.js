@@ -160,6 +160,10 @@ class PageDriver {
   }
 
   async downloadTable() {
+    if (!(await this.visible('#table-download'))) {
+      throw new Error('no table to download: ' + (await this.text('#build-error')) + ' ' +
+          (await this.text('#bad-lines')));
+    }
     return this.download(() => this.page.click('#table-download'));
   }
 
@@ -194,10 +198,28 @@ function eptableCommand(args, cwd) {
   return runEptable([eptable, ...args], cwd);
 }
 
-// The bytes of a text as the page shows them (Windows-1252, one character a byte).
-const windows1252 = new TextDecoder('windows-1252');
+// The glyphs of bytes as the page (and the desktop program) shows them: Windows-1252, the
+// five codes it leaves undefined as the control characters of the same value. Written out
+// here: node's own decoder of that name reads ISO-8859-1.
+const kHighGlyphs = [0x20ac, 0x81, 0x201a, 0x192, 0x201e, 0x2026, 0x2020, 0x2021, 0x2c6, 0x2030,
+  0x160, 0x2039, 0x152, 0x8d, 0x17d, 0x8f, 0x90, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013,
+  0x2014, 0x2dc, 0x2122, 0x161, 0x203a, 0x153, 0x9d, 0x17e, 0x178];
+const glyphOf = Array.from({length: 256},
+    (_, b) => String.fromCharCode(b >= 0x80 && b < 0xa0 ? kHighGlyphs[b - 0x80] : b));
+const byteOfGlyph = new Map(glyphOf.map((g, b) => [g, b]));
+
 function latin(bytes) {
-  return windows1252.decode(bytes);
+  let text = '';
+  for (const b of bytes) text += glyphOf[b];
+  return text;
+}
+
+/// The bytes of a text of such glyphs.
+function windows1252Bytes(text) {
+  return Buffer.from(Array.from(text, (c) => {
+    if (!byteOfGlyph.has(c)) throw new Error(`no byte shows ${c}`);
+    return byteOfGlyph.get(c);
+  }));
 }
 
 // Whether every request went to the page's own files (or to the blob: and data: addresses
@@ -210,4 +232,5 @@ function foreignRequests(requests, ownPrefix) {
 module.exports = {
   PageDriver, closeBrowser, eptableCommand, findChromium, foreignRequests, latin,
   launchBrowser, pageDir, pageUrl, eptable, chartReference, root, runEptable, tempDir,
+  windows1252Bytes,
 };
