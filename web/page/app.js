@@ -299,7 +299,7 @@
   // ---- The build ----
 
   let building = false;
-  let lastBuild = null;  // {label, tableName}
+  let queued = null;  // the choices of a row changed while a build ran
 
   function showBuildError(text) {
     const box = $('build-error');
@@ -326,7 +326,10 @@
   }
 
   async function build(choices) {
-    if (building) return;
+    if (building) {
+      queued = choices;
+      return;
+    }
     building = true;
     $('build').disabled = true;
     const bar = $('build-progress');
@@ -351,6 +354,11 @@
       $('build').disabled = pane.value === '';
       countEvent('builds');
       document.dispatchEvent(new CustomEvent('ept:built'));
+    }
+    if (queued) {
+      const next = queued;
+      queued = null;
+      await build(next);
     }
   }
 
@@ -388,7 +396,6 @@
     const tableName = withExtension(list.name, 'hp');
     offerDownload($('table-download'), result.table, tableName);
     showShared(result.shared);
-    lastBuild = {label, tableName};
     drawScatter(result.scatter);
     drawHistogram(result.histogram);
     showCrcNames();
@@ -403,7 +410,7 @@
         'built again.'
       : 'No address is shared by several names.';
     $('choices-download').disabled = shared.length === 0;
-    shared.forEach((row, k) => {
+    for (const row of shared) {
       const tr = document.createElement('tr');
       const adr = document.createElement('td');
       adr.textContent = hex5(row.adr);
@@ -425,8 +432,7 @@
       cell.append(select);
       tr.append(adr, cell);
       body.append(tr);
-      void k;
-    });
+    }
   }
 
   function currentChoices() {

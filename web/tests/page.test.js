@@ -130,6 +130,33 @@ describe('building', () => {
     });
   });
 
+  test('a long build shows its steps in order and leaves the page responsive', async () => {
+    write('long.a', lists.atSizeCap());
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'long.a'));
+      const seen = await page.page.evaluate(() => new Promise((resolve) => {
+        const steps = [];
+        let ticks = 0;
+        const step = document.getElementById('build-step');
+        const observer = new MutationObserver(() => steps.push(step.textContent));
+        observer.observe(step, {childList: true, characterData: true, subtree: true});
+        const timer = setInterval(() => ++ticks, 5);
+        document.addEventListener('ept:built', () => {
+          clearInterval(timer);
+          observer.disconnect();
+          steps.push(step.textContent);  // the observer reports the last change too late
+          resolve({steps, ticks});
+        }, {once: true});
+        document.getElementById('build').click();
+      }));
+      const names = [...new Set(seen.steps.map((s) => s.replace(/ \d+%$/, '')))];
+      assert.deepEqual(names, ['load list', 'sort lists', 'write header', 'write dummy pointers',
+        'write database', 'write adr index', 'write crc index', 'built']);
+      assert.ok(seen.steps.some((s) => /^write adr index \d+%$/.test(s)), 'no share of a step');
+      assert.ok(seen.ticks >= 2, `the page's timers ran ${seen.ticks} times during the build`);
+    });
+  });
+
   test('shared addresses: the rows, a changed choice, and the choices file', async () => {
     await withPage(async (page) => {
       const listBytes = lists.sharedAddresses(7);
