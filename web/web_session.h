@@ -65,7 +65,7 @@ struct TWebColor {
 
 struct TWebBuildResult {
   /// A fault of the whole build (an empty list, a table too large, a bad --prefer file), as
-  /// the command line words it after "LIST: " (listNamed) or alone.
+  /// the command line words it: after "LIST: " when errorNamesList, otherwise alone.
   std::string error;
   bool errorNamesList = false;
   std::vector<TWebLineFault> badLines;  // every line the build cannot read, in list order
