@@ -5,11 +5,12 @@
 #include "cli/cli_build_host.h"
 #include "cli/cli_io.h"
 #include "cli/commands.h"
-#include "cli/prefer_file.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/tentry.h"
 #include "table/build.h"
+#include "table/line_faults.h"
+#include "table/preferred_names.h"
 
 namespace ept {
 
@@ -33,19 +34,17 @@ std::string DefaultTableName(const std::string& list) {
 // Leaves out the lines whose address does not fit in 5 nibbles, each with a warning. A line
 // whose address is not hexadecimal stays, for the build to refuse.
 void SkipOutOfRange(EntryLines& list, const std::string& listName, TCommandContext& context) {
+  std::vector<bool> out(list.lines.size());
+  for (const TLineFault& fault : FindLineFaults(list.lines)) {
+    if (!fault.outOfRange) continue;
+    const size_t i = static_cast<size_t>(fault.lineNo);
+    out[i] = true;
+    context.err << "eptable: warning: " << listName << ":" << list.fileLineNumbers[i] << ": "
+                << fault.reason << "; line left out\n";
+  }
   EntryLines kept;
   for (size_t i = 0; i < list.lines.size(); ++i) {
-    bool fits = true;
-    try {
-      const Tentry entry(list.lines[i], static_cast<int>(i));
-      if (!AddressFits(entry, list.lines[i])) {
-        fits = false;
-        context.err << "eptable: warning: " << listName << ":" << list.fileLineNumbers[i] << ": "
-                    << AddressRangeFault(entry, list.lines[i]) << "; line left out\n";
-      }
-    } catch (const Exception&) {
-    }
-    if (!fits) continue;
+    if (out[i]) continue;
     kept.lines.push_back(std::move(list.lines[i]));
     kept.fileLineNumbers.push_back(list.fileLineNumbers[i]);
   }
@@ -70,7 +69,7 @@ bool ReadPreferFile(const std::string& bytes, const TBuildOptions& options,
 void WarnUnmatchedPreferences(const std::string& bytes, const TBuildOptions& options,
                               const TCrcTables& crcTables, TCommandContext& context) {
   for (const TPreferenceFault& fault :
-       UnmatchablePreferences(bytes, crcTables, DisplayName(options.list, false))) {
+       UnmatchedPreferences(bytes, crcTables, DisplayName(options.list, false))) {
     context.err << "eptable: warning: " << DisplayName(options.prefer, false) << ":"
                 << fault.fileLine << ": " << fault.reason << "\n";
   }

@@ -75,14 +75,4 @@ TEntryTable ReadTableFile(const std::string& name, std::istream& in) {
   }
 }
 
-std::optional<std::int32_t> ParseAddress(std::string_view text) {
-  if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-  if (text.empty() || text.size() > 5) return std::nullopt;
-  try {
-    return static_cast<std::int32_t>(HexToInt64(text));
-  } catch (const Exception&) {
-    return std::nullopt;
-  }
-}
-
 }  // namespace ept

@@ -40,7 +40,5 @@ bool SameOutput(const std::string& a, const std::string& b);
 /// that breaks a rule of the layout, the rule and its place).
 TEntryTable ReadTableFile(const std::string& name, std::istream& in);
 
-/// An address as the look-ups take it: one to five hexadecimal digits, optionally after "#".
-std::optional<std::int32_t> ParseAddress(std::string_view text);
 
 }  // namespace ept
