@@ -28,6 +28,10 @@ class TNameOnlyIconProvider : public QFileIconProvider {
   }
 };
 
+// A message's text can be selected and copied (a list of bad lines, the summary's figures).
+constexpr Qt::TextInteractionFlags kCopyableText =
+    Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+
 }  // namespace
 
 QString TQtDialogs::RunFileDialog(bool save, const TFileQuestion& question) {
@@ -73,12 +77,14 @@ QString TQtDialogs::SaveFileName(const TFileQuestion& question) {
 void TQtDialogs::ShowMessage(const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
   box.setObjectName("messageBox");
+  box.setTextInteractionFlags(kCopyableText);
   RunBesideParent(box);
 }
 
 void TQtDialogs::ShowError(const QString& text) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent_);
   box.setObjectName("errorBox");
+  box.setTextInteractionFlags(kCopyableText);
   box.exec();
 }
 
