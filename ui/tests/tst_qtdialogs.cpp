@@ -24,6 +24,7 @@
 #include "model/tentry.h"
 #include "table/build.h"
 #include "table/crc_tables.h"
+#include "tests/support/recording_host.h"
 #include "ui/panetext.h"
 #include "ui/qtdialogs.h"
 #include "ui/tform1.h"
@@ -357,14 +358,7 @@ void TestTQtDialogs::supportedEntryPointList() {
   QVERIFY2(user.messages[1].startsWith("sumary|0|OK|5018 : entries"), qPrintable(user.messages[1]));
 
   // OK pressed at once keeps the first name of every shared address.
-  struct TFirstHost : ept::TBuildHost {
-    void ShowStep(const std::string&) override {}
-    int ChooseEntry(std::int32_t, const std::vector<std::string>&) override { return 0; }
-    void ShowInformation(const std::string&) override {}
-    void PlotAddressSlot(int, int, std::int32_t) override {}
-    void DrawCrcHistogram(const ept::TCrcTables&) override {}
-    void ShowBuildSummary(const ept::TBuildSummary&) override {}
-  } host;
+  ept::TRecordingHost host;
   ept::TCrcTables referenceTables;
   const QString reference = dir.filePath("reference.hp");
   ept::BuildTable(lines, QFile::encodeName(reference).toStdString(), host, referenceTables);

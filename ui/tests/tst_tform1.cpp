@@ -25,6 +25,7 @@
 #include "table/table_export.h"
 #include "table/table_reader.h"
 #include "ui/panetext.h"
+#include "tests/support/recording_host.h"
 #include "ui/tests/scripted_dialogs.h"
 #include "ui/tform1.h"
 #include "ui/timage.h"
@@ -34,30 +35,6 @@ namespace {
 const QStringList kSteps{
     "load list",      "sort lists",      "write header",   "write dummy pointers",
     "write database", "write adr index", "write crc index"};
-
-// The front end of a reference build made by the core alone, with the same choices.
-class TReferenceHost : public ept::TBuildHost {
- public:
-  explicit TReferenceHost(QList<int> choices) : choices_(std::move(choices)) {}
-  void ShowStep(const std::string&) override {}
-  int ChooseEntry(std::int32_t, const std::vector<std::string>& names) override {
-    QStringList list;
-    for (const std::string& name : names) list << BytesToPaneText(name);
-    offered << list.join('|');
-    return choices_.isEmpty() ? 0 : choices_.takeFirst();
-  }
-  void ShowInformation(const std::string& text) override { information = text; }
-  void PlotAddressSlot(int, int, std::int32_t) override {}
-  void DrawCrcHistogram(const ept::TCrcTables&) override {}
-  void ShowBuildSummary(const ept::TBuildSummary& s) override { summary = s.Text('.'); }
-
-  QStringList offered;
-  std::string information;
-  std::string summary;
-
- private:
-  QList<int> choices_;
-};
 
 QByteArray ReadBytes(const QString& path) {
   QFile file(path);
@@ -132,12 +109,12 @@ struct TFixture {
 };
 
 // The table file that the core writes for `lines` with `choices`.
-QByteArray ReferenceTable(const std::vector<std::string>& lines, QList<int> choices,
-                          TReferenceHost* hostOut = nullptr) {
+QByteArray ReferenceTable(const std::vector<std::string>& lines, std::vector<int> choices,
+                          ept::TRecordingHost* hostOut = nullptr) {
   QTemporaryDir dir;
   const QString path = dir.filePath("reference.hp");
   ept::TCrcTables tables;
-  TReferenceHost host(std::move(choices));
+  ept::TRecordingHost host(std::move(choices));
   ept::BuildTable(lines, QFile::encodeName(path).toStdString(), host, tables);
   if (hostOut != nullptr) *hostOut = host;
   return ReadBytes(path);
@@ -368,7 +345,7 @@ void TestTForm1::loadEditBuild() {
   QCOMPARE(lines.back(), std::string("=TYPED\xE9? EQU #777"));
   QCOMPARE(lines.size(), size_t{6});
 
-  TReferenceHost reference({});
+  ept::TRecordingHost reference;
   const QByteArray expected = ReferenceTable(lines, {1}, &reference);
   fx.captions.clear();
   fx.Build(fx.Path("table.hp"), {1});
@@ -384,7 +361,10 @@ void TestTForm1::loadEditBuild() {
   QCOMPARE(saves[0].caption, QString("entry point table creator"));
   const std::vector<TDialogCall> chooses = fx.dialogs.Calls("choose");
   QCOMPARE(chooses.size(), size_t{1});
-  QCOMPARE(chooses[0].first, reference.offered.join(""));
+  QCOMPARE(reference.dialogs.size(), size_t{1});
+  QStringList offered;
+  for (const std::string& name : reference.dialogs[0]) offered << BytesToPaneText(name);
+  QCOMPARE(chooses[0].first, offered.join('|'));
   QVERIFY(chooses[0].first == QString::fromUtf16(u"\u00FF|DUPE") ||
           chooses[0].first == QString::fromUtf16(u"DUPE|\u00FF"));
   QCOMPARE(chooses[0].caption, QString("sort lists"));
@@ -395,7 +375,7 @@ void TestTForm1::loadEditBuild() {
   QCOMPARE(messages[0].second, QString("There is 1 entry discarded"));
   QCOMPARE(messages[0].caption, QString("sort lists"));
   QCOMPARE(messages[1].first, QString("sumary"));
-  QCOMPARE(messages[1].second, QString::fromStdString(reference.summary));
+  QCOMPARE(messages[1].second, QString::fromStdString(reference.summaries.at(0)));
   QVERIFY(messages[1].second.startsWith("6 : entries\r\n"));
   QCOMPARE(messages[1].caption, QString("write crc index"));
   QVERIFY(fx.dialogs.Calls("error").empty());
