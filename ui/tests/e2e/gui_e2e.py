@@ -56,6 +56,12 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=":" + number, HOME=work, QT_QPA_PLATFORM="xcb",
                         XDG_RUNTIME_DIR=work, LC_ALL="C.UTF-8")
         self.env.pop("QT_QPA_PLATFORMTHEME", None)
+        # Under the sanitizers: the X keyboard library hands strndup a buffer without a NUL,
+        # which is legal but what strict string checks report. Our code is checked by every
+        # other test with them on.
+        if "ASAN_OPTIONS" in self.env:
+            self.env["ASAN_OPTIONS"] = self.env["ASAN_OPTIONS"].replace(
+                "strict_string_checks=1", "strict_string_checks=0")
         self.processes.append(subprocess.Popen(["openbox"], env=self.env,
                                                stdout=subprocess.DEVNULL,
                                                stderr=subprocess.DEVNULL))
@@ -72,9 +78,13 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
 
-    def start(self, args):
+    def start(self, args, log=None):
+        """Starts a program on the desktop; its standard error goes to `log` when given."""
+        err = open(log, "wb") if log else subprocess.DEVNULL
         process = subprocess.Popen(args, env=self.env, cwd=self.work,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                   stdout=subprocess.DEVNULL, stderr=err)
+        if log:
+            err.close()
         self.processes.append(process)
         return process
 
@@ -221,7 +231,8 @@ def main():
 
 
 def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
-    app = desktop.start([gui])
+    app_log = os.path.join(work, "eptable-gui.log")
+    app = desktop.start([gui], log=app_log)
     main_window = desktop.active_titled("entry point table creator", "the main window")
     actions = desktop.allowed_actions(main_window)
     print("main window frame: " + actions.strip())
@@ -323,6 +334,9 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     desktop.run("xdotool", "windowactivate", "--sync", str(main_window), check_ok=False)
     desktop.key("alt+F4")
     desktop.wait_for(lambda: app.poll() is not None, "the program's end")
+    if app.returncode != 0:
+        with open(app_log, "rb") as log:
+            sys.stdout.write(log.read()[-4000:].decode("utf-8", "replace"))
     check(app.returncode == 0, "exit status %d" % app.returncode)
 
 
