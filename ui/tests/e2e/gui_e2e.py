@@ -21,7 +21,8 @@ import time
 
 SKIP = 77
 NOT_MAIN = "(?!entry point table creator$).+"
-TIMEOUT = 20.0
+# Generous: CI machines are shared, and a sanitized program starts slowly.
+TIMEOUT = 60.0
 
 
 def skip(why):
@@ -62,12 +63,23 @@ class Desktop:
         if "ASAN_OPTIONS" in self.env:
             self.env["ASAN_OPTIONS"] = self.env["ASAN_OPTIONS"].replace(
                 "strict_string_checks=1", "strict_string_checks=0")
-        self.processes.append(subprocess.Popen(["openbox"], env=self.env,
-                                               stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL))
-        self.wait_for(lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                       check_ok=False).find("window id") >= 0,
-                      "openbox did not start")
+        # On a loaded machine openbox has been seen to end at start-up without a word: it is
+        # started again, three times at the most.
+        for attempt in range(3):
+            openbox_log = os.path.join(work, "openbox-%d.log" % attempt)
+            openbox = self.start(["openbox"], log=openbox_log)
+            try:
+                self.wait_for(lambda: openbox.poll() is not None or self.run(
+                    "xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                    check_ok=False).find("window id") >= 0, "openbox did not start")
+            except Failure:
+                break
+            if openbox.poll() is None:
+                return
+            with open(openbox_log, "rb") as log:
+                sys.stdout.write("openbox ended with status %d: %s\n" % (
+                    openbox.returncode, log.read()[-2000:].decode("utf-8", "replace")))
+        raise Failure("openbox did not start")
 
     def close(self):
         for process in reversed(self.processes):
