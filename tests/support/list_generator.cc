@@ -42,6 +42,7 @@ std::vector<std::string> GenerateEntryLines(const TListShape& shape) {
   std::vector<std::string> names;
   std::vector<std::uint32_t> addresses;
   std::vector<std::string> lines;
+  std::vector<bool> used(shape.distinctAddresses ? 0x100000 : 0);
   lines.reserve(static_cast<size_t>(std::max(0, shape.entries)));
   for (int i = 0; i < shape.entries; ++i) {
     std::string name = MakeName(random, shape);
@@ -49,10 +50,13 @@ std::vector<std::string> GenerateEntryLines(const TListShape& shape) {
       name = names[random() % names.size()];
     }
     std::uint32_t adr = address(random);
+    // Redrawn while taken; the space of addresses is far larger than any list.
+    while (shape.distinctAddresses && used[adr]) adr = address(random);
     if (!addresses.empty() && percent(random) < shape.sharedPercent) {
       adr = addresses[random() % addresses.size()];
     }
     if (shape.extremeAddresses && i >= 1 && i <= 3) adr = i == 1 ? 0 : 0xFFFFF;
+    if (shape.distinctAddresses) used[adr] = true;
     names.push_back(name);
     addresses.push_back(adr);
 
