@@ -30,8 +30,10 @@ TShortName::TShortName(std::string_view text) {
 }
 
 Tentry::Tentry(std::string_view line, int lineNo) : lineNo(lineNo) {
-  const int nameEnd = SkipWord(line, 1);
-  if (nameEnd - 2 > 0) name = TShortName(line.substr(1, nameEnd - 2));
+  // The first word from the first byte on, blanks before it not skipped, without that byte.
+  size_t nameEnd = 0;
+  while (nameEnd < line.size() && !IsBlank(line[nameEnd])) ++nameEnd;
+  if (nameEnd > 1) name = TShortName(line.substr(1, nameEnd - 1));
 
   adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(HexToInt64(AddressDigits(line))));
 
@@ -57,11 +59,16 @@ int SkipWord(std::string_view s, int i) {
 }
 
 std::string_view NthWord(std::string_view s, int n) {
-  int start = SkipBlanks(s, 1);
-  for (int k = 1; k < n; ++k) start = SkipBlanks(s, SkipWord(s, start));
-  const int end = SkipWord(s, start);
-  if (start > Length(s)) return {};
-  return s.substr(start - 1, end - start);
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end && IsBlank(*p)) ++p;
+  for (int k = 1; k < n && p < end; ++k) {
+    while (p < end && !IsBlank(*p)) ++p;
+    while (p < end && IsBlank(*p)) ++p;
+  }
+  const char* wordEnd = p;
+  while (wordEnd < end && !IsBlank(*wordEnd)) ++wordEnd;
+  return {p, static_cast<size_t>(wordEnd - p)};
 }
 
 std::int64_t HexToInt64(std::string_view s) {
