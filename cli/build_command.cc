@@ -31,8 +31,8 @@ std::string DefaultTableName(const std::string& list) {
 
 // Leaves out the lines whose address does not fit in 5 nibbles, each with a warning. A line
 // whose address is not hexadecimal stays, for the build to refuse.
-void SkipOutOfRange(EntryLines& list, const std::string& listName, TCommandContext& context) {
-  EntryLines kept;
+void SkipOutOfRange(EntryLineViews& list, const std::string& listName, TCommandContext& context) {
+  EntryLineViews kept;
   for (size_t i = 0; i < list.lines.size(); ++i) {
     bool fits = true;
     try {
@@ -45,7 +45,7 @@ void SkipOutOfRange(EntryLines& list, const std::string& listName, TCommandConte
     } catch (const Exception&) {
     }
     if (!fits) continue;
-    kept.lines.push_back(std::move(list.lines[i]));
+    kept.lines.push_back(list.lines[i]);
     kept.fileLineNumbers.push_back(list.fileLineNumbers[i]);
   }
   list = std::move(kept);
@@ -68,10 +68,13 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
       return context.Fail(table + ": the table would replace its own input; name it with -o");
     }
   }
-  EntryLines list;
+  // The lines are views of the list's bytes.
+  std::string listBytes;
+  EntryLineViews list;
   TPreferredNames prefer;
   try {
-    list = ReadEntryLines(ReadInputBytes(options.list, context.in));
+    listBytes = ReadInputBytes(options.list, context.in);
+    list = ScanEntryLines(listBytes);
     if (!options.prefer.empty()) {
       prefer = ReadPreferredNames(ReadInputBytes(options.prefer, context.in));
     }
@@ -84,17 +87,17 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   std::ostream& reports = table == kStdio ? context.err : context.out;
   TCliBuildHost host(options.pick, reports, std::move(prefer), options.quiet);
   TCrcTables crcTables;
-  THPStream stream;
+  std::string image;
   try {
-    BuildTableObject(list.lines, host, crcTables, stream);
+    image = BuildTableImage(list.lines, host, crcTables,
+                            options.header == 49 ? kHP49Header : kHP48Header);
   } catch (const Exception& e) {
     if (e.lineNo() < 0) return context.Fail(listName + ": " + e.what());
     const int fileLine = list.fileLineNumbers[static_cast<size_t>(e.lineNo())];
     return context.Fail(listName + ":" + std::to_string(fileLine) + ": " + e.reason());
   }
   try {
-    WriteOutputBytes(table, stream.ToHPFileImage(options.header == 49 ? kHP49Header : kHP48Header),
-                     context.out);
+    WriteOutputBytes(table, image, context.out);
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }
