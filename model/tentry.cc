@@ -30,12 +30,29 @@ TShortName::TShortName(std::string_view text) {
 }
 
 Tentry::Tentry(std::string_view line, int lineNo) : lineNo(lineNo) {
-  // The first word from the first byte on, blanks before it not skipped, without that byte.
-  size_t nameEnd = 0;
-  while (nameEnd < line.size() && !IsBlank(line[nameEnd])) ++nameEnd;
-  if (nameEnd > 1) name = TShortName(line.substr(1, nameEnd - 1));
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const auto skipWord = [end](const char* p) {
+    while (p < end && !IsBlank(*p)) ++p;
+    return p;
+  };
+  const auto skipBlanks = [end](const char* p) {
+    while (p < end && IsBlank(*p)) ++p;
+    return p;
+  };
+  // The name: the first word from the first byte on, blanks before it not skipped, without
+  // that byte.
+  const char* const nameEnd = skipWord(begin);
+  if (nameEnd - begin > 1) name = TShortName({begin + 1, static_cast<size_t>(nameEnd - begin - 1)});
 
-  adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(HexToInt64(AddressDigits(line))));
+  // The address: the third word as NthWord counts words, blanks before the first skipped.
+  const char* first = skipBlanks(begin);
+  const char* word = skipBlanks(skipWord(skipBlanks(first == begin ? nameEnd : skipWord(first))));
+  const char* const wordEnd = skipWord(word);
+  const std::string_view digits =
+      wordEnd - word >= 2 ? std::string_view(word + 1, static_cast<size_t>(wordEnd - word - 1))
+                          : std::string_view();
+  adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(HexToInt64(digits)));
 
   if (IsCaretName(name)) adr = CaretAddress(adr);
   crc = NameHash(name.view());

@@ -4,8 +4,10 @@
 // half of byte k, nibble 2k + 1 in its high half, as the HP 48 binary object file holds them.
 // A field of n nibbles holds its value least significant nibble first.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ept {
 
@@ -56,6 +58,16 @@ class TPackedNibbleWriter {
 
  private:
   void Store(std::size_t bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (bytes == 8) {
+        std::uint64_t old;
+        std::memcpy(&old, out_, 8);
+        old |= word_;
+        std::memcpy(out_, &old, 8);
+        out_ += 8;
+        return;
+      }
+    }
     for (std::size_t k = 0; k < bytes; ++k) out_[k] |= static_cast<unsigned char>(word_ >> (8 * k));
     out_ += bytes;
   }
