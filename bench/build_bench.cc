@@ -205,22 +205,6 @@ void BM_BuildImage(benchmark::State& state) {
   }
 }
 
-// The list that drives a sort by address with its pivot in the middle deepest: the pivot is
-// the highest address left at every step (table/build_test.cc makes the same list).
-std::vector<std::string> ListThatDrivesTheSortDeep(int n) {
-  std::vector<int> entryAt(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) entryAt[static_cast<size_t>(i)] = i;
-  std::vector<int> adr(static_cast<size_t>(n), 0);
-  for (int hi = n - 1; hi > 0; --hi) {
-    const size_t pivot = static_cast<size_t>(hi / 2);
-    adr[static_cast<size_t>(entryAt[pivot])] = hi;
-    std::swap(entryAt[pivot], entryAt[static_cast<size_t>(hi)]);
-  }
-  std::vector<std::string> lines;
-  for (int i = 0; i < n; ++i) lines.push_back("= X #" + FormatHex5(adr[static_cast<size_t>(i)]));
-  return lines;
-}
-
 void BM_WorstCaseBuild(benchmark::State& state) {
   const std::vector<std::string> lines = ListThatDrivesTheSortDeep(61000);
   TCrcTables crcTables;

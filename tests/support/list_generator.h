@@ -25,6 +25,10 @@ struct TListShape {
 /// the address. The same shape always gives the same lines.
 std::vector<std::string> GenerateEntryLines(const TListShape& shape);
 
+/// The entry lines of `n` entries with empty names whose addresses drive the sort by address,
+/// with its pivot in the middle, deepest: the pivot is the highest address left every time.
+std::vector<std::string> ListThatDrivesTheSortDeep(int n);
+
 /// A whole list file: a few comment lines, then the entry lines, each ending in LF.
 std::string GenerateListFile(const TListShape& shape);
 
