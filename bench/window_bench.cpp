@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "table/crc_tables.h"
+#include "tests/support/list_generator.h"
 #include "ui/tests/scripted_dialogs.h"
 #include "ui/tform1.h"
 
@@ -19,22 +20,14 @@ namespace {
 
 constexpr int kEntries = 24000;
 
-// Names of 4 to 20 characters (the table must stay below 2^20 nibbles), addresses spread over
-// the address space, about one in 50 shared with the line before.
-QByteArray GeneratedList() {
-  QByteArray list = "* generated entry point list\r\n";
-  std::uint32_t seed = 2024;
-  unsigned adr = 0;
-  for (int i = 0; i < kEntries; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    const int length = 4 + static_cast<int>((seed >> 16) % 17);
-    QByteArray name = QByteArray::number(i, 36).toUpper();
-    while (name.size() < length) name += static_cast<char>('A' + (seed >> (name.size() % 20)) % 26);
-    if ((seed >> 3) % 50 != 0) adr = (seed >> 8) % 0x100000;
-    list += "=" + name + "\tEQU\t#" + QByteArray::number(adr, 16).toUpper().rightJustified(5, '0') +
-            "\r\n";
-  }
-  return list;
+// The shape of the command line's benchmark list: 24,000 entries of names about 12 bytes long
+// (close to the largest table there is), a few of them at shared addresses.
+std::string GeneratedList() {
+  ept::TListShape shape;
+  shape.entries = kEntries;
+  shape.meanNameLength = 12;
+  shape.seed = 2024;
+  return ept::GenerateListFile(shape);
 }
 
 double Median(std::vector<double> v) {
@@ -53,7 +46,7 @@ int main(int argc, char** argv) {
   QString listPath = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath("generated.a");
   if (argc <= 2) {
     QFile file(listPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(GeneratedList()) < 0) return 1;
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(GeneratedList())) < 0) return 1;
   }
 
   std::vector<double> loads;

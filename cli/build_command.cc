@@ -9,6 +9,8 @@
 #include "model/exception.h"
 #include "model/tentry.h"
 #include "table/build.h"
+#include "table/line_faults.h"
+#include "table/preferred_names.h"
 
 namespace ept {
 
@@ -32,56 +34,87 @@ std::string DefaultTableName(const std::string& list) {
 // Leaves out the lines whose address does not fit in 5 nibbles, each with a warning. A line
 // whose address is not hexadecimal stays, for the build to refuse.
 void SkipOutOfRange(EntryLineViews& list, const std::string& listName, TCommandContext& context) {
+  std::vector<bool> out(list.lines.size());
+  for (const TLineFault& fault : FindLineFaults(list.lines)) {
+    if (!fault.outOfRange) continue;
+    const size_t i = static_cast<size_t>(fault.lineNo);
+    out[i] = true;
+    context.err << "eptable: warning: " << listName << ":" << list.fileLineNumbers[i] << ": "
+                << fault.reason << "; line left out\n";
+  }
   EntryLineViews kept;
   for (size_t i = 0; i < list.lines.size(); ++i) {
-    bool fits = true;
-    try {
-      const Tentry entry(list.lines[i], static_cast<int>(i));
-      if (!AddressFits(entry, list.lines[i])) {
-        fits = false;
-        context.err << "eptable: warning: " << listName << ":" << list.fileLineNumbers[i] << ": "
-                    << AddressRangeFault(entry, list.lines[i]) << "; line left out\n";
-      }
-    } catch (const Exception&) {
-    }
-    if (!fits) continue;
+    if (out[i]) continue;
     kept.lines.push_back(list.lines[i]);
     kept.fileLineNumbers.push_back(list.fileLineNumbers[i]);
   }
   list = std::move(kept);
 }
 
+// Reads the --prefer file's `bytes` into `prefer`, naming the file and the line of a fault.
+// Returns false when the file is refused.
+bool ReadPreferFile(const std::string& bytes, const TBuildOptions& options,
+                    TPreferredNames& prefer, TCommandContext& context) {
+  try {
+    prefer = ReadPreferredNames(bytes);
+  } catch (const Exception& e) {
+    const std::string line = e.lineNo() < 0 ? "" : ":" + std::to_string(e.lineNo() + 1);
+    context.Fail(DisplayName(options.prefer, false) + line + ": " + e.reason());
+    return false;
+  }
+  return true;
+}
+
+// Warns of every line of the --prefer file that matched no entry of the build.
+void WarnUnmatchedPreferences(const std::string& bytes, const TBuildOptions& options,
+                              const TCrcTables& crcTables, TCommandContext& context) {
+  for (const TPreferenceFault& fault :
+       UnmatchedPreferences(bytes, crcTables, DisplayName(options.list, false))) {
+    context.err << "eptable: warning: " << DisplayName(options.prefer, false) << ":"
+                << fault.fileLine << ": " << fault.reason << "\n";
+  }
+}
+
 void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   if (options.list == kStdio && options.table.empty()) {
-    return context.Fail("the list comes from standard input: name the table with -o");
+    return context.UsageError("the list comes from standard input: name the table with -o");
   }
   if (options.list == kStdio && options.prefer == kStdio) {
-    return context.Fail("the list and the --prefer names cannot both come from standard input");
+    return context.UsageError(
+        "the list and the --prefer names cannot both come from standard input");
   }
   const std::string table = options.table.empty() ? DefaultTableName(options.list) : options.table;
   const std::string listName = DisplayName(options.list, false);
   // A list named *.hp would be its own default table: saving would destroy the list.
-  std::error_code unused;
   for (const std::string& input : {options.list, options.prefer}) {
-    if (input.empty() || input == kStdio || table == kStdio) continue;
-    if (std::filesystem::equivalent(input, table, unused)) {
-      return context.Fail(table + ": the table would replace its own input; name it with -o");
-    }
+    if (input.empty() || !WouldReplace(table, input)) continue;
+    return context.Fail(table + ": the table would replace its own input; " +
+                        (options.table.empty() ? "name it with -o" : "give -o another file name"));
   }
   // The lines are views of the list's bytes.
   std::string listBytes;
   EntryLineViews list;
-  TPreferredNames prefer;
+  std::string preferBytes;
   try {
     listBytes = ReadInputBytes(options.list, context.in);
     list = ScanEntryLines(listBytes);
-    if (!options.prefer.empty()) {
-      prefer = ReadPreferredNames(ReadInputBytes(options.prefer, context.in));
-    }
+    if (!options.prefer.empty()) preferBytes = ReadInputBytes(options.prefer, context.in);
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }
-  if (options.skipOutOfRange) SkipOutOfRange(list, listName, context);
+  if (options.skipOutOfRange) {
+    const bool hadEntries = !list.lines.empty();
+    SkipOutOfRange(list, listName, context);
+    if (hadEntries && list.lines.empty()) {
+      return context.Fail(listName +
+                          ": --skip-out-of-range left out every entry line: there is no entry "
+                          "to put in a table");
+    }
+  }
+  TPreferredNames prefer;
+  if (!options.prefer.empty() && !ReadPreferFile(preferBytes, options, prefer, context)) {
+    return;
+  }
 
   // A table on standard output leaves the reports to standard error.
   std::ostream& reports = table == kStdio ? context.err : context.out;
@@ -96,6 +129,9 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     const int fileLine = list.fileLineNumbers[static_cast<size_t>(e.lineNo())];
     return context.Fail(listName + ":" + std::to_string(fileLine) + ": " + e.reason());
   }
+  if (!options.prefer.empty()) WarnUnmatchedPreferences(preferBytes, options, crcTables, context);
+  // A report that did not reach standard output fails the build before the table is saved.
+  if (table != kStdio && !context.CheckOutput()) return;
   try {
     WriteOutputBytes(table, image, context.out);
   } catch (const Exception& e) {
@@ -111,10 +147,14 @@ void AddBuildCommand(CLI::App& app, TCommandContext& context) {
   build
       ->add_option("LIST", options->list,
                    "Entry point list: its lines that begin with \"=\" (\"-\": standard input)")
-      ->required();
-  build->add_option("-o,--output", options->table,
-                    "Table file to write (default: LIST with the extension \"hp\"; \"-\": "
-                    "standard output)");
+      ->required()
+      ->check(FileNameValidator());
+  build
+      ->add_option("-o,--output", options->table,
+                   "Table file to write (default: LIST with the extension \"hp\"; \"-\": "
+                   "standard output; required when LIST is \"-\"); a device or a pipe is "
+                   "written into, a file replaced only once the whole table is written")
+      ->check(FileNameValidator());
   const std::map<std::string, TPick> picks{{"first", TPick::kFirst}, {"last", TPick::kLast}};
   build
       ->add_option("--pick", options->pick,
@@ -122,9 +162,12 @@ void AddBuildCommand(CLI::App& app, TCommandContext& context) {
                    "last in address-index order")
       ->transform(CLI::CheckedTransformer(picks, CLI::ignore_case))
       ->default_str("first");
-  build->add_option("--prefer", options->prefer,
-                    "File of names, one a line: where names share an address, the first one "
-                    "offered that the file lists is kept; otherwise --pick decides");
+  build
+      ->add_option("--prefer", options->prefer,
+                   "File of names, one a line: where names share an address, the first one "
+                   "offered that the file lists is kept; otherwise --pick decides. A line that "
+                   "matches no entry gets a warning")
+      ->check(FileNameValidator());
   build->add_flag("--skip-out-of-range", options->skipOutOfRange,
                   "Leave out, with a warning, the lines whose address does not fit in 5 nibbles");
   build

@@ -26,7 +26,9 @@ void AddCheckCommand(CLI::App& app, TCommandContext& context) {
   auto table = std::make_shared<std::string>();
   CLI::App* check = app.add_subcommand(
       "check", "Check every rule of a table's layout; name the first one broken");
-  check->add_option("TABLE", *table, "Table file (\"-\": standard input)")->required();
+  check->add_option("TABLE", *table, "Table file (\"-\": standard input)")
+      ->required()
+      ->check(FileNameValidator());
   check->callback([table, &context] { RunCheck(*table, context); });
 }
 

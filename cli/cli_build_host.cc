@@ -1,17 +1,12 @@
 #include "cli/cli_build_host.h"
 
 #include "model/entry_list_text.h"
-#include "model/tentry.h"
 #include "table/summary.h"
 
 namespace ept {
 
 int TCliBuildHost::ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) {
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (prefer_.anywhere.count(names[i]) != 0) return static_cast<int>(i);
-    if (prefer_.atAddress.count({names[i], adr}) != 0) return static_cast<int>(i);
-  }
-  return pick_ == TPick::kFirst ? 0 : static_cast<int>(names.size()) - 1;
+  return ChooseByPreference(prefer_, pick_, adr, names);
 }
 
 void TCliBuildHost::ShowInformation(const std::string& text) {
@@ -21,21 +16,6 @@ void TCliBuildHost::ShowInformation(const std::string& text) {
 void TCliBuildHost::ShowBuildSummary(const TBuildSummary& summary) {
   if (quiet_) return;
   for (const std::string& line : SplitPaneLines(summary.Text('.'))) out_ << line << '\n';
-}
-
-TPreferredNames ReadPreferredNames(std::string_view bytes) {
-  TPreferredNames names;
-  const std::vector<std::string> lines = SplitFileLines(bytes);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].empty() && lines[i][0] == '=') {
-      const Tentry entry(lines[i], static_cast<int>(i));
-      names.atAddress.insert({entry.name.str(), entry.adr});
-      continue;
-    }
-    const std::string_view word = NthWord(lines[i], 1);
-    if (!word.empty()) names.anywhere.insert(TShortName(word).str());
-  }
-  return names;
 }
 
 }  // namespace ept

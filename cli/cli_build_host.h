@@ -2,29 +2,14 @@
 
 #include <cstdint>
 #include <ostream>
-#include <set>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "table/build_host.h"
+#include "table/preferred_names.h"
 
 namespace ept {
-
-/// Which name an address shared by several names keeps, with no one to ask.
-enum class TPick { kFirst, kLast };
-
-/// The names a build prefers where names share an address.
-struct TPreferredNames {
-  std::set<std::string> anywhere;                            // at whatever address
-  std::set<std::pair<std::string, std::int32_t>> atAddress;  // only at that address
-};
-
-/// Reads a --prefer file. A line that begins with "=" is read as an entry point list line: its
-/// name is preferred at its address. Any other line's first word is a name, preferred at every
-/// address. Names are cut to the 33 bytes a name keeps; lines without a word are skipped.
-TPreferredNames ReadPreferredNames(std::string_view bytes);
 
 /// The build's front end on the command line: choices made in advance, reports as text lines.
 class TCliBuildHost : public TBuildHost {

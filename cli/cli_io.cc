@@ -1,6 +1,9 @@
 #include "cli/cli_io.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <iterator>
 
 #include "model/exception.h"
@@ -24,8 +27,43 @@ std::string ReadInputBytes(const std::string& name, std::istream& in) {
 void WriteOutputBytes(const std::string& name, std::string_view bytes, std::ostream& out) {
   if (name != kStdio) return WriteFileReplacing(name, bytes);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  if (!out) throw Exception("Cannot write standard output");
+}
+
+namespace {
+
+// The file `name` stands for ("-": the descriptor `stdioFd`), or false when there is none.
+bool StatOf(const std::string& name, int stdioFd, struct stat& info) {
+  if (name == kStdio) return ::fstat(stdioFd, &info) == 0;
+  return ::stat(name.c_str(), &info) == 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+bool WouldReplace(const std::string& output, const std::string& input) {
+  struct stat out {};
+  struct stat in {};
+  if (output == kStdio || !StatOf(output, STDOUT_FILENO, out) || !S_ISREG(out.st_mode)) {
+    return false;
+  }
+  return StatOf(input, STDIN_FILENO, in) && SameFile(out, in);
+}
+
+bool SameOutput(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  const bool firstExists = StatOf(a, STDOUT_FILENO, first);
+  const bool secondExists = StatOf(b, STDOUT_FILENO, second);
+  if (firstExists && secondExists) return SameFile(first, second);
+  if (firstExists || secondExists || a == kStdio || b == kStdio) return false;
+  // Two names of files still to be made: the same place in the same folder.
+  namespace fs = std::filesystem;
+  std::error_code unused;
+  return fs::weakly_canonical(fs::absolute(a, unused), unused) ==
+         fs::weakly_canonical(fs::absolute(b, unused), unused);
 }
 
 TEntryTable ReadTableFile(const std::string& name, std::istream& in) {
@@ -34,16 +72,6 @@ TEntryTable ReadTableFile(const std::string& name, std::istream& in) {
     return ReadEntryTable(bytes);
   } catch (const TableError& e) {
     throw Exception(DisplayName(name, false) + ": " + e.what());
-  }
-}
-
-std::optional<std::int32_t> ParseAddress(std::string_view text) {
-  if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-  if (text.empty() || text.size() > 5) return std::nullopt;
-  try {
-    return static_cast<std::int32_t>(HexToInt64(text));
-  } catch (const Exception&) {
-    return std::nullopt;
   }
 }
 

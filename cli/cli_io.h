@@ -21,15 +21,24 @@ std::string DisplayName(const std::string& name, bool output);
 /// The bytes of file `name`, or all of `in` for "-". Throws Exception naming the file.
 std::string ReadInputBytes(const std::string& name, std::istream& in);
 
-/// Writes `bytes` as the whole file `name`, replacing it only once all is written, or to
-/// `out` for "-". Throws Exception naming the file.
+/// Writes `bytes` as the whole file `name` (see WriteFileReplacing), or to `out` for "-". Throws
+/// Exception naming the file; a failed write to `out` is left to the command's check of
+/// standard output.
 void WriteOutputBytes(const std::string& name, std::string_view bytes, std::ostream& out);
+
+/// Whether writing the output `output` would replace the input `input`: both name one regular
+/// file, compared by device and inode, so links and other spellings of a name are caught. "-"
+/// as the input is standard input; "-" as the output replaces nothing.
+bool WouldReplace(const std::string& output, const std::string& input);
+
+/// Whether the outputs `a` and `b` are one file of any kind (a device, a pipe, a regular file),
+/// compared by device and inode; "-" is standard output. Two names of files that do not exist
+/// yet are one file when they lead to the same place.
+bool SameOutput(const std::string& a, const std::string& b);
 
 /// Reads and checks the table file `name`. Throws Exception naming the file (and, for a table
 /// that breaks a rule of the layout, the rule and its place).
 TEntryTable ReadTableFile(const std::string& name, std::istream& in);
 
-/// An address as the look-ups take it: one to five hexadecimal digits, optionally after "#".
-std::optional<std::int32_t> ParseAddress(std::string_view text);
 
 }  // namespace ept

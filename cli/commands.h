@@ -15,13 +15,24 @@ struct TCommandContext {
   std::ostream& out;
   std::ostream& err;
   int status = 0;
+  bool outputFailed = false;
 
   /// Reports a fault on standard error as "eptable: <message>" and sets the status to 1.
-  void Fail(const std::string& message) {
+  void Fail(const std::string& message, int exitStatus = 1) {
+    // What the command printed so far comes first where both streams go to one place.
+    out.flush();
     err << "eptable: " << message << '\n';
-    status = 1;
+    status = exitStatus;
   }
+  /// Reports bad usage found by the command itself, with exit status 2.
+  void UsageError(const std::string& message) { Fail(message, 2); }
+  /// Flushes standard output. When a write to it failed, reports "Cannot write standard
+  /// output: <why>" (once) and returns false.
+  bool CheckOutput();
 };
+
+/// Refuses an empty file name as bad usage: "" names no file.
+const CLI::Validator& FileNameValidator();
 
 void AddBuildCommand(CLI::App& app, TCommandContext& context);
 void AddCheckCommand(CLI::App& app, TCommandContext& context);

@@ -38,8 +38,13 @@ void AddGetadrCommand(CLI::App& app, TCommandContext& context) {
   auto options = std::make_shared<TGetadrOptions>();
   CLI::App* getadr = app.add_subcommand(
       "getadr", "The address of each name, found through its crc list, one a line");
-  getadr->add_option("TABLE", options->table, "Table file (\"-\": standard input)")->required();
-  getadr->add_option("NAME", options->names, "Names, byte for byte")->required();
+  getadr->add_option("TABLE", options->table, "Table file (\"-\": standard input)")
+      ->required()
+      ->check(FileNameValidator());
+  getadr
+      ->add_option("NAME", options->names,
+                   "Names, byte for byte (a name that begins with \"-\" goes after \"--\")")
+      ->required();
   getadr->callback([options, &context] { RunGetadr(*options, context); });
 }
 

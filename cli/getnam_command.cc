@@ -43,7 +43,9 @@ void AddGetnamCommand(CLI::App& app, TCommandContext& context) {
   auto options = std::make_shared<TGetnamOptions>();
   CLI::App* getnam = app.add_subcommand(
       "getnam", "The name the table gives each address, as GETNAM finds it, one a line");
-  getnam->add_option("TABLE", options->table, "Table file (\"-\": standard input)")->required();
+  getnam->add_option("TABLE", options->table, "Table file (\"-\": standard input)")
+      ->required()
+      ->check(FileNameValidator());
   getnam
       ->add_option("ADDR", options->addresses,
                    "Addresses: 1 to 5 hexadecimal digits, \"#\" "

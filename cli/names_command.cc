@@ -38,8 +38,13 @@ void AddNamesCommand(CLI::App& app, TCommandContext& context) {
   auto options = std::make_shared<TNamesOptions>();
   CLI::App* names = app.add_subcommand(
       "names", "Every name that begins with PREFIX, in the table's (name) order, one a line");
-  names->add_option("TABLE", options->table, "Table file (\"-\": standard input)")->required();
-  names->add_option("PREFIX", options->prefix, "The names' first bytes (default: every name)");
+  names->add_option("TABLE", options->table, "Table file (\"-\": standard input)")
+      ->required()
+      ->check(FileNameValidator());
+  names->add_option(
+      "PREFIX", options->prefix,
+      "The names' first bytes (default: every name; a prefix that begins with \"-\" goes after "
+      "\"--\")");
   names->callback([options, &context] { RunNames(*options, context); });
 }
 

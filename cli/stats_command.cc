@@ -31,7 +31,9 @@ void AddStatsCommand(CLI::App& app, TCommandContext& context) {
   auto table = std::make_shared<std::string>();
   CLI::App* stats =
       app.add_subcommand("stats", "The build summary's seven lines, computed from a table file");
-  stats->add_option("TABLE", *table, "Table file (\"-\": standard input)")->required();
+  stats->add_option("TABLE", *table, "Table file (\"-\": standard input)")
+      ->required()
+      ->check(FileNameValidator());
   stats->callback([table, &context] { RunStats(*table, context); });
 }
 

@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   EPT_FUZZ_CHECK(host.summaries.size() == 1 && !host.summaries[0].empty());
-  EPT_FUZZ_CHECK(host.slots.size() == list.lines.size());
-  for (const ept::TRecordingHost::Slot& slot : host.slots) {
+  EPT_FUZZ_CHECK(host.addressSlots.size() == list.lines.size());
+  for (const ept::TRecordingHost::Slot& slot : host.addressSlots) {
     EPT_FUZZ_CHECK(slot.k >= 0 && slot.k < slot.n && slot.adr >= 0 && slot.adr <= ept::kMaxAddress);
   }
   // The names each dialog settled on, and the address it was told is the one they share.

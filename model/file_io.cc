@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "model/exception.h"
@@ -37,6 +39,49 @@ class FileDescriptor {
  private:
   int fd_;
 };
+
+// Writes all of `bytes` to `fd`; returns 0 or the errno of the failure.
+int WriteAll(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// The descriptor of this process that `name` stands for (/dev/stdout, /dev/fd/3,
+// /proc/self/fd/3, a link to one of them), or -1. Such a name leads to a file the caller already
+// opened, perhaps for appending, or to one that has no name left: it is written through the
+// descriptor, never replaced.
+int DescriptorNamed(const std::string& name) {
+  const std::string descriptors = "/proc/" + std::to_string(::getpid()) + "/fd";
+  std::string path = name;
+  for (int links = 0; links < 40; ++links) {
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (char* real = ::realpath(folder.c_str(), nullptr)) {
+      const bool inDescriptors = real == descriptors;
+      std::free(real);
+      if (inDescriptors && !base.empty() && base.size() < 10 &&
+          base.find_first_not_of("0123456789") == std::string::npos) {
+        return std::stoi(base);
+      }
+    }
+    char target[4096];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof target)) return -1;
+    path = target[0] == '/' ? std::string(target, static_cast<size_t>(n))
+                            : folder + "/" + std::string(target, static_cast<size_t>(n));
+  }
+  return -1;
+}
 
 mode_t DefaultMode() {
   const mode_t mask = ::umask(0);
@@ -69,61 +114,96 @@ std::string ReadFileBytes(const std::string& fileName) {
   return bytes;
 }
 
-void WriteFileReplacing(const std::string& fileName, std::string_view bytes) {
+TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
+    : fileName_(fileName), target_(fileName), bytes_(bytes) {
   const std::string cannotCreate = "Cannot create file " + fileName;
-  const std::string cannotWrite = "Cannot write file " + fileName + ": ";
 
-  // Through a link to an existing file, that file is the one to replace, not the link.
-  std::string target = fileName;
-  struct stat link {};
-  if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    char* resolved = ::realpath(fileName.c_str(), nullptr);
-    if (resolved != nullptr) {
-      target = resolved;
-      std::free(resolved);
-    }
+  if (const int descriptor = DescriptorNamed(fileName); descriptor >= 0) {
+    fd_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) throw Exception(cannotCreate);
+    return;
   }
-
   mode_t mode = DefaultMode();
   struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) {
+  if (::stat(fileName.c_str(), &existing) == 0) {
+    if (S_ISCHR(existing.st_mode) || S_ISFIFO(existing.st_mode)) {
+      // No O_TRUNC: a device or a pipe has no content to cut, and a name such as /dev/stdout
+      // may lead to a file that the caller's shell opened for appending.
+      fd_ = ::open(fileName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (fd_ < 0) throw Exception(cannotCreate);
+      return;
+    }
     // Replacing a file we may not write would go round its protection.
-    if (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0) {
+    if (!S_ISREG(existing.st_mode) || ::access(fileName.c_str(), W_OK) != 0) {
       throw Exception(cannotCreate);
     }
     mode = existing.st_mode & 07777;
+    // Through a link to an existing file, that file is the one to replace, not the link.
+    struct stat link {};
+    if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      char* resolved = ::realpath(fileName.c_str(), nullptr);
+      if (resolved != nullptr) {
+        target_ = resolved;
+        std::free(resolved);
+      }
+    }
   }
 
   // The new content goes to a file of a short name of its own in the target's folder, so that
   // the rename that puts it in place stays within one file system and any name that fits the
   // folder works.
-  const size_t slash = target.rfind('/');
-  std::string temporary =
-      (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".ept.XXXXXX";
-  FileDescriptor file(::mkstemp(temporary.data()));
-  if (file.get() < 0) throw Exception(cannotCreate);
-
-  int error = 0;
-  const char* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0 && error == 0) {
-    const ssize_t n = ::write(file.get(), data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    data += n;
-    left -= static_cast<size_t>(n);
+  const size_t slash = target_.rfind('/');
+  temporary_ =
+      (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + ".ept.XXXXXX";
+  FileDescriptor file(::mkstemp(temporary_.data()));
+  if (file.get() < 0) {
+    temporary_.clear();
+    throw Exception(cannotCreate);
   }
+
+  int error = WriteAll(file.get(), bytes);
   if (error == 0 && ::fchmod(file.get(), mode) != 0) error = errno;
   if (error == 0 && ::fsync(file.get()) != 0 && errno != EINVAL) error = errno;
   if (file.Close() != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
-    ::unlink(temporary.c_str());
-    throw Exception(cannotWrite + Why(error));
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    throw Exception("Cannot write file " + fileName + ": " + Why(error));
   }
+  bytes_ = {};
+}
+
+TPendingFile::~TPendingFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void TPendingFile::Commit() {
+  // REQUIRES: not committed yet.
+  assert(!committed_);
+  int error = 0;
+  if (inPlace()) {
+    error = WriteAll(fd_, bytes_);
+    if (::close(fd_) != 0 && error == 0) error = errno;
+    fd_ = -1;
+  } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) throw Exception("Cannot write file " + fileName_ + ": " + Why(error));
+  committed_ = true;
+}
+
+void CommitAll(std::initializer_list<TPendingFile*> files) {
+  for (const bool inPlace : {true, false}) {
+    for (TPendingFile* file : files) {
+      if (file != nullptr && file->inPlace() == inPlace) file->Commit();
+    }
+  }
+}
+
+void WriteFileReplacing(const std::string& fileName, std::string_view bytes) {
+  TPendingFile file(fileName, bytes);
+  file.Commit();
 }
 
 }  // namespace ept

@@ -1,11 +1,13 @@
 #include "model/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 #include "model/exception.h"
@@ -84,6 +86,85 @@ TEST_F(FileIoTest, FolderAsTargetIsRefusedAndKept) {
   EXPECT_EQ(ErrorOf([&] { WriteFileReplacing(Path("sub"), "x"); }),
             "Cannot create file " + Path("sub"));
   EXPECT_TRUE(fs::is_directory(Path("sub")));
+}
+
+TEST_F(FileIoTest, DevicesArePassedTheBytesAndNeverReplaced) {
+  WriteFileReplacing("/dev/null", "table");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // Through a link, and with the device's own reason when it fails.
+  fs::create_symlink("/dev/full", Path("full"));
+  EXPECT_EQ(ErrorOf([&] { WriteFileReplacing(Path("full"), "table"); }),
+            "Cannot write file " + Path("full") + ": No space left on device");
+  EXPECT_TRUE(fs::is_symlink(Path("full")));
+  EXPECT_EQ(FilesInDir(), 1);
+}
+
+TEST_F(FileIoTest, AFifoReceivesTheBytes) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::future<std::string> read =
+      std::async(std::launch::async, [&] { return ReadFileBytes(fifo); });
+  WriteFileReplacing(fifo, "the table");
+  EXPECT_EQ(read.get(), "the table");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(FilesInDir(), 1);
+}
+
+TEST_F(FileIoTest, PendingFilesChangeNothingUntilCommitted) {
+  const std::string a = Path("a.a");
+  const std::string b = Path("b.a");
+  WriteFileReplacing(a, "old a");
+  {
+    TPendingFile first(a, "new a");
+    TPendingFile second(b, "new b");
+    EXPECT_FALSE(first.inPlace());
+    EXPECT_EQ(ReadFileBytes(a), "old a");
+    EXPECT_FALSE(fs::exists(b));
+  }  // dropped: their temporary files go with them
+  EXPECT_EQ(ReadFileBytes(a), "old a");
+  EXPECT_EQ(FilesInDir(), 1);
+
+  TPendingFile first(a, "new a");
+  TPendingFile second(b, "new b");
+  CommitAll({&first, nullptr, &second});
+  EXPECT_EQ(ReadFileBytes(a), "new a");
+  EXPECT_EQ(ReadFileBytes(b), "new b");
+  EXPECT_EQ(FilesInDir(), 2);
+}
+
+TEST_F(FileIoTest, ADeviceThatFailsLeavesTheFilesCommittedWithItAsTheyWere) {
+  const std::string a = Path("a.a");
+  WriteFileReplacing(a, "old a");
+  TPendingFile file(a, "new a");
+  TPendingFile device("/dev/full", "new b");
+  EXPECT_TRUE(device.inPlace());
+  EXPECT_EQ(ErrorOf([&] {
+              CommitAll({&file, &device});
+            }),
+            "Cannot write file /dev/full: No space left on device");
+  EXPECT_EQ(ReadFileBytes(a), "old a");
+}
+
+TEST_F(FileIoTest, ANameOfAnOpenDescriptorIsWrittenThroughIt) {
+  // A file opened for appending, then one without a name left: neither may be replaced.
+  const std::string log = Path("log");
+  WriteFileReplacing(log, "log\n");
+  const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(appending, 0);
+  WriteFileReplacing("/dev/fd/" + std::to_string(appending), "table");
+  ::close(appending);
+  EXPECT_EQ(ReadFileBytes(log), "log\ntable");
+
+  const int nameless = ::open(Path("gone").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(nameless, 0);
+  ASSERT_EQ(::unlink(Path("gone").c_str()), 0);
+  WriteFileReplacing("/proc/self/fd/" + std::to_string(nameless), "table");
+  char back[16] = {};
+  EXPECT_EQ(::pread(nameless, back, sizeof back, 0), 5);
+  ::close(nameless);
+  EXPECT_EQ(std::string(back), "table");
+  EXPECT_TRUE(fs::is_symlink("/dev/fd"));
+  EXPECT_EQ(FilesInDir(), 1);
 }
 
 TEST_F(FileIoTest, ReadErrorsNameTheFile) {

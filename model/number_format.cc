@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/exception.h"
+#include "model/tentry.h"
+
 namespace ept {
 
 std::string FormatHex5(std::int32_t value) {
@@ -58,6 +61,16 @@ std::string FormatGeneral(long double value, char decimalSeparator) {
     }
   }
   return text;
+}
+
+std::optional<std::int32_t> ParseAddress(std::string_view text) {
+  if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  try {
+    return static_cast<std::int32_t>(HexToInt64(text));
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace ept

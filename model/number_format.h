@@ -1,10 +1,12 @@
 #pragma once
 
 // Numbers as the user sees them: five-digit hexadecimal addresses and the general format of
-// floating-point figures.
+// floating-point figures; addresses as the user gives them to a look-up.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ept {
 
@@ -16,5 +18,9 @@ std::string FormatHex5(std::int32_t value);
 /// and a bare separator dropped; plain notation from 0.00001 up to 15 digits before the
 /// separator, otherwise d.dddEx (as 1.5E-7 or 1E20). Zero is "0".
 std::string FormatGeneral(long double value, char decimalSeparator = '.');
+
+/// An address as the look-ups take it: one to five hexadecimal digits, optionally after "#";
+/// nullopt for any other text.
+std::optional<std::int32_t> ParseAddress(std::string_view text);
 
 }  // namespace ept

@@ -53,11 +53,11 @@ TEST_F(BuildTest, WorkedExampleGivesTheKnownBytes) {
                                                   "write dummy pointers", "write database",
                                                   "write adr index", "write crc index"}));
   EXPECT_EQ(host.information, (std::vector<std::string>{"There is 0 entry discarded"}));
-  ASSERT_EQ(host.slots.size(), 2u);
-  EXPECT_EQ(host.slots[0].adr, 0x0ABCD);
-  EXPECT_EQ(host.slots[1].adr, 0x12345);
-  EXPECT_EQ(host.slots[1].k, 1);
-  EXPECT_EQ(host.slots[1].n, 2);
+  ASSERT_EQ(host.addressSlots.size(), 2u);
+  EXPECT_EQ(host.addressSlots[0].adr, 0x0ABCD);
+  EXPECT_EQ(host.addressSlots[1].adr, 0x12345);
+  EXPECT_EQ(host.addressSlots[1].k, 1);
+  EXPECT_EQ(host.addressSlots[1].n, 2);
   EXPECT_EQ(host.histograms, 1);
   EXPECT_EQ(host.summaries.size(), 1u);
 }

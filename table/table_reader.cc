@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/file_io.h"
 #include "model/name_order.h"
 #include "model/number_format.h"
 #include "nibble/nibble_field.h"
@@ -418,6 +419,15 @@ std::optional<int> FindByName(const TEntryTable& table, std::string_view name) {
     if (order > 0) break;  // the list is in (length, name) order
   }
   return std::nullopt;
+}
+
+TEntryTable ReadEntryTableFile(const std::string& fileName) {
+  const std::string bytes = ReadFileBytes(fileName);
+  try {
+    return ReadEntryTable(bytes);
+  } catch (const TableError& e) {
+    throw Exception(fileName + ": " + e.what());
+  }
 }
 
 }  // namespace ept

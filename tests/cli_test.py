@@ -4,8 +4,10 @@
 Usage: cli_test.py PATH_TO_EPTABLE
 """
 
+import contextlib
 import os
 import random
+import stat
 import subprocess
 import sys
 import tempfile
@@ -297,7 +299,9 @@ class BuildTest(Scratch):
         lst = b"=X1 EQU #20000\n=X2 EQU #10000\n=X3 EQU #20000\n"
         for prefer, pick, kept in [(b"X1\n", "first", b"X1"), (b"X3\r\n", "last", b"X3"),
                                    (b"  X1 note\n\nX3\n", "first", b"X3"),
-                                   (b"OTHER\n", "last", b"X1"), (b"", "first", b"X3")]:
+                                   (b"OTHER\n", "last", b"X1"), (b"", "first", b"X3"),
+                                   # Its low 32 bits are 20000, but the address is not.
+                                   (b"=X1 EQU #100020000\n", "first", b"X3")]:
             with self.subTest(prefer=prefer, pick=pick):
                 table, _ = self.build(lst, "--pick", pick, "--prefer",
                                       self.write("p.txt", prefer))
@@ -330,7 +334,7 @@ class BuildTest(Scratch):
         self.assertIn(b"1 : entries", err)  # the reports move out of the table's way
         self.assertEqual(run("getnam", "-", "12345", stdin=table)[:2], (0, b"A\n"))
         rc, _, err = run("build", "-", stdin=lst)
-        self.assertEqual(rc, 1)
+        self.assertEqual(rc, 2)  # bad usage
         self.assertIn(b"-o", err)
 
     def test_quiet_and_reports(self):
@@ -382,6 +386,234 @@ class FileSafetyTest(Scratch):
         self.assertEqual((rc, out), (1, b""))
         self.assertIn(b"record 0: the name y B holds the byte 32", err)
         self.assertFalse(os.path.exists(self.path("d.a")))
+
+
+class Case:
+    """One run of eptable and what it must give. In `args`, `err` and `out`, {d} is the scratch
+    folder. `err` is the whole of standard error, or a (start, end) pair of it. `stdin` and
+    `stdout` name files to read from and write to in place of pipes."""
+
+    def __init__(self, name, args, rc, err=b"", out=None, stdin=None, stdout=None):
+        self.name, self.args, self.rc, self.err, self.out = name, args, rc, err, out
+        self.stdin, self.stdout = stdin, stdout
+
+
+FULL = b"eptable: Cannot write standard output: No space left on device\n"
+EMPTY_NAME = b"an empty name names no file"
+SAME_FILE = b"the list and the survivors would go to the same file; give --survivors another file name"
+
+# Every case that fails must leave every file of the folder as it was, byte for byte.
+OUTPUT_CASES = [
+    # dump never replaces its own table, nor writes both of its files into one.
+    Case("dump over its table", ["dump", "{d}/t.hp", "-o", "{d}/t.hp"], 1,
+         b"eptable: {d}/t.hp: the list would replace the table it is read from; give -o another "
+         b"file name\n"),
+    Case("survivors over the table", ["dump", "{d}/t.hp", "--survivors", "{d}/t.hp"], 1,
+         b"eptable: {d}/t.hp: the list would replace the table it is read from; give --survivors "
+         b"another file name\n"),
+    Case("dump over ./table", ["dump", "{d}/t.hp", "-o", "{d}/./t.hp"], 1,
+         (b"eptable: {d}/./t.hp: the list would replace", b"give -o another file name\n")),
+    Case("dump over a link to the table", ["dump", "{d}/t.hp", "-o", "{d}/symlink.hp"], 1,
+         (b"eptable: {d}/symlink.hp: the list would replace", b"\n")),
+    Case("dump over a hard link", ["dump", "{d}/hardlink.hp", "--survivors", "{d}/t.hp"], 1,
+         (b"eptable: {d}/t.hp: the list would replace", b"\n")),
+    Case("dump over its standard input", ["dump", "-", "-o", "{d}/t.hp"], 1,
+         (b"eptable: {d}/t.hp: the list would replace", b"\n"), stdin="t.hp"),
+    Case("both into a new file", ["dump", "{d}/t.hp", "-o", "{d}/both.a", "--survivors",
+                                  "{d}/./both.a"], 1, b"eptable: {d}/./both.a: " + SAME_FILE + b"\n"),
+    Case("both into an old file", ["dump", "{d}/t.hp", "-o", "{d}/old.a", "--survivors",
+                                   "{d}/symlink.a"], 1, b"eptable: {d}/symlink.a: " + SAME_FILE + b"\n"),
+    Case("both to standard output", ["dump", "{d}/t.hp", "--survivors", "/dev/stdout"], 1,
+         b"eptable: /dev/stdout: " + SAME_FILE + b"\n"),
+    Case("both to -", ["dump", "{d}/t.hp", "-o", "-", "--survivors", "-"], 2,
+         b"eptable: the list and the survivors cannot both go to standard output\n"),
+    # Dump's two files change together or not at all.
+    Case("survivors in no folder", ["dump", "{d}/t.hp", "-o", "{d}/old.a", "--survivors",
+                                    "{d}/no/k.a"], 1, b"eptable: Cannot create file {d}/no/k.a\n"),
+    Case("list in no folder", ["dump", "{d}/t.hp", "-o", "{d}/no/d.a", "--survivors",
+                               "{d}/old.a"], 1, b"eptable: Cannot create file {d}/no/d.a\n"),
+    Case("survivors on a full device", ["dump", "{d}/t.hp", "-o", "{d}/old.a", "--survivors",
+                                        "/dev/full"], 1,
+         b"eptable: Cannot write file /dev/full: No space left on device\n"),
+    Case("dump's list on a full standard output", ["dump", "{d}/t.hp", "--survivors",
+                                                   "{d}/old.a"], 1, FULL, stdout="/dev/full"),
+    # Standard output that cannot be written fails every command.
+    Case("names", ["names", "{d}/t.hp"], 1, FULL, stdout="/dev/full"),
+    Case("stats", ["stats", "{d}/t.hp"], 1, FULL, stdout="/dev/full"),
+    Case("getnam", ["getnam", "{d}/t.hp", "03188"], 1, FULL, stdout="/dev/full"),
+    Case("getadr", ["getadr", "{d}/t.hp", "DUP"], 1, FULL, stdout="/dev/full"),
+    Case("check", ["check", "{d}/t.hp"], 1, FULL, stdout="/dev/full"),
+    Case("a miss as well", ["getnam", "{d}/t.hp", "03188", "77777"], 1,
+         b"eptable: {d}/t.hp: no entry at address 77777\n" + FULL, stdout="/dev/full"),
+    Case("build's summary", ["build", "{d}/l.a", "-o", "{d}/old.hp"], 1, FULL,
+         stdout="/dev/full"),
+    Case("build's table", ["build", "{d}/l.a", "-o", "-"], 1,
+         (b"There is 1 entry discarded\n", FULL), stdout="/dev/full"),
+    Case("help", ["build", "--help"], 1, FULL, stdout="/dev/full"),
+    Case("version", ["--version"], 1, FULL, stdout="/dev/full"),
+    # Devices and pipes are written into.
+    Case("build into /dev/null", ["build", "{d}/l.a", "-o", "/dev/null", "-q"], 0),
+    Case("build into /dev/stdout", ["build", "{d}/l.a", "-o", "/dev/stdout", "-q"], 0,
+         out="t.hp"),
+    Case("dump into /dev/null", ["dump", "{d}/t.hp", "--survivors", "/dev/null"], 0, out="t.a"),
+    Case("a folder stays refused", ["build", "{d}/l.a", "-o", "{d}/folder", "-q"], 1,
+         b"eptable: Cannot create file {d}/folder\n"),
+    # Bad usage.
+    Case("build - without -o", ["build", "-", "-q"], 2,
+         b"eptable: the list comes from standard input: name the table with -o\n", stdin="l.a"),
+    Case("list and names from -", ["build", "-", "-o", "{d}/old.hp", "--prefer", "-"], 2,
+         b"eptable: the list and the --prefer names cannot both come from standard input\n"),
+] + [
+    Case("empty name " + " ".join(args), args, 2, (b"", b"\nRun with --help for more information.\n"))
+    for args in [["build", "{d}/l.a", "-o", ""], ["build", ""], ["build", "{d}/l.a", "--prefer", ""],
+                 ["dump", "{d}/t.hp", "-o", ""], ["dump", "{d}/t.hp", "--survivors", ""],
+                 ["dump", ""], ["check", ""], ["stats", ""], ["names", ""], ["getnam", "", "1"],
+                 ["getadr", "", "X"]]
+] + [
+    # Messages that say what to do.
+    Case("table over its --prefer file", ["build", "{d}/l.a", "--prefer", "{d}/old.a", "-o",
+                                          "{d}/old.a"], 1,
+         b"eptable: {d}/old.a: the table would replace its own input; give -o another file name\n"),
+    Case("every line out of range", ["build", "{d}/far.a", "-o", "{d}/old.hp",
+                                     "--skip-out-of-range"], 1,
+         b"eptable: warning: {d}/far.a:1: A at 100000: the address does not fit in 5 nibbles "
+         b"(00000 to FFFFF); line left out\n"
+         b"eptable: {d}/far.a: --skip-out-of-range left out every entry line: there is no entry "
+         b"to put in a table\n"),
+    # The --prefer file's faults name it and the line.
+    Case("a bad address in --prefer", ["build", "{d}/l.a", "-o", "{d}/old.hp", "--prefer",
+                                       "{d}/bad-prefer.txt"], 1,
+         b"eptable: {d}/bad-prefer.txt:2: XYZ is Not an hex value\n"),
+    Case("--prefer lines that match nothing", ["build", "{d}/l.a", "-o", "{d}/new.hp", "-q",
+                                               "--prefer", "{d}/prefer.txt"], 0,
+         b"eptable: warning: {d}/prefer.txt:1: no entry of {d}/l.a is named NOPE; the line "
+         b"changes nothing\n"
+         b"eptable: warning: {d}/prefer.txt:3: no entry of {d}/l.a is named X1 at 10000; the "
+         b"line changes nothing\n"
+         b"eptable: warning: {d}/prefer.txt:4: X1 at 100000: the address does not fit in 5 "
+         b"nibbles (00000 to FFFFF); the line changes nothing\n"),
+]
+
+# A value beyond 32 bits is out of range; the range check of the core settles it.
+WIDE_CASES = [
+    Case("beyond 32 bits", ["build", "{d}/wide.a", "-o", "{d}/old.hp"], 1,
+         b"eptable: {d}/wide.a:1: A at 100000005: the address does not fit in 5 nibbles "
+         b"(00000 to FFFFF)\n"),
+    Case("beyond 32 bits, skipped", ["build", "{d}/wide.a", "-o", "{d}/new.hp", "-q",
+                                     "--skip-out-of-range"], 0,
+         b"eptable: warning: {d}/wide.a:1: A at 100000005: the address does not fit in 5 "
+         b"nibbles (00000 to FFFFF); line left out\n"),
+]
+
+
+class OutputTest(Scratch):
+    LIST = (b"=DUP EQU #03188\n=SWAP EQU #03223\n=X1 EQU #20000\n=X2 EQU #20000\n"
+            b"=-ROLL EQU #01234\n")
+
+    def setUp(self):
+        super().setUp()
+        self.write("l.a", self.LIST)
+        self.assertEqual(run("build", self.path("l.a"), "-o", self.path("t.hp"), "-q")[0], 0)
+        self.assertEqual(run("dump", self.path("t.hp"), "-o", self.path("t.a"))[0], 0)
+        os.symlink(self.path("t.hp"), self.path("symlink.hp"))
+        os.link(self.path("t.hp"), self.path("hardlink.hp"))
+        self.write("old.hp", b"HPHP48-X the table that was there before")
+        self.write("old.a", b"=OLD EQU #00001\r\n")
+        os.symlink(self.path("old.a"), self.path("symlink.a"))
+        os.mkdir(self.path("folder"))
+        self.write("far.a", b"=A EQU #100000\n")
+        self.write("wide.a", b"=A X #100000005\n=B X #12\n")
+        self.write("bad-prefer.txt", b"DUP\n=SWAP EQU #XYZ\n")
+        self.write("prefer.txt", b"NOPE\n=X2 EQU #20000\n=X1 EQU #10000\n=X1 EQU #100000\nDUP\n")
+
+    def run_case(self, c):
+        d = self.dir.encode()
+        args = [a.replace("{d}", self.dir) for a in c.args]
+        with contextlib.ExitStack() as files:
+            stdin = (files.enter_context(open(self.path(c.stdin), "rb")) if c.stdin
+                     else subprocess.DEVNULL)
+            stdout = files.enter_context(open(c.stdout, "wb")) if c.stdout else subprocess.PIPE
+            p = subprocess.run([EPTABLE, *args], stdin=stdin, stdout=stdout,
+                               stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(p.returncode, c.rc, p.stderr)
+        if isinstance(c.err, tuple):
+            start, end = (x.replace(b"{d}", d) for x in c.err)
+            self.assertTrue(p.stderr.startswith(start) and p.stderr.endswith(end), p.stderr)
+        else:
+            self.assertEqual(p.stderr, c.err.replace(b"{d}", d))
+        if c.out is not None:
+            self.assertEqual(p.stdout, self.read(c.out))
+
+    def snapshot(self):
+        files = {}
+        for root, dirs, names in os.walk(self.dir):
+            for name in dirs + names:
+                path = os.path.join(root, name)
+                if os.path.islink(path):
+                    files[path] = os.readlink(path)
+                elif not os.path.isdir(path):
+                    with open(path, "rb") as f:
+                        files[path] = f.read()
+        return files
+
+    def check_cases(self, cases):
+        for c in cases:
+            with self.subTest(c.name):
+                before = self.snapshot()
+                self.run_case(c)
+                after = self.snapshot()
+                if c.rc != 0:
+                    self.assertEqual(after, before, "a failed command changed a file")
+                else:
+                    for path in set(before) & set(after):
+                        if not path.endswith("new.hp"):
+                            self.assertEqual(after[path], before[path], path)
+
+    def test_every_output_is_honest(self):
+        self.check_cases(OUTPUT_CASES)
+
+    def test_a_value_beyond_32_bits_is_out_of_range(self):
+        self.check_cases(WIDE_CASES)
+        self.assertEqual(run("names", self.path("new.hp"))[1], b"B\n")
+
+    def test_streams_that_a_shell_makes(self):
+        table = self.path("t.hp")
+        lst = self.path("l.a")
+        script = (f'set -e; "$0" build "$1" -o /dev/stdout -q | cmp - "$2"; '
+                  f'"$0" build "$1" -o >(cat > "$3") -q; wait $!; cmp "$3" "$2"; '
+                  f'"$0" dump "$2" --survivors >(cat > "$4") > /dev/null; wait $!; '
+                  f'"$0" getadr "$2" -- -ROLL')
+        p = subprocess.run(["bash", "-c", script, EPTABLE, lst, table, self.path("sub.hp"),
+                            self.path("sub.a")], capture_output=True, timeout=60)
+        self.assertEqual((p.returncode, p.stdout, p.stderr), (0, b"01234\n", b""))
+        self.assertEqual(self.read("sub.hp"), self.read("t.hp"))
+        self.assertTrue(self.read("sub.a").startswith(b"=-ROLL EQU #01234\r\n"), self.read("sub.a"))
+
+    def test_a_fifo_receives_the_table(self):
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        p = subprocess.Popen([EPTABLE, "build", self.path("l.a"), "-o", fifo, "-q"],
+                             stderr=subprocess.PIPE)
+        with open(fifo, "rb") as f:
+            received = f.read()
+        self.assertEqual(p.wait(timeout=60), 0, p.stderr.read())
+        p.stderr.close()
+        self.assertEqual(received, self.read("t.hp"))
+        self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
+
+    def test_a_rebuild_keeps_the_permission_bits(self):
+        table = self.path("t.hp")
+        os.chmod(table, 0o640)
+        self.assertEqual(run("build", self.path("l.a"), "-o", table, "-q")[0], 0)
+        self.assertEqual(stat.S_IMODE(os.stat(table).st_mode), 0o640)
+
+    def test_help_says_where_a_name_beginning_with_a_dash_goes(self):
+        for command in ["getadr", "names", "build"]:
+            rc, out, _ = run(command, "--help")
+            self.assertEqual(rc, 0)
+            self.assertIn(b'goes after "--"', out)
+            self.assertIn(b"eptable getadr t.hp -- -ROLL", out)
+
 
 
 class UsageTest(unittest.TestCase):

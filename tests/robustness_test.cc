@@ -2,6 +2,7 @@
 // with one clear message, never with a crash; memory stays in proportion to the input; and a
 // failed save leaves the table that was there before exactly as it was.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "model/file_io.h"
 #include "table/table_reader.h"
 #include "tests/run_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace ept {
 namespace {
@@ -26,21 +29,21 @@ namespace fs = std::filesystem;
 class RobustnessTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("ept_robust_" + std::to_string(::getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     // Open to all, so that the tests that run eptable as another user can work here.
     fs::permissions(dir_, fs::perms::all);
   }
   void TearDown() override {
+    // What a test made read-only must be writable again for the folder to go.
     std::error_code ignored;
     for (const auto& e : fs::recursive_directory_iterator(dir_, ignored)) {
       fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
-    fs::remove_all(dir_, ignored);
   }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return temp_.Path(name); }
+  int FilesIn(const fs::path& folder) const {
+    return static_cast<int>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+  }
 
   // Writes a file in pieces, so that a large input never sits in this process's memory (a
   // child starts with this process's pages, and its peak memory would count them).
@@ -64,7 +67,8 @@ class RobustnessTest : public testing::Test {
     return RunProcess(args, options);
   }
 
-  fs::path dir_;
+  TTempDir temp_{"ept_robust"};
+  const fs::path& dir_ = temp_.path();
 };
 
 // One line of standard error, "eptable: " and a message that names `file`.
@@ -159,33 +163,57 @@ TEST_F(RobustnessTest, HugeAndStrangeListsGiveATableOrOneMessage) {
 // A previous table of the target's name, which a failed save must leave alone.
 constexpr char kOldTable[] = "HPHP48-X the table that was there before";
 
-TEST_F(RobustnessTest, AFailedSaveNamesTheFileAndKeepsThePreviousTable) {
+// On a disk that fills up or fails to flush, a failed command names the file, leaves its input
+// and every file it was to replace as they were, and no half-written file beside them. Dump's
+// two files change together or not at all.
+TEST_F(RobustnessTest, AFailedSaveNamesTheFileAndKeepsThePreviousFiles) {
   const std::string list = MakeFile("list.a", [](std::FILE* f) {
     for (int i = 0; i < 2000; ++i) std::fprintf(f, "=NAME%d EQU #%05X\n", i, 7 * i);
   });
+  const std::string table = Path("t.hp");
+  ASSERT_EQ(Eptable({"build", list, "-o", table, "-q"}).exitCode, 0);
+  const std::string old = Path("old.hp");
+  const std::string dumped = Path("dumped.a");
+  const std::string kept = Path("kept.a");
   struct Case {
     const char* name;
+    std::vector<std::string> args;
     const char* fault;  // EPT_FAULT for the shim
-    const char* message;
+    std::string file;   // the file the message names
   };
-  static const Case kCases[] = {
-      {"the disk fills up", "enospc", "Cannot write file "},
-      {"the disk fails to flush", "fsync", "Cannot write file "},
+  const std::vector<Case> cases = {
+      {"build, the disk fills up", {"build", list, "-o", old}, "enospc", old},
+      {"build, the disk fails to flush", {"build", list, "-o", old}, "fsync", old},
+      {"dump, the disk fills up",
+       {"dump", table, "-o", dumped, "--survivors", kept},
+       "enospc",
+       dumped},
+      {"dump, the disk fails to flush",
+       {"dump", table, "-o", dumped, "--survivors", kept},
+       "fsync",
+       dumped},
+      {"dump, the disk fills up at the second file",
+       {"dump", table, "-o", dumped, "--survivors", kept},
+       "enospc2",
+       kept},
   };
-  for (const Case& c : kCases) {
+  const std::string tableBytes = ReadFileBytes(table);
+  const std::string listBytes = ReadFileBytes(list);
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string table = Path("old.hp");
-    WriteFileReplacing(table, kOldTable);
-    const TProcessResult r = Eptable(
-        {"build", list, "-o", table},
-        {{std::string("LD_PRELOAD=") + EPT_FAULT_SHIM, std::string("EPT_FAULT=") + c.fault}});
+    for (const std::string& previous : {old, dumped, kept}) WriteFileReplacing(previous, kOldTable);
+    const TProcessResult r = Eptable(c.args, {{std::string("LD_PRELOAD=") + EPT_FAULT_SHIM,
+                                               std::string("EPT_FAULT=") + c.fault}});
     ASSERT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitCode, 1);
-    ExpectOneMessageNaming(r, table);
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFileBytes(table), kOldTable);
-    // No half-written file is left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    ExpectOneMessageNaming(r, c.file);
+    EXPECT_NE(r.err.find("Cannot write file " + c.file + ": "), std::string::npos) << r.err;
+    for (const std::string& previous : {old, dumped, kept}) {
+      EXPECT_EQ(ReadFileBytes(previous), kOldTable) << previous;
+    }
+    EXPECT_EQ(ReadFileBytes(table), tableBytes);
+    EXPECT_EQ(ReadFileBytes(list), listBytes);
+    EXPECT_EQ(FilesIn(dir_), 5) << "a half-written file is left";
   }
 }
 
@@ -217,27 +245,53 @@ TEST_F(RobustnessTest, ASaveWhereItMayNotWriteNamesTheFileAndKeepsThePreviousTab
     EXPECT_NE(r.err.find("Cannot create file " + table), std::string::npos) << r.err;
     EXPECT_EQ(ReadFileBytes(table), kOldTable);
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(Path("ro")), fs::directory_iterator()), 1);
+  EXPECT_EQ(FilesIn(Path("ro")), 1);
 }
 
-TEST_F(RobustnessTest, ATargetThatIsNoFileOrLiesInNoFolderIsRefused) {
+// A device or a pipe is written into, never replaced by a file; a folder, or a place in no
+// folder, is refused.
+TEST_F(RobustnessTest, TargetsThatAreNoRegularFile) {
   const std::string list = MakeFile("list.a", [](std::FILE* f) { std::fputs("=A X #1\n", f); });
-  // A link to /dev/full: the save must not put a file in the place of the device (or the link).
+  ASSERT_EQ(Eptable({"build", list, "-o", Path("expected.hp"), "-q"}).exitCode, 0);
+  const std::string expected = ReadFileBytes(Path("expected.hp"));
   fs::create_symlink("/dev/full", Path("full"));
-  ::mkfifo(Path("fifo").c_str(), 0666);
-  for (const std::string& table :
-       {Path("no such folder/t.hp"), Path("full"), Path("fifo"), dir_.string()}) {
-    SCOPED_TRACE(table);
-    const TProcessResult r = Eptable({"build", list, "-o", table});
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0666), 0);
+  struct Case {
+    std::string table;
+    int exitCode;
+    std::string message;  // all of standard error
+  };
+  const std::vector<Case> cases = {
+      {Path("no such folder/t.hp"), 1,
+       "eptable: Cannot create file " + Path("no such folder/t.hp") + "\n"},
+      {dir_.string(), 1, "eptable: Cannot create file " + dir_.string() + "\n"},
+      {Path("full"), 1,
+       "eptable: Cannot write file " + Path("full") + ": No space left on device\n"},
+      {"/dev/null", 0, ""},
+      {Path("fifo"), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    // A FIFO is opened once a reader has come.
+    std::future<std::string> reader;
+    if (fs::is_fifo(c.table)) {
+      reader = std::async(std::launch::async, [&] { return ReadFileBytes(c.table); });
+    }
+    const TProcessResult r = Eptable({"build", list, "-o", c.table, "-q"});
     ASSERT_EQ(r.signal, 0);
-    EXPECT_EQ(r.exitCode, 1);
-    ExpectOneMessageNaming(r, table);
-    EXPECT_NE(r.err.find("Cannot create file " + table), std::string::npos) << r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, c.message);
+    if (reader.valid()) {
+      // Should eptable never have opened it, the reader is let go rather than left waiting.
+      if (r.exitCode != 0) ::close(::open(c.table.c_str(), O_WRONLY | O_NONBLOCK));
+      EXPECT_EQ(reader.get(), expected);
+    }
   }
   EXPECT_TRUE(fs::is_symlink(Path("full")));
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_TRUE(fs::is_fifo(Path("fifo")));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+  EXPECT_EQ(FilesIn(dir_), 4);
 }
 
 // A list whose default table name is its own name, or a table named after the list, would

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   ept::TCrcTables CrcTables;
 
   TForm1 Form1(CrcTables);  // fills the hash value list
-  TForm2 Form2;             // hidden until a build asks
+  TForm2 Form2(&Form1);     // hidden until a build asks; it stays above the main window
   TQtDialogs dialogs(&Form1, Form2);
   Form1.SetDialogs(&dialogs);
 

@@ -2,22 +2,55 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
+#include "ui/modal_run.h"
 #include "ui/tform2.h"
 
-QString TQtDialogs::RunFileDialog(bool save, const QString& defaultExtension,
-                                  const QString& presetName) {
+namespace {
+
+// Icons and type names from what the directory listing says alone. Qt's own provider asks the
+// MIME database, which opens a file to read its first bytes when the name does not settle the
+// type: in /proc and similar folders that read can block, and with it the dialog.
+class TNameOnlyIconProvider : public QFileIconProvider {
+ public:
+  QIcon icon(const QFileInfo& info) const override {
+    return QFileIconProvider::icon(info.isDir() ? Folder : File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QCoreApplication::translate("QFileDialog", "Folder");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QCoreApplication::translate("QFileDialog", "File")
+                            : suffix + ' ' + QCoreApplication::translate("QFileDialog", "File");
+  }
+};
+
+// A message's text can be selected and copied (a list of bad lines, the summary's figures).
+constexpr Qt::TextInteractionFlags kCopyableText =
+    Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+
+}  // namespace
+
+QString TQtDialogs::RunFileDialog(bool save, const TFileQuestion& question) {
+  static TNameOnlyIconProvider iconProvider;
   QFileDialog dialog(parent_);
   dialog.setObjectName(save ? "saveFileDialog" : "openFileDialog");
+  // The desktop's own dialog would take its icons from elsewhere.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(&iconProvider);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix(defaultExtension);
-  if (!presetName.isEmpty()) {
-    const QFileInfo preset(presetName);
-    if (preset.isAbsolute()) dialog.setDirectory(preset.absolutePath());
-    dialog.selectFile(preset.isAbsolute() ? preset.fileName() : presetName);
+  dialog.setDefaultSuffix(question.defaultExtension);
+  if (!question.filters.isEmpty()) dialog.setNameFilters(question.filters);
+  if (!question.folder.isEmpty()) dialog.setDirectory(question.folder);
+  const QString& preset = question.presetName;
+  if (!preset.isEmpty()) {
+    const QFileInfo presetInfo(preset);
+    if (presetInfo.isAbsolute()) dialog.setDirectory(presetInfo.absolutePath());
+    dialog.selectFile(presetInfo.isAbsolute() ? presetInfo.fileName() : preset);
   }
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
@@ -26,33 +59,52 @@ QString TQtDialogs::RunFileDialog(bool save, const QString& defaultExtension,
   // folder; the name the user typed is meant in the dialog's folder.
   QString name = files.first();
   const QFileInfo chosen(name);
-  if (!defaultExtension.isEmpty() && !chosen.isDir() && !chosen.fileName().contains('.')) {
-    name += '.' + defaultExtension;
+  const QString& extension = question.defaultExtension;
+  if (!extension.isEmpty() && !chosen.isDir() && !chosen.fileName().contains('.')) {
+    name += '.' + extension;
   }
   return name;
 }
 
-QString TQtDialogs::OpenFileName(const QString& defaultExtension, const QString& presetName) {
-  return RunFileDialog(false, defaultExtension, presetName);
+QString TQtDialogs::OpenFileName(const TFileQuestion& question) {
+  return RunFileDialog(false, question);
 }
 
-QString TQtDialogs::SaveFileName(const QString& defaultExtension, const QString& presetName) {
-  return RunFileDialog(true, defaultExtension, presetName);
+QString TQtDialogs::SaveFileName(const TFileQuestion& question) {
+  return RunFileDialog(true, question);
 }
 
 void TQtDialogs::ShowMessage(const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
   box.setObjectName("messageBox");
-  box.exec();
+  box.setTextInteractionFlags(kCopyableText);
+  RunBesideParent(box);
 }
 
 void TQtDialogs::ShowError(const QString& text) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent_);
   box.setObjectName("errorBox");
+  box.setTextInteractionFlags(kCopyableText);
   box.exec();
 }
 
 int TQtDialogs::ChooseEntry(const QStringList& names) { return form2_.ChooseEntry(names); }
+
+TSaveAnswer TQtDialogs::AskSaveChanges(const QString& text) {
+  QMessageBox box(QMessageBox::Question, ApplicationTitle(), text,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+  box.setObjectName("saveChangesBox");
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return TSaveAnswer::kSave;
+    case QMessageBox::Discard:
+      return TSaveAnswer::kDiscard;
+    default:
+      return TSaveAnswer::kCancel;
+  }
+}
 
 QString TQtDialogs::ApplicationTitle() {
   return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();

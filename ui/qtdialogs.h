@@ -9,20 +9,21 @@ class TForm2;
 /// boxes and the choose-entry dialog Form2.
 class TQtDialogs : public TDialogs {
  public:
-  /// `parent` is the window the file dialogs and message boxes belong to.
+  /// `parent` is the window the dialogs belong to.
   TQtDialogs(QWidget* parent, TForm2& form2) : parent_(parent), form2_(form2) {}
 
-  QString OpenFileName(const QString& defaultExtension, const QString& presetName) override;
-  QString SaveFileName(const QString& defaultExtension, const QString& presetName) override;
+  QString OpenFileName(const TFileQuestion& question) override;
+  QString SaveFileName(const TFileQuestion& question) override;
   void ShowMessage(const QString& title, const QString& text) override;
   void ShowError(const QString& text) override;
   int ChooseEntry(const QStringList& names) override;
+  TSaveAnswer AskSaveChanges(const QString& text) override;
 
   /// The title of the error box: the program file's name without its extension.
   static QString ApplicationTitle();
 
  private:
-  QString RunFileDialog(bool save, const QString& defaultExtension, const QString& presetName);
+  QString RunFileDialog(bool save, const TFileQuestion& question);
 
   QWidget* parent_;
   TForm2& form2_;

@@ -1,16 +1,21 @@
 #include "ui/tform1.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLayout>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QVBoxLayout>
 
 #include "model/entry_list_text.h"
 #include "model/exception.h"
@@ -20,8 +25,11 @@
 #include "table/crc_tables.h"
 #include "table/summary.h"
 #include "ui/dialogs.h"
+#include "ui/file_probe.h"
 #include "ui/fonts.h"
+#include "ui/list_faults.h"
 #include "ui/panetext.h"
+#include "ui/table_open.h"
 #include "ui/timage.h"
 
 namespace {
@@ -29,6 +37,8 @@ namespace {
 constexpr int kClientWidth = 449;
 constexpr int kClientHeight = 628;
 constexpr int kItemHeight = 13;
+// Bad lines named in one error box; the box stays on the screen with this many.
+constexpr size_t kFaultsShown = 20;
 
 std::string FileNameBytes(const QString& fileName) {
   return QFile::encodeName(fileName).toStdString();
@@ -132,29 +142,63 @@ void TForm1::CreateActions() {
   Loadtxtfile1->setObjectName("Loadtxtfile1");
   connect(Loadtxtfile1, &QAction::triggered, this, &TForm1::Loadtxtfile1Click);
 
-  // Loading a table back is not a command: the item stays hidden and does nothing.
   Loadentrypointtable1 = new QAction("Load entry point table", this);
   Loadentrypointtable1->setObjectName("Loadentrypointtable1");
-  Loadentrypointtable1->setVisible(false);
+  connect(Loadentrypointtable1, &QAction::triggered, this, &TForm1::Loadentrypointtable1Click);
 
   saveentrypointlist1 = new QAction("save entry point list", this);
   saveentrypointlist1->setObjectName("saveentrypointlist1");
-  saveentrypointlist1->setVisible(false);
   connect(saveentrypointlist1, &QAction::triggered, this, &TForm1::saveentrypointlist1Click);
 
   saveentrypointtable1 = new QAction("save entry point table", this);
   saveentrypointtable1->setObjectName("saveentrypointtable1");
   connect(saveentrypointtable1, &QAction::triggered, this, &TForm1::saveentrypointtable1Click);
+
+  settleGroup_ = new QActionGroup(this);
+  settleGroup_->setExclusive(true);
+  const auto settleAction = [this](const char* caption, const char* name, TSettleMode mode) {
+    auto* action = new QAction(caption, settleGroup_);
+    action->setObjectName(name);
+    action->setCheckable(true);
+    if (mode != TSettleMode::kFile) {
+      connect(action, &QAction::triggered, this, [this, mode] { SetSettleMode(mode); });
+    }
+    return action;
+  };
+  AskForEach1 = settleAction("ask for each", "AskForEach1", TSettleMode::kAsk);
+  KeepFirstName1 = settleAction("keep the first name", "KeepFirstName1", TSettleMode::kFirst);
+  KeepLastName1 = settleAction("keep the last name", "KeepLastName1", TSettleMode::kLast);
+  UseChoicesFromFile1 =
+      settleAction("use choices from a file...", "UseChoicesFromFile1", TSettleMode::kFile);
+  connect(UseChoicesFromFile1, &QAction::triggered, this, &TForm1::UseChoicesFromFile1Click);
+  AskForEach1->setChecked(true);
 }
 
+// The bar keeps the two commands it always showed in their places, with "shared addresses"
+// after them; the commands made visible later take a second row, as a menu bar too wide for
+// its window wraps.
 void TForm1::CreateMenus() {
-  QMenuBar* MainMenu1 = menuBar();
+  auto* bars = new QWidget(this);
+  bars->setObjectName("menuRows");
+  auto* rows = new QVBoxLayout(bars);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  MainMenu1 = new QMenuBar(bars);
   MainMenu1->setObjectName("MainMenu1");
-  MainMenu1->setNativeMenuBar(false);
+  MainMenu2 = new QMenuBar(bars);
+  MainMenu2->setObjectName("MainMenu2");
+  for (QMenuBar* bar : {MainMenu1, MainMenu2}) {
+    bar->setNativeMenuBar(false);
+    rows->addWidget(bar);
+  }
   MainMenu1->addAction(Loadtxtfile1);
-  MainMenu1->addAction(Loadentrypointtable1);
-  MainMenu1->addAction(saveentrypointlist1);
   MainMenu1->addAction(saveentrypointtable1);
+  SharedAddresses1 = MainMenu1->addMenu("shared addresses");
+  SharedAddresses1->setObjectName("SharedAddresses1");
+  SharedAddresses1->addActions(settleGroup_->actions());
+  MainMenu2->addAction(Loadentrypointtable1);
+  MainMenu2->addAction(saveentrypointlist1);
+  setMenuWidget(bars);
 }
 
 void TForm1::CreateWidgets() {
@@ -201,11 +245,14 @@ void TForm1::FormCreate() {
   }
 }
 
-bool TForm1::Execute(TFileDialog& dialog) {
-  const QString name = dialog.save ? dialogs_->SaveFileName(dialog.defaultExt, dialog.fileName)
-                                   : dialogs_->OpenFileName(dialog.defaultExt, dialog.fileName);
+bool TForm1::Execute(TFileDialog& dialog, const QString& preset) {
+  const TFileQuestion question{dialog.defaultExt, preset.isEmpty() ? dialog.fileName : preset,
+                               dialog.filters, lastFolder_};
+  const QString name =
+      dialog.save ? dialogs_->SaveFileName(question) : dialogs_->OpenFileName(question);
   if (name.isEmpty()) return false;
   dialog.fileName = name;
+  lastFolder_ = QFileInfo(name).absolutePath();
   return true;
 }
 
@@ -213,40 +260,143 @@ void TForm1::ShowError(const std::exception& error) {
   dialogs_->ShowError(ErrorBoxText(error.what()));
 }
 
+bool TForm1::MaybeSaveEdits() {
+  if (!Memo1->document()->isModified()) return true;
+  switch (dialogs_->AskSaveChanges("Save changes to the entry point list?")) {
+    case TSaveAnswer::kSave:
+      return SaveList();
+    case TSaveAnswer::kDiscard:
+      return true;
+    case TSaveAnswer::kCancel:
+      break;
+  }
+  return false;
+}
+
 void TForm1::Loadtxtfile1Click() {
+  if (building_ || !MaybeSaveEdits()) return;
   OpenDialog1.fileName = "*.a";
   if (!Execute(OpenDialog1)) return;
   try {
     const std::string bytes = ept::ReadFileBytes(FileNameBytes(OpenDialog1.fileName));
     SetPaneBytes(*Memo1, ept::JoinLines(ept::ReadEntryLines(bytes).lines));
+    Memo1->document()->setModified(false);
+    listFileName_ = OpenDialog1.fileName;
   } catch (const std::exception& e) {
     ShowError(e);
   }
 }
 
-void TForm1::saveentrypointlist1Click() {
-  if (!Execute(SaveDialog1)) return;
+void TForm1::Loadentrypointtable1Click() {
+  if (building_ || !MaybeSaveEdits()) return;
+  if (!Execute(OpenDialog2)) return;
+  TOpenedTable opened;
+  try {
+    opened = OpenTableFile(FileNameBytes(OpenDialog2.fileName));
+  } catch (const std::exception& e) {
+    ShowError(e);
+    return;
+  }
+  SetPaneBytes(*Memo1, opened.list);
+  Memo1->document()->setModified(false);
+  FillCrcTables(opened, crcTables_);
+  const ept::TEntryTable& table = opened.table;
+  const int n = table.entryCount();
+  for (int i = 0; i < n; ++i) {
+    const ept::TTableRecord& record = table.records[static_cast<size_t>(table.addressIndex[i])];
+    PlotAddressSlot(i, n, record.adr);
+  }
+  DrawCrcHistogram(crcTables_);
+  ShowBuildSummary(opened.summary);
+}
+
+bool TForm1::SaveList() {
+  if (!Execute(SaveDialog1)) return false;
   try {
     ept::WriteFileReplacing(FileNameBytes(SaveDialog1.fileName), PaneBytes(*Memo1));
   } catch (const std::exception& e) {
     ShowError(e);
+    return false;
   }
+  Memo1->document()->setModified(false);
+  listFileName_ = SaveDialog1.fileName;
+  return true;
+}
+
+void TForm1::saveentrypointlist1Click() { SaveList(); }
+
+void TForm1::SetSettleMode(TSettleMode mode) {
+  settleMode_ = mode;
+  AskForEach1->setChecked(mode == TSettleMode::kAsk);
+  KeepFirstName1->setChecked(mode == TSettleMode::kFirst);
+  KeepLastName1->setChecked(mode == TSettleMode::kLast);
+  UseChoicesFromFile1->setChecked(mode == TSettleMode::kFile);
+}
+
+void TForm1::UseChoicesFromFile1Click() {
+  const TSettleMode before = settleMode_;
+  // The check mark moves when the item is clicked; it stays there only once the file is read.
+  SetSettleMode(before);
+  if (!Execute(OpenDialog3)) return;
+  try {
+    preferred_ = ept::ReadPreferredNames(ept::ReadFileBytes(FileNameBytes(OpenDialog3.fileName)));
+  } catch (const std::exception& e) {
+    ShowError(e);
+    return;
+  }
+  SetSettleMode(TSettleMode::kFile);
+}
+
+QString TForm1::ProposedTableName() const {
+  if (!SaveDialog2.fileName.isEmpty() || listFileName_.isEmpty()) return SaveDialog2.fileName;
+  const QFileInfo list(listFileName_);
+  return list.absolutePath() + '/' + list.completeBaseName() + ".hp";
+}
+
+void TForm1::ShowLineFaults(const std::vector<std::string>& lines) {
+  const std::vector<ept::TLineFault> faults = ept::FindLineFaults(lines);
+  if (faults.empty()) return;
+  dialogs_->ShowError(MessageText(LineFaultsMessage(faults, kFaultsShown)));
+  // The first bad line, selected with its line end: the cursor stands at its start, and a
+  // Delete takes the whole line out.
+  const QTextBlock block = Memo1->document()->findBlockByNumber(faults.front().lineNo);
+  QTextCursor cursor(block);
+  const QTextBlock next = block.next();
+  cursor.setPosition(next.isValid() ? next.position() : block.position() + block.length() - 1);
+  cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
+  Memo1->setTextCursor(cursor);
+  Memo1->ensureCursorVisible();
+  Memo1->setFocus();
 }
 
 void TForm1::SetBuilding(bool building) {
   building_ = building;
-  menuBar()->setEnabled(!building);
-  for (QAction* action : menuBar()->actions()) action->setEnabled(!building);
+  for (QMenuBar* bar : {MainMenu1, MainMenu2}) {
+    bar->setEnabled(!building);
+    for (QAction* action : bar->actions()) action->setEnabled(!building);
+  }
 }
 
 void TForm1::saveentrypointtable1Click() {
   // ShowStep lets events run, so the command can be entered again from inside a build.
   if (building_) return;
-  if (!Execute(SaveDialog2)) return;
-  SetBuilding(true);
+  if (!Execute(SaveDialog2, ProposedTableName())) return;
   try {
-    ept::BuildTable(ept::SplitPaneLines(PaneBytes(*Memo1)), FileNameBytes(SaveDialog2.fileName),
-                    *this, crcTables_);
+    ProbeFileCreatable(SaveDialog2.fileName);
+  } catch (const std::exception& e) {
+    ShowError(e);
+    return;
+  }
+  SetBuilding(true);
+  const std::vector<std::string> lines = ept::SplitPaneLines(PaneBytes(*Memo1));
+  try {
+    ept::BuildTable(lines, FileNameBytes(SaveDialog2.fileName), *this, crcTables_);
+  } catch (const ept::Exception& e) {
+    if (e.lineNo() >= 0) {
+      ShowLineFaults(lines);
+    } else {
+      ShowError(e);
+    }
   } catch (const std::exception& e) {
     ShowError(e);
   }
@@ -260,6 +410,10 @@ void TForm1::saveentrypointtable1Click() {
 void TForm1::closeEvent(QCloseEvent* event) {
   if (building_) {
     closePending_ = true;
+    event->ignore();
+    return;
+  }
+  if (!MaybeSaveEdits()) {
     event->ignore();
     return;
   }
@@ -281,7 +435,20 @@ void TForm1::ShowStep(const std::string& step) {
   QCoreApplication::processEvents();
 }
 
-int TForm1::ChooseEntry(std::int32_t, const std::vector<std::string>& names) {
+int TForm1::ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) {
+  switch (settleMode_) {
+    case TSettleMode::kFirst:
+      return 0;
+    case TSettleMode::kLast:
+      return static_cast<int>(names.size()) - 1;
+    case TSettleMode::kFile:
+      if (const std::optional<int> preferred = ept::PreferredIndex(preferred_, adr, names)) {
+        return *preferred;
+      }
+      break;
+    case TSettleMode::kAsk:
+      break;
+  }
   QStringList list;
   for (const std::string& name : names) list << BytesToPaneText(name);
   return dialogs_->ChooseEntry(list);

@@ -9,12 +9,15 @@
 #include <algorithm>
 
 #include "ui/fonts.h"
+#include "ui/modal_run.h"
 
 namespace {
 
 constexpr int kClientWidth = 124;
 constexpr int kClientHeight = 134;
 constexpr int kItemHeight = 13;
+// Room the list's style leaves beside an item's text.
+constexpr int kTextMargin = 8;
 
 }  // namespace
 
@@ -23,7 +26,6 @@ TForm2::TForm2(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName("Form2");
   setWindowTitle("Choose an entry");
-  setWindowModality(Qt::ApplicationModal);
   setFixedSize(kClientWidth, kClientHeight);
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
@@ -37,6 +39,8 @@ void TForm2::CreateWidgets() {
   ListBox1->setGeometry(0, 0, 121, 97);
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setUniformItemSizes(true);
+  ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ListBox1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   ListBox1->setToolTip("Select the entry you want to be use when GETNAM is called");
 
   BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
@@ -51,13 +55,18 @@ void TForm2::CreateWidgets() {
 
 int TForm2::ChooseEntry(const QStringList& names) {
   ListBox1->clear();
+  // Items as wide as the widest name, so that the list scrolls across to the end of a long one.
+  int width = 0;
+  for (const QString& name : names) {
+    width = std::max(width, ListBox1->fontMetrics().horizontalAdvance(name) + kTextMargin);
+  }
   for (const QString& name : names) {
     auto* item = new QListWidgetItem(name, ListBox1);
-    item->setSizeHint(QSize(0, kItemHeight));
+    item->setSizeHint(QSize(width, kItemHeight));
   }
   ListBox1->setCurrentRow(0);
   ListBox1->setFocus();
-  exec();
+  RunBesideParent(*this);
   return chosen >= 0 && chosen < names.size() ? chosen : 0;
 }
 

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "table/build_host.h"
+#include "table/preferred_names.h"
 #include "table/summary.h"
 
 namespace ept {
 
 class TRecordingHost : public TBuildHost {
  public:
-  enum class TPick { kFirst, kLast };
+  using TPick = ::ept::TPick;
   /// Answers with (adr, names) -> index; the index is passed on to the build unchecked.
   using TChooser = std::function<int(std::int32_t adr, const std::vector<std::string>& names)>;
 
@@ -44,7 +45,9 @@ class TRecordingHost : public TBuildHost {
     return answer;
   }
   void ShowInformation(const std::string& text) override { information.push_back(text); }
-  void PlotAddressSlot(int k, int n, std::int32_t adr) override { slots.push_back({k, n, adr}); }
+  void PlotAddressSlot(int k, int n, std::int32_t adr) override {
+    addressSlots.push_back({k, n, adr});
+  }
   void DrawCrcHistogram(const TCrcTables&) override { ++histograms; }
   void ShowBuildSummary(const TBuildSummary& s) override { summaries.push_back(s.Text()); }
 
@@ -58,7 +61,7 @@ class TRecordingHost : public TBuildHost {
   std::vector<std::int32_t> dialogAddresses;      // the address of each dialog
   std::vector<int> choices;                       // the answer to each dialog
   std::vector<std::string> information;
-  std::vector<Slot> slots;
+  std::vector<Slot> addressSlots;  // not "slots": Qt code includes this header too
   int histograms = 0;
   std::vector<std::string> summaries;  // TBuildSummary::Text with "."
 

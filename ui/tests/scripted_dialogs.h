@@ -12,10 +12,12 @@
 #include "ui/dialogs.h"
 
 struct TDialogCall {
-  QString kind;     // "open", "save", "message", "error", "choose"
-  QString first;    // default extension, message title, or the names joined by "|"
-  QString second;   // preset name or message text
-  QString caption;  // the main window's caption when the call came
+  QString kind;              // "open", "save", "message", "error", "choose", "ask"
+  QString first;             // default extension, message title, or the names joined by "|"
+  QString second;            // preset name or message text
+  QString caption;           // the main window's caption when the call came
+  QStringList filters = {};  // of a file dialog
+  QString folder = {};       // of a file dialog
 };
 
 class TScriptedDialogs : public TDialogs {
@@ -23,18 +25,20 @@ class TScriptedDialogs : public TDialogs {
   /// `window` is the one whose caption each call records (may be null).
   explicit TScriptedDialogs(QWidget* window = nullptr) : window_(window) {}
 
-  QStringList fileAnswers;   // for open and save dialogs in turn; "" cancels
-  QList<int> chooseAnswers;  // for ChooseEntry in turn
+  QStringList fileAnswers;                         // for open and save dialogs in turn; "" cancels
+  QList<int> chooseAnswers;                        // for ChooseEntry in turn
+  std::function<int(const QStringList&)> chooser;  // answers ChooseEntry when set
+  QList<TSaveAnswer> saveAnswers;                  // for AskSaveChanges in turn
   std::vector<TDialogCall> calls;
   std::function<void(const TDialogCall&)> onCall;  // runs inside each call, after recording
   bool ranOut = false;  // a dialog came that the script had no answer for
 
-  QString OpenFileName(const QString& ext, const QString& preset) override {
-    Record({"open", ext, preset, {}});
+  QString OpenFileName(const TFileQuestion& q) override {
+    Record({"open", q.defaultExtension, q.presetName, {}, q.filters, q.folder});
     return NextFile();
   }
-  QString SaveFileName(const QString& ext, const QString& preset) override {
-    Record({"save", ext, preset, {}});
+  QString SaveFileName(const TFileQuestion& q) override {
+    Record({"save", q.defaultExtension, q.presetName, {}, q.filters, q.folder});
     return NextFile();
   }
   void ShowMessage(const QString& title, const QString& text) override {
@@ -43,11 +47,21 @@ class TScriptedDialogs : public TDialogs {
   void ShowError(const QString& text) override { Record({"error", {}, text, {}}); }
   int ChooseEntry(const QStringList& names) override {
     Record({"choose", names.join('|'), {}, {}});
+    if (chooser) return chooser(names);
     if (chooseAnswers.isEmpty()) {
       ranOut = true;
       return 0;
     }
     return chooseAnswers.takeFirst();
+  }
+
+  TSaveAnswer AskSaveChanges(const QString& text) override {
+    Record({"ask", {}, text, {}});
+    if (saveAnswers.isEmpty()) {
+      ranOut = true;
+      return TSaveAnswer::kCancel;
+    }
+    return saveAnswers.takeFirst();
   }
 
   /// The calls of one kind, in order.

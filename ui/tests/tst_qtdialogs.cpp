@@ -1,6 +1,7 @@
 // The real dialogs: Qt's file dialogs and message boxes and the choose-entry dialog, answered
 // the way a user answers them.
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,10 +24,12 @@
 #include "model/tentry.h"
 #include "table/build.h"
 #include "table/crc_tables.h"
+#include "tests/support/recording_host.h"
 #include "ui/panetext.h"
 #include "ui/qtdialogs.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
+#include "ui/timage.h"
 
 namespace {
 
@@ -36,7 +39,9 @@ class TUser : public QObject {
   std::function<QString(QFileDialog&)> fileName;  // the name to type; "" cancels
   QStringList messages;                           // "title|icon|text" of each box answered
   int choices = 0;
-  std::function<void()> onAccept;  // runs just before a file dialog is accepted
+  std::function<void()> onAccept;         // runs just before a file dialog is accepted
+  std::function<void(TForm2&)> onChoose;  // runs before OK is pressed in Form2
+  QMessageBox::StandardButton press = QMessageBox::Ok;  // the button pressed in a message box
 
   TUser() {
     timer_.setInterval(1);
@@ -45,8 +50,17 @@ class TUser : public QObject {
   }
 
  private:
+  // The modal dialog, or else a dialog shown beside its disabled parent.
+  static QWidget* OpenDialog() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && (qobject_cast<TForm2*>(w) || qobject_cast<QMessageBox*>(w))) return w;
+    }
+    return nullptr;
+  }
+
   void Answer() {
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* modal = OpenDialog();
     if (modal == nullptr || !modal->isVisible()) return;
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       const QString name = fileName ? fileName(*dialog) : QString();
@@ -62,11 +76,19 @@ class TUser : public QObject {
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       QStringList buttons;
       for (QAbstractButton* button : box->buttons()) buttons << button->text();
+      buttons.sort();
       messages << box->windowTitle() + "|" + QString::number(box->icon()) + "|" +
                       buttons.join(",") + "|" + box->text();
-      box->button(QMessageBox::Ok)->click();
+      QAbstractButton* button = box->button(press);
+      if (button == nullptr) button = box->button(QMessageBox::Ok);
+      if (button != nullptr) {
+        button->click();
+      } else {
+        box->reject();  // as the close box does
+      }
     } else if (auto* form2 = qobject_cast<TForm2*>(modal)) {
       ++choices;
+      if (onChoose) onChoose(*form2);
       QTest::keyClick(form2->ListBox1, Qt::Key_Return);
     }
   }
@@ -87,8 +109,12 @@ class TestTQtDialogs : public QObject {
  private slots:
   void fileDialogs_data();
   void fileDialogs();
+  void fileDialogFiltersAndFolder();
   void messageBoxes_data();
   void messageBoxes();
+  void saveChangesBox_data();
+  void saveChangesBox();
+  void closeHeldWhileChoosing();
   void supportedEntryPointList();
 };
 
@@ -149,8 +175,8 @@ void TestTQtDialogs::fileDialogs() {
   };
   const QString presetPath =
       preset.startsWith('*') || preset.isEmpty() ? preset : dir.filePath(preset);
-  const QString result = save ? dialogs.SaveFileName(extension, presetPath)
-                              : dialogs.OpenFileName(extension, presetPath);
+  const TFileQuestion question{extension, presetPath, {}, {}};
+  const QString result = save ? dialogs.SaveFileName(question) : dialogs.OpenFileName(question);
   QDir::setCurrent(previous);
   QCOMPARE(suffix, extension);
   QCOMPARE(shownName, preset);
@@ -177,6 +203,107 @@ void TestTQtDialogs::messageBoxes() {
     dialogs.ShowMessage("information", "There is 0 entry discarded");
   }
   QCOMPARE(user.messages, QStringList{expected});
+}
+
+void TestTQtDialogs::fileDialogFiltersAndFolder() {
+  QTemporaryDir dir;
+  // Named as no type, holding the first bytes of a PNG picture: a type guessed from the
+  // contents would call it an image.
+  QFile png(dir.filePath("picture.dat"));
+  QVERIFY(png.open(QIODevice::WriteOnly));
+  png.write(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
+  png.close();
+  TForm2 form2;
+  QWidget parent;
+  TQtDialogs dialogs(&parent, form2);
+  QStringList filters;
+  QString folder;
+  QString typeName;
+  bool nativeDialog = true;
+  TUser user;
+  user.fileName = [&](QFileDialog& dialog) {
+    filters = dialog.nameFilters();
+    folder = dialog.directory().absolutePath();
+    nativeDialog = !dialog.testOption(QFileDialog::DontUseNativeDialog);
+    typeName = dialog.iconProvider()->type(QFileInfo(png.fileName()));
+    return QString();
+  };
+  const QStringList asked{"Entry point lists (*.a *.A)", "All files (*)"};
+  QCOMPARE(dialogs.OpenFileName({"a", "*.a", asked, dir.path()}), QString());
+  QCOMPARE(filters, asked);
+  QCOMPARE(folder, QDir(dir.path()).absolutePath());
+  QVERIFY(!nativeDialog);
+  QCOMPARE(typeName, QString("dat File"));
+}
+
+void TestTQtDialogs::saveChangesBox_data() {
+  QTest::addColumn<int>("button");
+  QTest::addColumn<int>("answer");
+  QTest::newRow("Save") << int(QMessageBox::Save) << int(TSaveAnswer::kSave);
+  QTest::newRow("Discard") << int(QMessageBox::Discard) << int(TSaveAnswer::kDiscard);
+  QTest::newRow("Cancel") << int(QMessageBox::Cancel) << int(TSaveAnswer::kCancel);
+}
+
+void TestTQtDialogs::saveChangesBox() {
+  QFETCH(int, button);
+  QFETCH(int, answer);
+  TForm2 form2;
+  QWidget parent;
+  TQtDialogs dialogs(&parent, form2);
+  TUser user;
+  user.press = static_cast<QMessageBox::StandardButton>(button);
+  QCOMPARE(int(dialogs.AskSaveChanges("Save changes to the entry point list?")), answer);
+  QCOMPARE(
+      user.messages,
+      QStringList{"tst_qtdialogs|4|Cancel,Discard,Save|Save changes to the entry point list?"});
+}
+
+// A close asked for while the choose-entry dialog is open waits for the build's end. The
+// dialog must not block the main window: Qt drops a window manager's close of a blocked window.
+void TestTQtDialogs::closeHeldWhileChoosing() {
+  QTemporaryDir dir;
+  ept::TCrcTables tables;
+  TForm1 form(tables);
+  TForm2 form2(&form);
+  TQtDialogs dialogs(&form, form2);
+  form.SetDialogs(&dialogs);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  SetPaneBytes(*form.Memo1, "=A EQU #100\r\n=B EQU #100\r\n=C EQU #200\r\n");
+
+  struct TBlockWatch : QObject {
+    bool blocked = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::WindowBlocked) blocked = true;
+      if (event->type() == QEvent::WindowUnblocked) blocked = false;
+      return false;
+    }
+  } watch;
+  form.installEventFilter(&watch);
+  bool blockedWhileChoosing = true;
+  bool enabledWhileChoosing = true;
+  bool closed = true;
+  bool visibleAfterClose = false;
+  TUser user;
+  user.onChoose = [&](TForm2&) {
+    enabledWhileChoosing = form.isEnabled();
+    blockedWhileChoosing = watch.blocked;
+    closed = form.close();
+    visibleAfterClose = form.isVisible();
+  };
+  user.fileName = [&](QFileDialog&) { return dir.filePath("t.hp"); };
+  form.saveentrypointtable1Click();
+
+  QCOMPARE(user.choices, 1);
+  QVERIFY(!enabledWhileChoosing);
+  QVERIFY(!blockedWhileChoosing);
+  QVERIFY(!closed);
+  QVERIFY(visibleAfterClose);
+  QVERIFY(QFile::exists(dir.filePath("t.hp")));
+  QVERIFY(!form.isVisible());
+  QVERIFY(form.isEnabled());
+  QCOMPARE(form2.windowHandle()->transientParent(), form.windowHandle());
+  QVERIFY(!(form2.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 }
 
 // The sample list through the real dialogs: loaded, its entries with addresses above FFFFF
@@ -231,25 +358,30 @@ void TestTQtDialogs::supportedEntryPointList() {
   QVERIFY2(user.messages[1].startsWith("sumary|0|OK|5018 : entries"), qPrintable(user.messages[1]));
 
   // OK pressed at once keeps the first name of every shared address.
-  struct TFirstHost : ept::TBuildHost {
-    void ShowStep(const std::string&) override {}
-    int ChooseEntry(std::int32_t, const std::vector<std::string>&) override { return 0; }
-    void ShowInformation(const std::string&) override {}
-    void PlotAddressSlot(int, int, std::int32_t) override {}
-    void DrawCrcHistogram(const ept::TCrcTables&) override {}
-    void ShowBuildSummary(const ept::TBuildSummary&) override {}
-  } host;
+  ept::TRecordingHost host;
   ept::TCrcTables referenceTables;
   const QString reference = dir.filePath("reference.hp");
   ept::BuildTable(lines, QFile::encodeName(reference).toStdString(), host, referenceTables);
   QCOMPARE(ReadBytes(dir.filePath("suprom39.hp")), ReadBytes(reference));
 
-  QVERIFY(form.saveentrypointtable1->isEnabled() && form.menuBar()->isEnabled());
+  QVERIFY(form.saveentrypointtable1->isEnabled() && form.MainMenu1->isEnabled());
   QTest::qWait(50);  // the screen shows the window once it has repainted
+  // The window shows both charts as drawn, the scatter reaching the top of the address space.
+  const QImage shot = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
   QVERIFY(QDir().mkpath(EPT_SCREENSHOT_DIR));
-  QVERIFY(form.grab().save(EPT_SCREENSHOT_DIR "/suprom39-window.png"));
-  QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(EPT_SCREENSHOT_DIR
-                                                               "/suprom39-screen.png"));
+  QVERIFY(shot.save(EPT_SCREENSHOT_DIR "/suprom39-window.png"));
+  for (const TImage* image : {form.Image1, form.Image2}) {
+    const QRect area(image->mapTo(&form, QPoint(0, 0)), image->size());
+    QCOMPARE(shot.copy(area), image->CanvasImage().convertToFormat(QImage::Format_RGB32));
+  }
+  const QImage scatter = form.Image1->CanvasImage();
+  int topRow = scatter.height();
+  for (int y = 0; y < scatter.height() && topRow == scatter.height(); ++y) {
+    for (int x = 0; x < scatter.width(); ++x) {
+      if (scatter.pixel(x, y) == qRgb(0, 0, 0)) topRow = y;
+    }
+  }
+  QVERIFY2(topRow < 5, qPrintable(QString("highest scatter point in row %1").arg(topRow)));
 }
 
 QTEST_MAIN(TestTQtDialogs)

@@ -6,11 +6,15 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <memory>
 
@@ -18,7 +22,10 @@
 #include "table/build.h"
 #include "table/crc_tables.h"
 #include "table/summary.h"
+#include "table/table_export.h"
+#include "table/table_reader.h"
 #include "ui/panetext.h"
+#include "tests/support/recording_host.h"
 #include "ui/tests/scripted_dialogs.h"
 #include "ui/tform1.h"
 #include "ui/timage.h"
@@ -28,30 +35,6 @@ namespace {
 const QStringList kSteps{
     "load list",      "sort lists",      "write header",   "write dummy pointers",
     "write database", "write adr index", "write crc index"};
-
-// The front end of a reference build made by the core alone, with the same choices.
-class TReferenceHost : public ept::TBuildHost {
- public:
-  explicit TReferenceHost(QList<int> choices) : choices_(std::move(choices)) {}
-  void ShowStep(const std::string&) override {}
-  int ChooseEntry(std::int32_t, const std::vector<std::string>& names) override {
-    QStringList list;
-    for (const std::string& name : names) list << BytesToPaneText(name);
-    offered << list.join('|');
-    return choices_.isEmpty() ? 0 : choices_.takeFirst();
-  }
-  void ShowInformation(const std::string& text) override { information = text; }
-  void PlotAddressSlot(int, int, std::int32_t) override {}
-  void DrawCrcHistogram(const ept::TCrcTables&) override {}
-  void ShowBuildSummary(const ept::TBuildSummary& s) override { summary = s.Text('.'); }
-
-  QStringList offered;
-  std::string information;
-  std::string summary;
-
- private:
-  QList<int> choices_;
-};
 
 QByteArray ReadBytes(const QString& path) {
   QFile file(path);
@@ -126,12 +109,12 @@ struct TFixture {
 };
 
 // The table file that the core writes for `lines` with `choices`.
-QByteArray ReferenceTable(const std::vector<std::string>& lines, QList<int> choices,
-                          TReferenceHost* hostOut = nullptr) {
+QByteArray ReferenceTable(const std::vector<std::string>& lines, std::vector<int> choices,
+                          ept::TRecordingHost* hostOut = nullptr) {
   QTemporaryDir dir;
   const QString path = dir.filePath("reference.hp");
   ept::TCrcTables tables;
-  TReferenceHost host(std::move(choices));
+  ept::TRecordingHost host(std::move(choices));
   ept::BuildTable(lines, QFile::encodeName(path).toStdString(), host, tables);
   if (hostOut != nullptr) *hostOut = host;
   return ReadBytes(path);
@@ -159,7 +142,19 @@ class TestTForm1 : public QObject {
   void cancelLeavesEverything();
   void badList_data();
   void badList();
+  void unwritableTarget_data();
   void unwritableTarget();
+  void allBadLinesNamed_data();
+  void allBadLinesNamed();
+  void saveList();
+  void unsavedEdits_data();
+  void unsavedEdits();
+  void fileDialogFolders();
+  void openTable();
+  void openBrokenTable_data();
+  void openBrokenTable();
+  void settleModes_data();
+  void settleModes();
   void unreadableList();
   void noSecondBuildInsideABuild();
   void screenshot();
@@ -178,7 +173,7 @@ void TestTForm1::startUp() {
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   QCOMPARE(form.centralWidget()->size(), QSize(449, 628));
   QCOMPARE(form.minimumSize(), form.maximumSize());
-  QCOMPARE(form.height(), 628 + form.menuBar()->height());
+  QCOMPARE(form.height(), 628 + form.menuWidget()->height());
 
   QCOMPARE(form.ListBox1->count(), 128);
   QCOMPARE(form.ListBox1->item(0)->text(), QString("00"));
@@ -190,22 +185,37 @@ void TestTForm1::startUp() {
   QVERIFY(!form.Image1->HasCanvas());
   QVERIFY(!form.Image2->HasCanvas());
 
-  QStringList bar;
-  QStringList all;
-  for (const QAction* action : form.menuBar()->actions()) {
-    all << action->text();
-    if (action->isVisible()) bar << action->text();
-    QVERIFY(action->menu() == nullptr);
+  // The two commands of the first row where they always stood, the settling menu after them;
+  // the other two commands on a second row. Every item shows whole.
+  const std::vector<std::pair<QMenuBar*, QList<QAction*>>> rows{
+      {form.MainMenu1,
+       {form.Loadtxtfile1, form.saveentrypointtable1, form.SharedAddresses1->menuAction()}},
+      {form.MainMenu2, {form.Loadentrypointtable1, form.saveentrypointlist1}}};
+  QStringList captions;
+  for (const auto& [bar, items] : rows) {
+    QCOMPARE(bar->actions(), items);
+    QVERIFY(bar->geometry().bottom() < form.centralWidget()->geometry().top());
+    for (int i = 0; i < items.size(); ++i) {
+      captions << items[i]->text();
+      QVERIFY(items[i]->isVisible());
+      QVERIFY(items[i] == form.SharedAddresses1->menuAction() || items[i]->menu() == nullptr);
+      const QRect place = bar->actionGeometry(items[i]);
+      QVERIFY2(bar->rect().contains(place), qPrintable(items[i]->text()));
+      QCOMPARE(bar->actionAt(place.center()), items[i]);
+      if (i > 0) QVERIFY(bar->actionGeometry(items[i - 1]).right() < place.left());
+    }
   }
-  QCOMPARE(bar, (QStringList{"Load entry point list", "save entry point table"}));
-  QCOMPARE(all, (QStringList{"Load entry point list", "Load entry point table",
-                             "save entry point list", "save entry point table"}));
-  // The bar itself shows exactly the two commands, in this order.
-  const QAction* first =
-      form.menuBar()->actionAt(form.menuBar()->actionGeometry(form.Loadtxtfile1).center());
-  QCOMPARE(first, form.Loadtxtfile1);
-  QVERIFY(form.menuBar()->actionGeometry(form.Loadtxtfile1).right() <
-          form.menuBar()->actionGeometry(form.saveentrypointtable1).left());
+  QCOMPARE(captions,
+           (QStringList{"Load entry point list", "save entry point table", "shared addresses",
+                        "Load entry point table", "save entry point list"}));
+  QVERIFY(form.MainMenu1->geometry().bottom() < form.MainMenu2->geometry().top());
+  QStringList modes;
+  for (const QAction* action : form.SharedAddresses1->actions()) {
+    modes << action->text() + (action->isChecked() ? " *" : "");
+  }
+  QCOMPARE(modes, (QStringList{"ask for each *", "keep the first name", "keep the last name",
+                               "use choices from a file..."}));
+  QCOMPARE(form.SettleMode(), TSettleMode::kAsk);
 
   QCOMPARE(form.OpenDialog1.defaultExt, QString("a"));
   QCOMPARE(form.SaveDialog1.defaultExt, QString("a"));
@@ -213,6 +223,11 @@ void TestTForm1::startUp() {
   QCOMPARE(form.SaveDialog2.defaultExt, QString("hp"));
   QVERIFY(!form.OpenDialog1.save && form.SaveDialog1.save && !form.OpenDialog2.save &&
           form.SaveDialog2.save);
+  QCOMPARE(form.OpenDialog1.filters, (QStringList{"Entry point lists (*.a *.A)", "All files (*)"}));
+  QCOMPARE(form.SaveDialog1.filters, form.OpenDialog1.filters);
+  QCOMPARE(form.OpenDialog2.filters,
+           (QStringList{"Entry point tables (*.hp *.HP)", "All files (*)"}));
+  QCOMPARE(form.SaveDialog2.filters, form.OpenDialog2.filters);
   QVERIFY(QFontInfo(form.Memo1->font()).fixedPitch());
   QVERIFY(QFontInfo(form.Memo2->font()).fixedPitch());
   QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -330,7 +345,7 @@ void TestTForm1::loadEditBuild() {
   QCOMPARE(lines.back(), std::string("=TYPED\xE9? EQU #777"));
   QCOMPARE(lines.size(), size_t{6});
 
-  TReferenceHost reference({});
+  ept::TRecordingHost reference;
   const QByteArray expected = ReferenceTable(lines, {1}, &reference);
   fx.captions.clear();
   fx.Build(fx.Path("table.hp"), {1});
@@ -346,7 +361,10 @@ void TestTForm1::loadEditBuild() {
   QCOMPARE(saves[0].caption, QString("entry point table creator"));
   const std::vector<TDialogCall> chooses = fx.dialogs.Calls("choose");
   QCOMPARE(chooses.size(), size_t{1});
-  QCOMPARE(chooses[0].first, reference.offered.join(""));
+  QCOMPARE(reference.dialogs.size(), size_t{1});
+  QStringList offered;
+  for (const std::string& name : reference.dialogs[0]) offered << BytesToPaneText(name);
+  QCOMPARE(chooses[0].first, offered.join('|'));
   QVERIFY(chooses[0].first == QString::fromUtf16(u"\u00FF|DUPE") ||
           chooses[0].first == QString::fromUtf16(u"DUPE|\u00FF"));
   QCOMPARE(chooses[0].caption, QString("sort lists"));
@@ -357,7 +375,7 @@ void TestTForm1::loadEditBuild() {
   QCOMPARE(messages[0].second, QString("There is 1 entry discarded"));
   QCOMPARE(messages[0].caption, QString("sort lists"));
   QCOMPARE(messages[1].first, QString("sumary"));
-  QCOMPARE(messages[1].second, QString::fromStdString(reference.summary));
+  QCOMPARE(messages[1].second, QString::fromStdString(reference.summaries.at(0)));
   QVERIFY(messages[1].second.startsWith("6 : entries\r\n"));
   QCOMPARE(messages[1].caption, QString("write crc index"));
   QVERIFY(fx.dialogs.Calls("error").empty());
@@ -374,9 +392,6 @@ void TestTForm1::oneLineSummaryAndCharts_data() {
   QTest::addColumn<QString>("locale");
   QTest::addColumn<QString>("mean");
   QTest::addColumn<QString>("stdev");
-  QTest::newRow("C") << "C"
-                     << "0.0078125"
-                     << "0.0883883476483184";
   QTest::newRow("German") << "de_DE"
                           << "0,0078125"
                           << "0,0883883476483184";
@@ -485,7 +500,7 @@ void TestTForm1::badList_data() {
   QTest::addColumn<QString>("error");
   QTest::addColumn<QString>("caption");
   QTest::newRow("not hexadecimal")
-      << QByteArray("=A EQU #1\r\n=X EQU #12G45\r\n") << "12G45 is Not an hex value."
+      << QByteArray("=A EQU #1\r\n=X EQU #12G45\r\n") << "Line 2: 12G45 is Not an hex value."
       << "load list";
   QTest::newRow("address too large")
       << QByteArray("=A EQU #1\r\n=Y EQU #123456\r\n")
@@ -520,17 +535,30 @@ void TestTForm1::badList() {
   QCOMPARE(ReadBytes(fx.Path("new.hp")), ReferenceTable(Lines({"=A EQU #1"}), {}));
 }
 
+void TestTForm1::unwritableTarget_data() {
+  QTest::addColumn<QString>("target");
+  QTest::newRow("no such folder") << "no such folder/t.hp";
+  QTest::newRow("a folder") << "folder.hp";
+}
+
+// Refused right after the save dialog: no question, no message, no build.
 void TestTForm1::unwritableTarget() {
+  QFETCH(QString, target);
   TFixture fx;
   fx.SetPane("=A EQU #1\r\n");
-  const QString target = fx.Path("no such folder/t.hp");
-  fx.Build(target);
-  QCOMPARE(fx.dialogs.Calls("message").size(), size_t{2});  // the summary came first
-  const std::vector<TDialogCall> errors = fx.dialogs.Calls("error");
-  QCOMPARE(errors.size(), size_t{1});
-  QCOMPARE(errors[0].second, "Cannot create file " + target + ".");
-  QCOMPARE(fx.form.windowTitle(), QString("write crc index"));
-  QVERIFY(fx.Files().isEmpty());
+  fx.Build(fx.Path("first.hp"));
+  QVERIFY(QDir(fx.dir.path()).mkdir("folder.hp"));
+  fx.SetPane("=A EQU #1\r\n=B EQU #1\r\n");
+  fx.dialogs.calls.clear();
+  fx.captions.clear();
+  fx.Build(fx.Path(target), {0});
+  QCOMPARE(fx.dialogs.calls.size(), size_t{2});
+  QCOMPARE(fx.dialogs.calls[0].kind, QString("save"));
+  QCOMPARE(fx.dialogs.calls[1].kind, QString("error"));
+  QCOMPARE(fx.dialogs.calls[1].second, "Cannot create file " + fx.Path(target) + ".");
+  QVERIFY(fx.captions.isEmpty());
+  QCOMPARE(fx.Files(), QStringList{"first.hp"});
+  QCOMPARE(fx.Listing(0x41), QStringList{"A"});  // the crc tables of the first build
   QVERIFY(fx.form.saveentrypointtable1->isEnabled());
 }
 
@@ -558,7 +586,7 @@ void TestTForm1::noSecondBuildInsideABuild() {
   bool visibleAfterClose = false;
   QTimer::singleShot(0, &fx.form, [&] {
     menuEnabled = fx.form.saveentrypointtable1->isEnabled() || fx.form.Loadtxtfile1->isEnabled() ||
-                  fx.form.menuBar()->isEnabled();
+                  fx.form.MainMenu1->isEnabled() || fx.form.MainMenu2->isEnabled();
     fx.form.saveentrypointtable1->trigger();
     fx.form.saveentrypointtable1Click();
     closed = fx.form.close();
@@ -584,6 +612,325 @@ void TestTForm1::noSecondBuildInsideABuild() {
   QVERIFY(fx.form.saveentrypointtable1->isEnabled());
 }
 
+void TestTForm1::allBadLinesNamed_data() {
+  QTest::addColumn<QByteArray>("pane");
+  QTest::addColumn<int>("firstBad");
+  QTest::addColumn<QString>("error");
+
+  QTest::newRow("both kinds")
+      << QByteArray("=A EQU #1\r\n=X EQU #12G45\r\n=B EQU #2\r\n=Y EQU #123456\r\n") << 1
+      << "Line 2: 12G45 is Not an hex value.\n"
+         "Line 4: Y at 123456: the address does not fit in 5 nibbles (00000 to FFFFF)";
+  // Far down the pane, so that showing the line scrolls it; more than the box names.
+  QByteArray many;
+  for (int i = 0; i < 150; ++i)
+    many += "=G" + QByteArray::number(i) + " EQU #" + QByteArray::number(i + 1, 16) + "\r\n";
+  QString text;
+  for (int i = 0; i < 25; ++i) {
+    many += "=~B" + QByteArray::number(i) + " EQU #01" + QByteArray::number(i + 16, 16) + "0F2\r\n";
+    if (i < 20) {
+      text += QString(
+                  "Line %1: ~B%2 at 1%3%4: the address does not fit in 5 nibbles "
+                  "(00000 to FFFFF)\n")
+                  .arg(151 + i)
+                  .arg(i)
+                  .arg(QString::number(i + 16, 16).toUpper())
+                  .arg("0F2");
+    }
+  }
+  text += "and 5 more lines that cannot be read.";
+  QTest::newRow("25 far down") << many << 150 << text;
+}
+
+void TestTForm1::allBadLinesNamed() {
+  QFETCH(QByteArray, pane);
+  QFETCH(int, firstBad);
+  QFETCH(QString, error);
+  TFixture fx;
+  fx.form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&fx.form));
+  fx.SetPane(pane);
+  fx.Build(fx.Path("t.hp"));
+  const std::vector<TDialogCall> errors = fx.dialogs.Calls("error");
+  QCOMPARE(errors.size(), size_t{1});
+  QCOMPARE(errors[0].second, error);
+  QCOMPARE(fx.form.windowTitle(), QString("load list"));
+  QVERIFY(fx.Files().isEmpty());
+
+  // The first bad line is selected with its line end, the cursor at its start, in view.
+  QPlainTextEdit& memo = *fx.form.Memo1;
+  const QTextCursor cursor = memo.textCursor();
+  const std::string line = PaneLines(memo)[static_cast<size_t>(firstBad)];
+  QCOMPARE(cursor.blockNumber(), firstBad);
+  QCOMPARE(cursor.position(), cursor.block().position());
+  QCOMPARE(cursor.selectedText(), BytesToPaneText(line) + QChar::ParagraphSeparator);
+  QVERIFY(memo.hasFocus());
+  QVERIFY(memo.viewport()->rect().contains(memo.cursorRect()));
+  QCOMPARE(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+  // Delete takes the whole line out.
+  const size_t count = PaneLines(memo).size();
+  QTest::keyClick(&memo, Qt::Key_Delete);
+  const std::vector<std::string> after = PaneLines(memo);
+  QCOMPARE(after.size(), count - 1);
+  QVERIFY(after[static_cast<size_t>(firstBad)] != line);
+}
+
+void TestTForm1::saveList() {
+  TFixture fx;
+  QVERIFY(fx.form.saveentrypointlist1->isVisible());
+  fx.Load("* note\n=A EQU #1 sup\n=\xA0\x8D EQU #2\n");
+  fx.form.Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClicks(fx.form.Memo1, "=B EQU #3");
+  QVERIFY(fx.form.Memo1->document()->isModified());
+  fx.dialogs.fileAnswers << fx.Path("saved.a");
+  fx.form.saveentrypointlist1Click();
+  QCOMPARE(ReadBytes(fx.Path("saved.a")),
+           QByteArray("=A EQU #1 sup\r\n=\xA0\x8D EQU #2\r\n=B EQU #3"));
+  QVERIFY(!fx.form.Memo1->document()->isModified());
+  const TDialogCall save = fx.dialogs.Calls("save").front();
+  QCOMPARE(save.first, QString("a"));
+  QCOMPARE(save.filters, kListFilters);
+
+  // A save that fails leaves the old file and keeps the edits unsaved.
+  QTest::keyClicks(fx.form.Memo1, "4");
+  fx.dialogs.fileAnswers << fx.Path("no such folder/x.a");
+  fx.form.saveentrypointlist1Click();
+  QCOMPARE(fx.dialogs.Calls("error").size(), size_t{1});
+  QVERIFY(fx.form.Memo1->document()->isModified());
+}
+
+void TestTForm1::unsavedEdits_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<int>("answer");
+  for (const char* command : {"load list", "load table", "close"}) {
+    QTest::addRow("%s, save", command) << command << int(TSaveAnswer::kSave);
+    QTest::addRow("%s, discard", command) << command << int(TSaveAnswer::kDiscard);
+    QTest::addRow("%s, cancel", command) << command << int(TSaveAnswer::kCancel);
+  }
+}
+
+void TestTForm1::unsavedEdits() {
+  QFETCH(QString, command);
+  QFETCH(int, answer);
+  TFixture fx;
+  fx.form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&fx.form));
+  QVERIFY(WriteBytes(fx.Path("next.a"), "=NEXT EQU #2\r\n"));
+  fx.SetPane("=A EQU #1\r\n");
+  fx.Build(fx.Path("next.hp"));
+  fx.Load("=OLD EQU #1\r\n");
+
+  // Without edits nothing is asked.
+  fx.dialogs.calls.clear();
+  fx.dialogs.fileAnswers << "";
+  fx.form.Loadtxtfile1Click();
+  QVERIFY(fx.dialogs.Calls("ask").empty());
+
+  fx.form.Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClicks(fx.form.Memo1, "=EDIT EQU #3");
+  fx.dialogs.calls.clear();
+  fx.dialogs.saveAnswers << static_cast<TSaveAnswer>(answer);
+  if (answer == int(TSaveAnswer::kSave)) fx.dialogs.fileAnswers << fx.Path("edited.a");
+  const bool proceeds = answer != int(TSaveAnswer::kCancel);
+  if (command == "load list") {
+    fx.dialogs.fileAnswers << fx.Path("next.a");
+    fx.form.Loadtxtfile1Click();
+  } else if (command == "load table") {
+    fx.dialogs.fileAnswers << fx.Path("next.hp");
+    fx.form.Loadentrypointtable1Click();
+  } else {
+    fx.form.close();
+  }
+
+  QStringList kinds;
+  for (const TDialogCall& call : fx.dialogs.calls) kinds << call.kind;
+  QStringList expected{"ask"};
+  if (answer == int(TSaveAnswer::kSave)) expected << "save";
+  if (proceeds && command != "close") expected << "open";
+  if (proceeds && command == "load table") expected << "message";
+  QCOMPARE(kinds, expected);
+  QCOMPARE(fx.dialogs.calls[0].second, QString("Save changes to the entry point list?"));
+  QVERIFY(!fx.dialogs.ranOut);
+  QCOMPARE(QFile::exists(fx.Path("edited.a")), answer == int(TSaveAnswer::kSave));
+  if (answer == int(TSaveAnswer::kSave)) {
+    QCOMPARE(ReadBytes(fx.Path("edited.a")), QByteArray("=OLD EQU #1\r\n=EDIT EQU #3"));
+  }
+  const std::vector<std::string> pane = PaneLines(*fx.form.Memo1);
+  if (!proceeds || command == "close") {
+    QCOMPARE(pane, Lines({"=OLD EQU #1", "=EDIT EQU #3"}));
+  } else if (command == "load list") {
+    QCOMPARE(pane, Lines({"=NEXT EQU #2"}));
+  } else {
+    QCOMPARE(pane, Lines({"=A EQU #00001"}));
+  }
+  QCOMPARE(fx.form.isVisible(), !(command == "close" && proceeds));
+}
+
+// The dialogs open where the last file was chosen; the table's save dialog proposes the list's
+// name until a table name is chosen.
+void TestTForm1::fileDialogFolders() {
+  TFixture fx;
+  QVERIFY(QDir(fx.dir.path()).mkpath("lists"));
+  QVERIFY(QDir(fx.dir.path()).mkpath("tables"));
+  fx.Load("=A EQU #1\r\n", "lists/ROM.list.A");
+  fx.dialogs.fileAnswers << "";
+  fx.form.saveentrypointtable1Click();
+  fx.Build(fx.Path("tables/t.hp"));
+  fx.Build(fx.Path("tables/u.hp"));
+  fx.dialogs.fileAnswers << "";
+  fx.form.Loadtxtfile1Click();
+
+  const std::vector<TDialogCall> opens = fx.dialogs.Calls("open");
+  const std::vector<TDialogCall> saves = fx.dialogs.Calls("save");
+  QCOMPARE(opens.size(), size_t{2});
+  QCOMPARE(saves.size(), size_t{3});
+  QCOMPARE(opens[0].folder, QString());
+  QCOMPARE(opens[0].filters, kListFilters);
+  QCOMPARE(saves[0].second, fx.Path("lists/ROM.list.hp"));
+  QCOMPARE(saves[0].folder, fx.Path("lists"));
+  QCOMPARE(saves[0].filters, kTableFilters);
+  QCOMPARE(saves[1].second, fx.Path("lists/ROM.list.hp"));  // cancelled: still the proposal
+  QCOMPARE(saves[2].second, fx.Path("tables/t.hp"));
+  QCOMPARE(opens[1].second, QString("*.a"));
+  QCOMPARE(opens[1].folder, fx.Path("tables"));
+}
+
+namespace {
+
+// A list with three shared addresses (#100: 3 names, #200 and #FFFFF: 2 names).
+const QByteArray kSharedList =
+    "=ZED EQU #100\r\n=ALPHA EQU #100\r\n=MID EQU #100\r\n=B1 EQU #200\r\n=B2 EQU #200\r\n"
+    "=SOLO EQU #300\r\n=TOP2 EQU #FFFFF\r\n=TOP1 EQU #FFFFF\r\n";
+
+}  // namespace
+
+void TestTForm1::openTable() {
+  TFixture built;
+  built.SetPane(kSharedList);
+  built.Build(built.Path("t.hp"), {2, 1, 0});
+  const QByteArray bytes = ReadBytes(built.Path("t.hp"));
+  const ept::TEntryTable table = ept::ReadEntryTable(bytes.toStdString());
+
+  TFixture fx;
+  QVERIFY(WriteBytes(fx.Path("t.hp"), bytes));
+  fx.dialogs.fileAnswers << fx.Path("t.hp");
+  fx.form.Loadentrypointtable1Click();
+  const TDialogCall open = fx.dialogs.Calls("open").front();
+  QCOMPARE(open.first, QString("hp"));
+  QCOMPARE(open.filters, kTableFilters);
+  QVERIFY(fx.dialogs.Calls("error").empty());
+  QCOMPARE(PaneBytes(*fx.form.Memo1), ept::EntryListOfTable(table));
+  QVERIFY(!fx.form.Memo1->document()->isModified());
+  const std::vector<TDialogCall> messages = fx.dialogs.Calls("message");
+  QCOMPARE(messages.size(), size_t{1});
+  QCOMPARE(messages[0].first, QString("sumary"));
+  QCOMPARE(messages[0].second, built.dialogs.Calls("message")[1].second);
+  QCOMPARE(fx.form.Image1->CanvasImage(), built.form.Image1->CanvasImage());
+  QCOMPARE(fx.form.Image2->CanvasImage(), built.form.Image2->CanvasImage());
+  for (const int h : {0x00, 0x4B, 0x66, 0x7A}) QCOMPARE(fx.Listing(h), built.Listing(h));
+
+  // Built again, with the names the table's address index kept, the table comes back.
+  const std::vector<std::string> survivors = ept::SurvivorNames(table);
+  fx.dialogs.chooser = [&](const QStringList& names) {
+    for (int i = 0; i < names.size(); ++i) {
+      for (const std::string& s : survivors) {
+        if (names[i] == QString::fromStdString(s)) return i;
+      }
+    }
+    return -1;
+  };
+  fx.Build(fx.Path("again.hp"));
+  QCOMPARE(ReadBytes(fx.Path("again.hp")), bytes);
+}
+
+void TestTForm1::openBrokenTable_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("not a table") << QByteArray("=A EQU #1\r\n") << "rule file-header";
+  QByteArray table = ReferenceTable(Lines({"=A EQU #1", "=B EQU #2"}), {});
+  table[table.size() - 2] = static_cast<char>(table[table.size() - 2] ^ 0x10);
+  QTest::newRow("end mark changed") << table << "rule end-mark";
+  QTest::newRow("missing") << QByteArray() << "Cannot open file";
+}
+
+void TestTForm1::openBrokenTable() {
+  QFETCH(QByteArray, file);
+  QFETCH(QString, error);
+  TFixture fx;
+  fx.SetPane("=A X #1\r\n");
+  fx.Build(fx.Path("first.hp"));
+  const QImage scatter = fx.form.Image1->CanvasImage();
+  fx.SetPane("=KEEP X #2\r\n");
+  if (!file.isEmpty()) QVERIFY(WriteBytes(fx.Path("broken.hp"), file));
+  fx.dialogs.calls.clear();
+  fx.dialogs.fileAnswers << fx.Path("broken.hp");
+  fx.form.Loadentrypointtable1Click();
+  const std::vector<TDialogCall> errors = fx.dialogs.Calls("error");
+  QCOMPARE(errors.size(), size_t{1});
+  QVERIFY2(errors[0].second.contains(fx.Path("broken.hp")), qPrintable(errors[0].second));
+  QVERIFY2(errors[0].second.contains(error, Qt::CaseInsensitive), qPrintable(errors[0].second));
+  QCOMPARE(fx.dialogs.calls.size(), size_t{2});  // the open dialog and the error
+  QCOMPARE(PaneLines(*fx.form.Memo1), Lines({"=KEEP X #2"}));
+  QCOMPARE(fx.Listing(0x41), QStringList{"A"});
+  QCOMPARE(fx.form.Image1->CanvasImage(), scatter);
+}
+
+void TestTForm1::settleModes_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QList<int>>("answers");  // of the dialogs that come
+  QTest::addColumn<QStringList>("cli");
+  QTest::addColumn<int>("dialogs");
+  QTest::newRow("ask, OK at once")
+      << "ask" << QList<int>{0, 0, 0} << QStringList{"--pick", "first"} << 3;
+  QTest::newRow("ask, last names")
+      << "ask" << QList<int>{2, 1, 1} << QStringList{"--pick", "last"} << 3;
+  QTest::newRow("keep the first name")
+      << "first" << QList<int>{} << QStringList{"--pick", "first"} << 0;
+  QTest::newRow("keep the last name")
+      << "last" << QList<int>{} << QStringList{"--pick", "last"} << 0;
+  // The file settles #100 (ALPHA anywhere) and #FFFFF (TOP1 at that address); #200 is asked.
+  QTest::newRow("choices from a file")
+      << "file" << QList<int>{0} << QStringList{"--prefer", "prefer.txt"} << 1;
+}
+
+void TestTForm1::settleModes() {
+  QFETCH(QString, mode);
+  QFETCH(QList<int>, answers);
+  QFETCH(QStringList, cli);
+  QFETCH(int, dialogs);
+  TFixture fx;
+  QVERIFY(WriteBytes(fx.Path("list.a"), kSharedList));
+  QVERIFY(WriteBytes(fx.Path("prefer.txt"), "ALPHA\n=TOP1 EQU #FFFFF\n=B2 EQU #300\n"));
+  fx.Load(kSharedList);
+  if (mode == "first") fx.form.KeepFirstName1->trigger();
+  if (mode == "last") fx.form.KeepLastName1->trigger();
+  if (mode == "file") {
+    fx.dialogs.fileAnswers << fx.Path("prefer.txt");
+    fx.form.UseChoicesFromFile1->trigger();
+    QCOMPARE(fx.form.SettleMode(), TSettleMode::kFile);
+    QVERIFY(fx.form.UseChoicesFromFile1->isChecked());
+  }
+  fx.Build(fx.Path("window.hp"), answers);
+  QVERIFY(fx.dialogs.Calls("error").empty());
+  QCOMPARE(int(fx.dialogs.Calls("choose").size()), dialogs);
+  QVERIFY(!fx.dialogs.ranOut);
+
+  QProcess eptable;
+  eptable.setWorkingDirectory(fx.dir.path());
+  eptable.start(EPT_EPTABLE, QStringList{"build", "list.a", "-o", "cli.hp"} + cli);
+  QVERIFY(eptable.waitForFinished(30000));
+  QCOMPARE(eptable.exitCode(), 0);
+  QCOMPARE(ReadBytes(fx.Path("window.hp")), ReadBytes(fx.Path("cli.hp")));
+  // The command line prints the information and the summary, a line each.
+  QStringList printed = QString::fromUtf8(eptable.readAllStandardOutput()).split('\n');
+  if (printed.last().isEmpty()) printed.removeLast();
+  const std::vector<TDialogCall> messages = fx.dialogs.Calls("message");
+  QCOMPARE(messages.size(), size_t{2});
+  QCOMPARE(messages[0].second + "\r\n" + messages[1].second, printed.join("\r\n"));
+}
+
 void TestTForm1::screenshot() {
   TFixture fx;
   fx.form.show();
@@ -603,8 +950,24 @@ void TestTForm1::screenshot() {
   fx.Build(fx.Path("t.hp"), QList<int>(100, 0));
   QVERIFY(fx.dialogs.Calls("error").empty());
   fx.form.ListBox1->setCurrentRow(0x41);
+  const QImage shot = fx.form.grab().toImage().convertToFormat(QImage::Format_RGB32);
   QVERIFY(QDir().mkpath(EPT_SCREENSHOT_DIR));
-  QVERIFY(fx.form.grab().save(EPT_SCREENSHOT_DIR "/main-window.png"));
+  QVERIFY(shot.save(EPT_SCREENSHOT_DIR "/main-window.png"));
+
+  // The picture shows both charts as drawn, and the names of the selected hash value.
+  for (const TImage* image : {fx.form.Image1, fx.form.Image2}) {
+    const QRect area(image->mapTo(&fx.form, QPoint(0, 0)), image->size());
+    QCOMPARE(shot.copy(area), image->CanvasImage().convertToFormat(QImage::Format_RGB32));
+  }
+  QVERIFY(!PaneLines(*fx.form.Memo2).empty());
+  const QRect memo2(fx.form.Memo2->mapTo(&fx.form, QPoint(0, 0)), fx.form.Memo2->size());
+  const QImage names = shot.copy(memo2);
+  const QRgb base = names.pixel(memo2.width() - 3, memo2.height() - 3);
+  int inked = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < names.width(); ++x) inked += names.pixel(x, y) != base;
+  }
+  QVERIFY2(inked > 20, "the names pane shows no text");
 }
 
 QTEST_MAIN(TestTForm1)

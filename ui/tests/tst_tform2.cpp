@@ -3,8 +3,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include "ui/tform2.h"
@@ -29,7 +31,7 @@ class TestTForm2 : public QObject {
   void answers_data();
   void answers();
   void placeIsKept();
-  void screenshot();
+  void wholeNames();
 };
 
 void TestTForm2::layout() {
@@ -131,16 +133,43 @@ void TestTForm2::placeIsKept() {
   QCOMPARE(second, QPoint(40, 50));
 }
 
-void TestTForm2::screenshot() {
+// A name wider than the list scrolls across to its end; the list keeps its place and size.
+void TestTForm2::wholeNames() {
   TForm2 dialog;
+  const QStringList names{"DUP", "~xThetaStepOfTheLongestNameIn33", "ROT"};
   QImage shot;
+  int scrollRange = -1;
+  int nameWidth = 0;
+  int viewWidth = 0;
+  QRect firstItem;
   WhenShown(dialog, [&] {
-    shot = dialog.grab().toImage();
+    QTest::qWait(20);  // the list lays out its scroll bar
+    shot = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QScrollBar* bar = dialog.ListBox1->horizontalScrollBar();
+    scrollRange = bar->isVisible() ? bar->maximum() : 0;
+    nameWidth = dialog.ListBox1->fontMetrics().horizontalAdvance(names[1]);
+    viewWidth = dialog.ListBox1->viewport()->width();
+    firstItem = dialog.ListBox1->visualItemRect(dialog.ListBox1->item(0));
     dialog.close();
   });
-  dialog.ChooseEntry({"DUP", "DUPDUP", "ROT"});
+  dialog.ChooseEntry(names);
   QVERIFY(QDir().mkpath(EPT_SCREENSHOT_DIR));
   QVERIFY(shot.save(EPT_SCREENSHOT_DIR "/choose-entry.png"));
+
+  QCOMPARE(dialog.ListBox1->geometry(), QRect(0, 0, 121, 97));
+  QVERIFY(nameWidth > viewWidth);
+  QVERIFY2(scrollRange + viewWidth >= nameWidth,
+           qPrintable(QString("scrolls %1 of %2").arg(scrollRange + viewWidth).arg(nameWidth)));
+  // The picture shows the first name selected: its row in the selection colour.
+  const QPoint inRow = dialog.ListBox1->viewport()->mapTo(&dialog, firstItem.topLeft()) +
+                       QPoint(1, firstItem.height() / 2);
+  // The style shades the selection slightly.
+  const QColor shown(shot.pixel(inRow));
+  const QColor highlight = dialog.ListBox1->palette().color(QPalette::Active, QPalette::Highlight);
+  QVERIFY2(std::abs(shown.red() - highlight.red()) + std::abs(shown.green() - highlight.green()) +
+                   std::abs(shown.blue() - highlight.blue()) <
+               16,
+           qPrintable(shown.name() + " is not the selection colour " + highlight.name()));
 }
 
 QTEST_MAIN(TestTForm2)

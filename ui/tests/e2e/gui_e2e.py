@@ -1,0 +1,334 @@
+#!/usr/bin/env python3
+"""The real eptable-gui on a real X server with a window manager, driven as a user drives it.
+
+Under Xvfb and openbox, with xdotool for the mouse and keys: loads SUPROM39.A, builds and reads
+the error box that names its bad lines (through the box's Ctrl+C copy), deletes each bad line
+that the window selects after a failed build, saves the fixed list, builds it with "keep the
+first name" in one step and compares the table with `eptable build --pick first` of the saved
+list. Screenshots go to the screenshot folder.
+
+usage: gui_e2e.py EPTABLE_GUI EPTABLE SCREENSHOT_DIR
+Exits 77 (skipped) when the sample data or a tool it needs is missing.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+NOT_MAIN = "(?!entry point table creator$).+"
+TIMEOUT = 20.0
+
+
+def skip(why):
+    print("SKIP: " + why)
+    sys.exit(SKIP)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Desktop:
+    """An X server with openbox, and the xdotool calls the test needs."""
+
+    def __init__(self, work):
+        self.work = work
+        self.processes = []
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(xvfb)
+        os.close(write)
+        number = os.read(read, 64).decode().strip()
+        os.close(read)
+        check(number.isdigit(), "Xvfb gave no display")
+        self.env = dict(os.environ, DISPLAY=":" + number, HOME=work, QT_QPA_PLATFORM="xcb",
+                        XDG_RUNTIME_DIR=work, LC_ALL="C.UTF-8")
+        self.env.pop("QT_QPA_PLATFORMTHEME", None)
+        self.processes.append(subprocess.Popen(["openbox"], env=self.env,
+                                               stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        self.wait_for(lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                       check_ok=False).find("window id") >= 0,
+                      "openbox did not start")
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+
+    def start(self, args):
+        process = subprocess.Popen(args, env=self.env, cwd=self.work,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process
+
+    def run(self, *args, check_ok=True):
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
+        if check_ok and result.returncode != 0:
+            raise Failure(" ".join(args) + ": " + result.stderr.strip())
+        return result.stdout
+
+    @staticmethod
+    def wait_for(probe, what, timeout=TIMEOUT):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            value = probe()
+            if value:
+                return value
+            time.sleep(0.05)
+        raise Failure("timed out: " + what)
+
+    def active(self):
+        out = self.run("xdotool", "getactivewindow", check_ok=False).strip()
+        return int(out) if out.isdigit() else None
+
+    def title(self, window):
+        return self.run("xdotool", "getwindowname", str(window), check_ok=False).strip()
+
+    def active_titled(self, pattern, what):
+        def probe():
+            window = self.active()
+            if window is not None and re.fullmatch(pattern, self.title(window)):
+                return window
+            return None
+        return self.wait_for(probe, what)
+
+    def key(self, *keys):
+        self.run("xdotool", "key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.run("xdotool", "type", "--clearmodifiers", "--delay", "2", text)
+
+    def click(self, x, y):
+        self.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+
+    def origin(self, window):
+        """The screen place of the window's top left pixel (xdotool's counts the frame twice)."""
+        out = self.run("xwininfo", "-id", str(window))
+        x = re.search(r"Absolute upper-left X: +(-?\d+)", out).group(1)
+        y = re.search(r"Absolute upper-left Y: +(-?\d+)", out).group(1)
+        return int(x), int(y)
+
+    def screenshot(self, window, path):
+        self.run("import", "-window", str(window), path)
+
+    def pixels(self, window):
+        """The window's picture: (width, height, rgb bytes)."""
+        data = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True, timeout=30, check=True).stdout
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        width, height = int(fields[1]), int(fields[2])
+        return width, height, data[pos + 1:]
+
+    def clipboard(self):
+        return self.run("xclip", "-o", "-selection", "clipboard", check_ok=False)
+
+    def allowed_actions(self, window):
+        return self.run("xprop", "-id", str(window), "_NET_WM_ALLOWED_ACTIONS")
+
+
+def menu_items(desktop, window, row):
+    """The x centres of the items of menu row `row` (0 or 1) in window coordinates, and the row's
+    y centre: runs of text separated by wider gaps than words are."""
+    width, height, rgb = desktop.pixels(window)
+    row_height = 18
+    top = row * row_height + 2
+    inked = []
+    for x in range(2, width - 2):
+        dark = False
+        for y in range(top, top + row_height - 4):
+            i = (y * width + x) * 3
+            if sum(rgb[i:i + 3]) < 300:
+                dark = True
+                break
+        inked.append(dark)
+    items = []
+    start = None
+    gap = 0
+    for x, dark in enumerate(inked + [False] * 12):
+        if dark:
+            if start is None:
+                start = x
+            gap = 0
+            last = x
+        elif start is not None:
+            gap += 1
+            if gap > 9:
+                items.append(2 + (start + last) // 2)
+                start = None
+    return items, top + (row_height - 4) // 2
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    gui, eptable, shots = sys.argv[1:]
+    data = os.environ.get("EPT_SHARED_DATA_DIR") or os.path.join(
+        os.path.dirname(__file__), "..", "..", "..", "..", "shared", "data")
+    sample = os.path.join(data, "SUPROM39.A")
+    if not os.path.isfile(sample):
+        skip("the shared sample data is absent: " + data)
+    for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xprop", "xwininfo", "import"):
+        if shutil.which(tool) is None:
+            skip(tool + " is not installed (scripts/setup installs it)")
+    os.makedirs(shots, exist_ok=True)
+
+    with open(sample, "rb") as f:
+        entry_lines = [l for l in re.split(rb"\r\n|\r|\n", f.read()) if l.startswith(b"=")]
+    bad = []
+    for number, line in enumerate(entry_lines, 1):
+        address = line.split()[2][1:]
+        if int(address, 16) > 0xFFFFF:
+            bad.append(number)
+
+    with tempfile.TemporaryDirectory(prefix="ept-gui-e2e-") as work:
+        desktop = Desktop(work)
+        try:
+            run(desktop, gui, eptable, shots, work, sample, entry_lines, bad)
+        except Failure:
+            desktop.screenshot("root", os.path.join(shots, "e2e-failure.png"))
+            raise
+        finally:
+            desktop.close()
+    print("PASS")
+    return 0
+
+
+def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
+    app = desktop.start([gui])
+    main_window = desktop.active_titled("entry point table creator", "the main window")
+    actions = desktop.allowed_actions(main_window)
+    print("main window frame: " + actions.strip())
+    check("_NET_WM_ACTION_CLOSE" in actions and "MAXIMIZE" not in actions,
+          "the main window's frame: " + actions)
+    x0, y0 = desktop.origin(main_window)
+    row0, y_row0 = menu_items(desktop, main_window, 0)
+    row1, y_row1 = menu_items(desktop, main_window, 1)
+    check(len(row0) == 3 and len(row1) == 2, "menu rows %s and %s" % (row0, row1))
+    load_list, save_table, shared = ((x0 + x, y0 + y_row0) for x in row0)
+    save_list = (x0 + row1[1], y0 + y_row1)
+
+    def file_dialog(where, name, title):
+        desktop.click(*where)
+        dialog = desktop.active_titled(title, "the file dialog")
+        check(desktop.title(dialog) in ("Open", "Save As"), "a file dialog: " +
+              desktop.title(dialog))
+        time.sleep(0.3)  # the dialog gives its name field the focus once shown
+        desktop.key("ctrl+a")
+        desktop.type(name)
+        time.sleep(0.2)
+        desktop.key("Return")
+
+    def copy_text(box):
+        x, y = desktop.origin(box)
+        desktop.click(x + 90, y + 12)  # into the message's first line, which takes the focus
+        desktop.key("ctrl+a", "ctrl+c")
+
+    def error_text(previous=""):
+        box = desktop.active_titled("eptable-gui", "the error box")
+        copy_text(box)
+        text = desktop.wait_for(lambda: (lambda t: t if t and t != previous else None)(
+            desktop.clipboard()), "the copied error text")
+        return box, text
+
+    # Load the sample list; the first build names its bad lines.
+    file_dialog(load_list, sample, NOT_MAIN)
+    time.sleep(0.3)
+    table = os.path.join(work, "suprom39.hp")
+    file_dialog(save_table, table, NOT_MAIN)
+    box, text = error_text()
+    desktop.screenshot("root", os.path.join(shots, "e2e-bad-lines.png"))
+    named = re.findall(r"Line (\d+): ", text)
+    check([int(n) for n in named] == bad[:20], "the lines named: %s" % named)
+    more = re.search(r"and (\d+) more lines that cannot be read", text)
+    check(more is not None and len(named) + int(more.group(1)) == len(bad) == 47,
+          "the count of bad lines: " + text)
+    check("Line 3864: ~NullMenuKey at 12F0F2: the address does not fit in 5 nibbles" in text,
+          "the first line's message: " + text)
+    print("first build: %d lines named, %s more" % (len(named), more.group(1)))
+
+    # Each failed build selects the first bad line left; Delete takes it out.
+    for k, number in enumerate(bad):
+        desktop.key("Return")  # closes the error box
+        desktop.wait_for(lambda: desktop.active() == main_window, "the main window again")
+        desktop.key("Delete")
+        if k + 1 == len(bad):
+            break
+        previous = text
+        file_dialog(save_table, table, NOT_MAIN)
+        _, text = error_text(previous)
+        first = re.search(r"Line (\d+): ", text)
+        check(first is not None and int(first.group(1)) == bad[k + 1] - (k + 1),
+              "after %d deletions the first bad line: %s" % (k + 1, text.splitlines()[:4]))
+
+    fixed = os.path.join(work, "fixed.a")
+    file_dialog(save_list, fixed, NOT_MAIN)
+    time.sleep(0.5)
+    with open(fixed, "rb") as f:
+        saved = f.read()
+    expected = b"".join(l + b"\r\n" for i, l in enumerate(entry_lines, 1) if i not in bad)
+    check(saved == expected, "the saved list differs from the list without its bad lines")
+
+    # "keep the first name", then one build: the information and the summary only.
+    desktop.click(*shared)
+    time.sleep(0.5)
+    desktop.screenshot("root", os.path.join(shots, "e2e-shared-addresses-menu.png"))
+    desktop.key("Down", "Down", "Return")
+    file_dialog(save_table, table, NOT_MAIN)
+    desktop.active_titled("information", "the information box")
+    desktop.key("Return")
+    copy_text(desktop.active_titled("sumary", "the summary box"))
+    summary = desktop.wait_for(lambda: "entries" in desktop.clipboard() and desktop.clipboard(),
+                               "the summary text")
+    desktop.key("Return")
+    desktop.wait_for(lambda: os.path.exists(table), "the table file")
+    time.sleep(0.5)
+    desktop.screenshot("root", os.path.join(shots, "e2e-built-window.png"))
+    check(desktop.title(main_window) == "write crc index", "caption " + desktop.title(main_window))
+    check("5018 : entries" in summary, "summary: " + summary)
+
+    reference = os.path.join(work, "cli.hp")
+    subprocess.run([eptable, "build", "--pick", "first", "-q", fixed, "-o", reference],
+                   check=True)
+    with open(table, "rb") as a, open(reference, "rb") as b:
+        check(a.read() == b.read(), "the window's table differs from eptable build --pick first")
+    print("table identical to eptable build --pick first: %d bytes" % os.path.getsize(table))
+
+    desktop.run("xdotool", "windowactivate", "--sync", str(main_window), check_ok=False)
+    desktop.key("alt+F4")
+    desktop.wait_for(lambda: app.poll() is not None, "the program's end")
+    check(app.returncode == 0, "exit status %d" % app.returncode)
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print("FAIL: %s" % failure)
+        sys.exit(1)

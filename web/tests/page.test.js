@@ -1,0 +1,565 @@
+'use strict';
+
+// The page in a real browser against the native eptable: the same tables byte for byte, the
+// same messages, the same look-ups, the core's pixels on the canvases, and no request beyond
+// the page's own files.
+
+const {describe, test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const {spawn} = require('node:child_process');
+
+const h = require('./harness.js');
+const lists = require('./lists.js');
+
+const chromium = h.findChromium();
+const sharedData = process.env.EPT_SHARED_DATA_DIR || path.join(h.root, '..', 'shared', 'data');
+
+if (!chromium) {
+  test('the page in a browser', {skip: 'no chromium on PATH (scripts/setup installs it)'},
+      () => {});
+  return;
+}
+
+const work = h.tempDir('ept-web-test-');
+const ownFiles = h.pageUrl.slice(0, h.pageUrl.lastIndexOf('/') + 1);
+let browser;
+
+function write(name, bytes) {
+  const file = path.join(work, name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+// eptable's message for a failure, as the page shows it: without "eptable: " and the newline.
+function cliMessage(bytes) {
+  return h.latin(bytes).replace(/^eptable: /, '').replace(/\n$/, '');
+}
+
+async function withPage(body, url) {
+  const driver = await h.PageDriver.open(browser, url);
+  try {
+    await body(driver);
+    assert.deepEqual(driver.errors, [], 'the page reported errors');
+  } finally {
+    const prefix = url ? url.slice(0, url.lastIndexOf('/') + 1) : ownFiles;
+    const foreign = h.foreignRequests(driver.requests, prefix);
+    await driver.close();
+    assert.deepEqual(foreign, [], 'requests beyond the page\'s own files');
+  }
+}
+
+before(async () => {
+  for (const file of [path.join(h.pageDir, 'index.html'), h.eptable, h.chartReference]) {
+    assert.ok(fs.existsSync(file), `${file} is missing: build it first (scripts/test does)`);
+  }
+  browser = await h.launchBrowser();
+});
+
+after(async () => {
+  if (browser) await h.closeBrowser(browser);
+  fs.rmSync(work, {recursive: true, force: true});
+});
+
+// A --prefer file for a list: some of its lines as they stand (a name at its address) and
+// some bare names (a name wherever it stands).
+function preferFileOf(listBytes) {
+  const lines = h.latin(listBytes).split(/\r?\n/).filter((l) => l.startsWith('='));
+  const chosen = lines.filter((_, i) => i % 4 === 1);
+  const bare = lines.filter((_, i) => i % 9 === 2).map((l) => l.slice(1).split(/[\s]/)[0]);
+  return Buffer.from(windows1252Bytes([...chosen, ...bare].join('\r\n') + '\r\n'));
+}
+
+const windows1252Bytes = h.windows1252Bytes;
+
+const shapes = [
+  ['shared.a', lists.sharedAddresses],
+  ['repeated.a', lists.repeatedNames],
+  ['caret.a', lists.caretNames],
+  ['high.a', lists.highBytes],
+  ['cap.a', lists.atSizeCap],
+];
+
+const optionSets = [
+  {label: 'first', page: {pick: 'first'}, cli: ['--pick', 'first']},
+  {label: 'last', page: {pick: 'last'}, cli: ['--pick', 'last']},
+  {label: 'prefer', page: {prefer: true}, cli: ['--prefer', 'PREFER']},
+  {label: 'header 49', page: {header: 49}, cli: ['--header', '49']},
+];
+
+describe('building', () => {
+  test('the downloaded table is the one eptable build writes', async () => {
+    await withPage(async (page) => {
+      for (const [name, make] of shapes) {
+        const listBytes = make();
+        write(name, listBytes);
+        const preferName = name.replace('.a', '.prefer');
+        write(preferName, preferFileOf(listBytes));
+        await page.openList(path.join(work, name));
+        for (const set of optionSets) {
+          const what = `${name} with ${set.label}`;
+          await page.setOptions({...set.page,
+            prefer: set.page.prefer ? path.join(work, preferName) : null});
+          await page.build();
+          const download = await page.downloadTable();
+          const table = name.replace('.a', '.hp');
+          const args = set.cli.map((a) => (a === 'PREFER' ? preferName : a));
+          const cli = h.eptableCommand(['build', name, '-o', 'cli.hp', ...args], work);
+          assert.equal(cli.status, 0, `${what}: ${cli.stderr}`);
+          assert.equal(download.name, table, what);
+          assert.ok(download.bytes.equals(fs.readFileSync(path.join(work, 'cli.hp'))),
+              `${what}: the tables differ`);
+          const reports = `${await page.text('#information')}\n${await page.text('#summary')}\n`;
+          assert.equal(reports, h.latin(cli.stdout), `${what}: the reports differ`);
+        }
+      }
+    });
+  });
+
+  test('a table over the size cap is refused with the message of eptable', async () => {
+    await withPage(async (page) => {
+      write('over.a', lists.overSizeCap());
+      await page.openList(path.join(work, 'over.a'));
+      await page.build();
+      const cli = h.eptableCommand(['build', 'over.a', '-o', 'over.hp'], work);
+      assert.equal(cli.status, 1);
+      assert.match(cliMessage(cli.stderr), /1048576 nibbles/);
+      assert.equal(await page.text('#build-error'), cliMessage(cli.stderr));
+      assert.equal(await page.visible('#table-download'), false);
+    });
+  });
+
+  test('a long build shows its steps in order and leaves the page responsive', async () => {
+    write('long.a', lists.atSizeCap());
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'long.a'));
+      const seen = await page.page.evaluate(() => new Promise((resolve) => {
+        const steps = [];
+        let ticks = 0;
+        const step = document.getElementById('build-step');
+        const observer = new MutationObserver(() => steps.push(step.textContent));
+        observer.observe(step, {childList: true, characterData: true, subtree: true});
+        const timer = setInterval(() => ++ticks, 5);
+        document.addEventListener('ept:built', () => {
+          clearInterval(timer);
+          observer.disconnect();
+          steps.push(step.textContent);  // the observer reports the last change too late
+          resolve({steps, ticks});
+        }, {once: true});
+        document.getElementById('build').click();
+      }));
+      const names = [...new Set(seen.steps.map((s) => s.replace(/ \d+%$/, '')))];
+      assert.deepEqual(names, ['load list', 'sort lists', 'write header', 'write dummy pointers',
+        'write database', 'write adr index', 'write crc index', 'built']);
+      assert.ok(seen.steps.some((s) => /^write adr index \d+%$/.test(s)), 'no share of a step');
+      assert.ok(seen.ticks >= 2, `the page's timers ran ${seen.ticks} times during the build`);
+    });
+  });
+
+  test('shared addresses: the rows, a changed choice, and the choices file', async () => {
+    await withPage(async (page) => {
+      const listBytes = lists.sharedAddresses(7);
+      write('choose.a', listBytes);
+      await page.openList(path.join(work, 'choose.a'));
+      await page.setOptions({pick: 'first'});
+      await page.build();
+      const reference = JSON.parse(
+          h.runEptable([h.chartReference, path.join(work, 'choose.a')], work).stdout);
+
+      // One row per shared address, in address order, its names in the dialog's order.
+      const rows = await page.page.$$eval('#shared tbody tr', (trs) => trs.map((tr) => ({
+        adr: tr.cells[0].textContent,
+        names: Array.from(tr.querySelectorAll('option'), (o) => o.textContent),
+        value: tr.querySelector('select').value,
+      })));
+      assert.equal(rows.length, reference.dialogs.length);
+      const addressesOf = new Map();
+      for (const line of h.latin(listBytes).split('\n').filter((l) => l.startsWith('='))) {
+        const [first, , third] = line.split(/\s+/);
+        const key = first.slice(1);
+        if (!addressesOf.has(key)) addressesOf.set(key, new Set());
+        addressesOf.get(key).add(third.slice(1).toUpperCase());
+      }
+      let previous = '';
+      rows.forEach((row, k) => {
+        const expected = reference.dialogs[k].map((n) => h.latin(Buffer.from(n, 'hex')));
+        assert.deepEqual(row.names.map((n) => n.replace(/ {2}\(by rule\)$/, '')), expected);
+        assert.equal(row.value, '0');
+        assert.ok(row.adr > previous, 'rows in address order');
+        previous = row.adr;
+        for (const name of expected) assert.ok(addressesOf.get(name).has(row.adr), name);
+      });
+
+      // Changing rows builds again; the choices file gives eptable the same table.
+      const firstTable = (await page.downloadTable()).bytes;
+      for (const k of [0, 3, rows.length - 1]) {
+        const choice = String(rows[k].names.length - 1);
+        await page.after('builds', () =>
+          page.page.select(`#shared tbody tr:nth-child(${k + 1}) select`, choice));
+      }
+      const changed = (await page.downloadTable()).bytes;
+      assert.ok(!changed.equals(firstTable), 'a changed choice changes the table');
+      const choices = await page.download(() => page.page.click('#choices-download'));
+      assert.equal(choices.name, 'choose.choices.txt');
+      write('choices.txt', choices.bytes);
+      const cli = h.eptableCommand(
+          ['build', 'choose.a', '-o', 'chosen.hp', '--prefer', 'choices.txt', '-q'], work);
+      assert.equal(cli.status, 0, h.latin(cli.stderr));
+      assert.ok(changed.equals(fs.readFileSync(path.join(work, 'chosen.hp'))));
+    });
+  });
+});
+
+describe('bad lines', () => {
+  const badList = Buffer.concat([
+    Buffer.from('* a comment, then entries\n'),
+    lists.entryLine(Buffer.from('GOOD'), '#12345'),
+    lists.entryLine(Buffer.from('NOTHEX'), '#12G45'),
+    Buffer.from('not an entry\r\n'),
+    lists.entryLine(Buffer.from('WIDE'), '#1000000'),
+    lists.entryLine(Buffer.from('CARETWIDE'), '#FFFFFFFFF'),
+    lists.entryLine(Buffer.from([0x4e, 0xe9, 0x81]), '#Z12'),
+    lists.entryLine(Buffer.from('FINE'), '#FFFFF'),
+    lists.entryLine(Buffer.from('^CARET'), '#1234567'),
+    lists.entryLine(Buffer.from('ALSOWIDE'), '$123456'),
+  ]);
+
+  // eptable names one bad line a run; the list without it names the next.
+  function cliBadLines(name, extra) {
+    let bytes = fs.readFileSync(path.join(work, name));
+    const messages = [];
+    for (let round = 0; round < 20; ++round) {
+      write('round.a', bytes);
+      const cli = h.eptableCommand(['build', 'round.a', '-o', 'round.hp', '-q', ...extra], work);
+      if (cli.status === 0) return messages;
+      const message = cliMessage(cli.stderr.subarray(cli.stderr.lastIndexOf('eptable: ')));
+      const line = Number(/^round\.a:(\d+): /.exec(message)[1]);
+      messages.push(message.replace(/^round\.a/, name));
+      // The bad line becomes a comment, so the lines keep their numbers.
+      const lines = h.latin(bytes).split('\n');
+      lines[line - 1] = '* gone';
+      bytes = Buffer.from(windows1252Bytes(lines.join('\n')));
+    }
+    throw new Error('eptable kept failing');
+  }
+
+  test('every line the build cannot read, named as eptable names it', async () => {
+    write('bad.a', badList);
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'bad.a'));
+      await page.build();
+      const shown = await page.page.$$eval('#bad-lines button', (bs) =>
+        bs.map((b) => ({text: b.textContent, line: Number(b.dataset.line)})));
+      assert.deepEqual(shown.map((b) => b.text), cliBadLines('bad.a', []));
+      assert.equal(await page.visible('#table-download'), false);
+
+      // Choosing one puts the cursor on its line of the pane.
+      for (const [k, item] of shown.entries()) {
+        await page.page.click(`#bad-lines li:nth-child(${k + 1}) button`);
+        const at = await page.page.$eval('#pane', (p) => ({
+          line: p.value.slice(0, p.selectionStart).split('\n').length,
+          text: p.value.slice(p.selectionStart, p.selectionEnd),
+          focused: document.activeElement === p,
+        }));
+        assert.equal(at.line, item.line);
+        assert.ok(at.focused);
+        const fileLine = Number(/^bad\.a:(\d+): /.exec(item.text)[1]);
+        assert.equal(at.text, h.latin(badList).split(/\r?\n/)[fileLine - 1]);
+      }
+    });
+  });
+
+  test('leaving out the lines out of range: the warnings and the rest as eptable', async () => {
+    write('bad.a', badList);
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'bad.a'));
+      await page.setOptions({skip: true});
+      await page.build();
+      const warnings = await page.page.$$eval('#skipped li', (ls) => ls.map((l) => l.textContent));
+      const cli = h.eptableCommand(['build', 'bad.a', '-o', 'x.hp', '--skip-out-of-range'], work);
+      const cliWarnings = h.latin(cli.stderr).split('\n')
+          .filter((l) => l.startsWith('eptable: warning: ')).map((l) => l.slice(9));
+      assert.ok(cliWarnings.length >= 3);
+      assert.deepEqual(warnings, cliWarnings);
+      const bad = await page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent));
+      assert.deepEqual(bad, cliBadLines('bad.a', ['--skip-out-of-range']));
+    });
+  });
+
+  test('an edited pane names its own lines', async () => {
+    write('good.a', lists.caretNames(11));
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'good.a'));
+      await page.page.focus('#pane');
+      await page.page.keyboard.down('Control');
+      await page.page.keyboard.press('End');
+      await page.page.keyboard.up('Control');
+      await page.page.keyboard.type('=TYPED EQU #XYZ');
+      const lines = (await page.value('#pane')).split('\n').length;
+      await page.build();
+      assert.deepEqual(
+          await page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent)),
+          [`good.a (edited):${lines}: XYZ is Not an hex value`]);
+    });
+  });
+});
+
+describe('opening a list', () => {
+  test('the load filter keeps the entry lines, bytes unchanged, by picker and by drop',
+      async () => {
+        const bytes = Buffer.concat([
+          Buffer.from('=ONE EQU #00001\r=TWO\tEQU\t#00002   trailing note  \n'),
+          Buffer.from('\n  =NOT EQU #3\n* comment\r\n=CTRL EQU #4 \x01note\r\n'),
+          Buffer.from([0x3d, 0x80, 0x81, 0x8d, 0xa0, 0xff, 0x20, 0x45, 0x20, 0x23, 0x35, 0x0a]),
+          Buffer.from('=LAST EQU #6\x00=AFTER EQU #7\n'),
+        ]);
+        const kept = Buffer.concat([
+          Buffer.from('=ONE EQU #00001\r\n=TWO\tEQU\t#00002   trailing note  \r\n'),
+          Buffer.from('=CTRL EQU #4 \x01note\r\n'),
+          Buffer.from([0x3d, 0x80, 0x81, 0x8d, 0xa0, 0xff, 0x20, 0x45, 0x20, 0x23, 0x35, 0x0d,
+            0x0a]),
+          Buffer.from('=LAST EQU #6\r\n'),
+        ]);
+        write('filter.a', bytes);
+        write('kept.a', kept);
+        await withPage(async (page) => {
+          await page.openList(path.join(work, 'filter.a'));
+          const expected = h.latin(kept).replace(/\r\n/g, '\n');
+          assert.equal(await page.value('#pane'), expected);
+          // The pane's glyphs give back the bytes: the table is that of the kept lines.
+          await page.build();
+          const table = (await page.downloadTable()).bytes;
+          assert.equal(h.eptableCommand(['build', 'kept.a', '-o', 'kept.hp', '-q'], work).status,
+              0);
+          assert.ok(table.equals(fs.readFileSync(path.join(work, 'kept.hp'))));
+
+          await page.page.$eval('#pane', (p) => {
+            p.value = '';
+          });
+          await page.after('loads', () => page.page.evaluate((data) => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([Uint8Array.from(data)], 'dropped.a'));
+            document.getElementById('list-drop').dispatchEvent(
+                new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+          }, Array.from(bytes)));
+          assert.equal(await page.value('#pane'), expected);
+          assert.equal(await page.text('#list-name'), 'dropped.a');
+        });
+      });
+});
+
+describe('opening a table', () => {
+  test('a broken table names the rule eptable check names', async () => {
+    const listBytes = lists.highBytes(21);
+    write('t.a', listBytes);
+    assert.equal(h.eptableCommand(['build', 't.a', '-o', 't.hp', '-q'], work).status, 0);
+    const good = fs.readFileSync(path.join(work, 't.hp'));
+    const variants = [['sound.hp', good], ['short.hp', good.subarray(0, good.length - 1)],
+      ['empty.hp', Buffer.alloc(0)], ['long.hp', Buffer.concat([good, Buffer.from([0])])]];
+    const r = lists.random(99);
+    for (const offset of [0, 5, 8, 9, 11, 13, 14, 20, 300, 330, 700, good.length - 40,
+      good.length - 2, good.length - 1]) {
+      const bytes = Buffer.from(good);
+      bytes[offset] ^= 1 + Math.floor(r() * 255);
+      variants.push([`flip${offset}.hp`, bytes]);
+    }
+    const swapped = Buffer.from(good);  // two records' bytes exchanged
+    swapped.copy(swapped, good.length - 30, good.length - 60, good.length - 50);
+    variants.push(['swapped.hp', swapped]);
+    const rules = new Set();
+    await withPage(async (page) => {
+      for (const [name, bytes] of variants) {
+        write(name, bytes);
+        await page.openTable(path.join(work, name));
+        const cli = h.eptableCommand(['check', name], work);
+        const expected = cli.status === 0 ? h.latin(cli.stdout).replace(/\n$/, '')
+                                          : cliMessage(cli.stderr);
+        assert.equal(await page.text('#check'), expected, name);
+        const rule = /\(rule ([a-z-]+)\)/.exec(expected);
+        if (rule) rules.add(rule[1]);
+        assert.equal(await page.visible('#lookup-box'), cli.status === 0, name);
+      }
+    });
+    assert.ok(rules.size >= 5, `only the rules ${[...rules]}`);
+  });
+
+  test('look-ups, the list and the summary answer as getnam, getadr, names, dump, stats',
+      async () => {
+        const listBytes = Buffer.concat([lists.highBytes(31), lists.caretNames(32)]);
+        write('look.a', listBytes);
+        assert.equal(h.eptableCommand(['build', 'look.a', '-o', 'look.hp', '-q'], work).status,
+            0);
+        const dump = h.eptableCommand(['dump', 'look.hp'], work).stdout;
+        const records = h.latin(dump).split('\r\n').filter((l) => l).map((l) => l.split(' '));
+        const queries = [
+          '', '0', 'A', '^', '#', '#3', '12345', '#FFFFF', '0000A', '123456', 'XYZ', 'DUP',
+          'ZZZZZZZZZZ', '\u00e9', '\u20ac', '\u0081',
+          ...records.filter((_, i) => i % 23 === 0).map((r) => r[0].slice(1)),
+          ...records.filter((_, i) => i % 29 === 0).map((r) => r[2].slice(2)),
+          ...records.filter((_, i) => i % 31 === 0).map((r) => r[0].slice(1, 3)),
+        ];
+        await withPage(async (page) => {
+          await page.openTable(path.join(work, 'look.hp'));
+          const check = h.eptableCommand(['check', 'look.hp'], work);
+          assert.equal(await page.text('#check'), h.latin(check.stdout).replace(/\n$/, ''));
+          const stats = h.eptableCommand(['stats', 'look.hp'], work);
+          assert.equal(`${await page.text('#table-summary')}\n`, h.latin(stats.stdout));
+
+          for (const [i, query] of queries.entries()) {
+            const typed = i < 4;  // the first few typed key by key, the rest pasted
+            await page.after('lookups', async () => {
+              if (typed) {
+                await page.page.click('#query', {clickCount: 3});
+                await page.page.keyboard.press('Backspace');
+                if (query) await page.page.type('#query', query);
+                else await page.page.$eval('#query', (q) => q.dispatchEvent(new Event('input')));
+              } else {
+                await page.page.$eval('#query', (q, v) => {
+                  q.value = v;
+                  q.dispatchEvent(new Event('input'));
+                }, query);
+              }
+            });
+            await page.page.waitForFunction((v) => document.getElementById('query').value === v,
+                {}, query);
+            await page.page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
+            const bytes = Buffer.from(windows1252Bytes(query));
+            const answers = (cmd) => {
+              const cli = h.eptableCommand([cmd, 'look.hp', '--', bytes], work);
+              return cli.status === 0 ? h.latin(cli.stdout).replace(/\n$/, '')
+                                      : cliMessage(cli.stderr);
+            };
+            if (query !== '') {
+              assert.equal(await page.text('#getnam'), answers('getnam'), `getnam ${query}`);
+              assert.equal(await page.text('#getadr'), answers('getadr'), `getadr ${query}`);
+            }
+            const names = h.eptableCommand(['names', 'look.hp', '--', bytes], work);
+            const expected = names.status === 0 ? h.latin(names.stdout) : cliMessage(names.stderr);
+            assert.equal(await page.text('#names'), expected, `names ${query}`);
+          }
+
+          const list = await page.download(() => page.page.click('#list-download'));
+          assert.equal(list.name, 'look.a');
+          assert.ok(list.bytes.equals(dump));
+        });
+      });
+});
+
+describe('charts and the crc browser', () => {
+  // The classic desktop colours that stand in for the system colours 0..16.
+  const system = [[192, 192, 192], [0, 128, 128], [0, 0, 128], [128, 128, 128], [192, 192, 192],
+    [255, 255, 255], [0, 0, 0], [0, 0, 0], [0, 0, 0], [255, 255, 255], [192, 192, 192],
+    [192, 192, 192], [128, 128, 128], [0, 0, 128], [255, 255, 255], [192, 192, 192],
+    [128, 128, 128]];
+
+  function expectedImages(reference) {
+    const scatter = Buffer.alloc(449 * 183 * 4, 255);
+    for (const [x, y] of reference.scatter) scatter.fill(0, (y * 449 + x) * 4, (y * 449 + x) * 4 + 3);
+    const histogram = Buffer.alloc(449 * 137 * 4, 255);
+    for (const [x1, y1, x2, y2, c] of reference.rects) {
+      const [s, ...rgb] = reference.colors[c];
+      const color = s >= 0 ? system[s] : rgb;
+      for (let y = Math.min(y1, y2); y < Math.max(y1, y2); ++y) {
+        for (let x = Math.min(x1, x2); x < Math.max(x1, x2); ++x) {
+          histogram.set(color, (y * 449 + x) * 4);
+        }
+      }
+    }
+    return {scatter, histogram};
+  }
+
+  async function canvas(page, id) {
+    return Buffer.from(await page.page.$eval(`#${id}`, (c) => {
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let text = '';
+      for (let i = 0; i < data.length; ++i) text += String.fromCharCode(data[i]);
+      return btoa(text);
+    }), 'base64');
+  }
+
+  for (const [name, make] of [['charts1.a', () => lists.sharedAddresses(41)],
+    ['charts2.a', () => Buffer.concat([lists.highBytes(42), lists.caretNames(43)])]]) {
+    test(`the canvases hold the core's pixels (${name})`, async () => {
+      write(name, make());
+      const reference = JSON.parse(
+          h.runEptable([h.chartReference, path.join(work, name)], work).stdout);
+      assert.ok(reference.scatter.length > 100);
+      const expected = expectedImages(reference);
+      await withPage(async (page) => {
+        await page.openList(path.join(work, name));
+        await page.build();
+        assert.ok((await canvas(page, 'scatter')).equals(expected.scatter), 'scatter');
+        assert.ok((await canvas(page, 'histogram')).equals(expected.histogram), 'histogram');
+
+        // The browser lists the names under a hash value as the build filed them.
+        for (const crc of [0, 1, 17, 64, 65, 100, 127]) {
+          await page.after('browses', () =>
+            page.page.select('#crc-values', String(crc)));
+          const shown = await page.value('#crc-names');
+          const names = reference.crc[crc].map((n) => h.latin(Buffer.from(n, 'hex')));
+          assert.equal(shown, names.join('\n'), `hash ${crc}`);
+        }
+      });
+    });
+  }
+});
+
+describe('served on 127.0.0.1', () => {
+  test('scripts/serve-web serves the page, which asks for its own files only', async () => {
+    const server = spawn(path.join(h.root, 'scripts', 'serve-web'), ['0'],
+        {stdio: ['ignore', 'pipe', 'ignore']});
+    try {
+      const url = await new Promise((resolve, reject) => {
+        let text = '';
+        server.stdout.on('data', (d) => {
+          text += d;
+          const found = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+          if (found) resolve(found[1]);
+        });
+        server.on('exit', () => reject(new Error('serve-web ended: ' + text)));
+      });
+      write('served.a', lists.repeatedNames(51));
+      await withPage(async (page) => {
+        await page.openList(path.join(work, 'served.a'));
+        await page.build();
+        const table = (await page.downloadTable()).bytes;
+        h.eptableCommand(['build', 'served.a', '-o', 'served.hp', '-q'], work);
+        assert.ok(table.equals(fs.readFileSync(path.join(work, 'served.hp'))));
+        const own = page.requests.filter((u) => u.startsWith(url)).map((u) => u.slice(url.length));
+        assert.deepEqual(own.sort(), ['app.js', 'eptable.js', 'index.html', 'style.css',
+          'worker.js']);
+      }, url + 'index.html');
+    } finally {
+      server.kill();
+    }
+  });
+});
+
+describe('the real list', () => {
+  const real = path.join(sharedData, 'SUPROM39.A');
+  test('SUPROM39.A without its wide lines, and a screenshot',
+      {skip: fs.existsSync(real) ? false : `${real} is not there`}, async () => {
+        const copy = write('SUPROM39.A', fs.readFileSync(real));
+        await withPage(async (page) => {
+          await page.page.setViewport({width: 1240, height: 900});
+          await page.openList(copy);
+          await page.setOptions({skip: true});
+          await page.build();
+          const table = await page.downloadTable();
+          const cli = h.eptableCommand(
+              ['build', 'SUPROM39.A', '-o', 'suprom.hp', '--skip-out-of-range'], work);
+          assert.equal(cli.status, 0);
+          assert.equal(table.name, 'SUPROM39.hp');
+          assert.ok(table.bytes.equals(fs.readFileSync(path.join(work, 'suprom.hp'))));
+          const warnings = await page.page.$$eval('#skipped li', (ls) => ls.map((l) => l.textContent));
+          assert.deepEqual(warnings, h.latin(cli.stderr).split('\n').filter((l) => l)
+              .map((l) => l.replace(/^eptable: /, '')));
+          await page.page.select('#crc-values', '41');
+          await page.page.waitForFunction(() => document.getElementById('crc-names').value !== '');
+          const shots = path.join(h.root, 'build', 'screenshots');
+          fs.mkdirSync(shots, {recursive: true});
+          await page.page.screenshot({path: path.join(shots, 'web.png'), fullPage: true});
+        });
+      });
+});
