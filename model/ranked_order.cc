@@ -1,6 +1,7 @@
 #include "model/ranked_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "model/name_order.h"
@@ -67,21 +68,6 @@ struct TRankedSort {
   }
 };
 
-// Sorts keys[] stably by their bits shift..shift+bits-1, through `spare` (the same size); the
-// result is in keys[]. Returns false, with nothing moved, when every key has the same digit.
-template <typename T, typename DigitOf>
-bool RadixPass(std::vector<T>& keys, std::vector<T>& spare, int buckets, DigitOf digitOf) {
-  std::vector<std::uint32_t> count(static_cast<size_t>(buckets) + 1, 0);
-  for (const T& k : keys) ++count[digitOf(k) + 1];
-  for (std::uint32_t c : count) {
-    if (c == keys.size()) return false;
-  }
-  for (int b = 0; b < buckets; ++b) count[b + 1] += count[b];
-  for (const T& k : keys) spare[count[digitOf(k)]++] = k;
-  keys.swap(spare);
-  return true;
-}
-
 // The ranks of elements already in their order: `same(x, y)` says whether two neighbours are
 // equal in it.
 template <typename T, typename IndexOfT, typename Same>
@@ -120,6 +106,52 @@ struct TPrefixed {
   std::uint32_t index;
 };
 
+// Below this many elements one comparison sort is quicker than spreading them over buckets.
+constexpr size_t kBucketsFrom = 512;
+constexpr int kBucketBits = 11;
+
+// Sorts keys[] with `before`, which orders prefixes as numbers first: the keys are spread over
+// buckets by the highest kBucketBits bits that any prefix has, and each bucket sorted alone.
+template <typename Before>
+void BucketSortPrefixes(std::vector<TPrefixed>& keys, Before before) {
+  std::uint64_t any = 0;
+  for (const TPrefixed& k : keys) any |= k.prefix;
+  const int shift = std::max(0, static_cast<int>(std::bit_width(any)) - kBucketBits);
+  std::vector<std::uint32_t> start((size_t{1} << kBucketBits) + 1, 0);
+  for (const TPrefixed& k : keys) ++start[(k.prefix >> shift) + 1];
+  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+  std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+  std::vector<TPrefixed> spread(keys.size());
+  for (const TPrefixed& k : keys) spread[next[k.prefix >> shift]++] = k;
+  for (size_t b = 0; b + 1 < start.size(); ++b) {
+    if (start[b + 1] - start[b] > 1) {
+      std::sort(spread.begin() + start[b], spread.begin() + start[b + 1], before);
+    }
+  }
+  keys.swap(spread);
+}
+
+// The ranks of elements by a 64-bit prefix of their key: where two prefixes differ they order
+// as the elements do; where they are equal `compare(x, y)`, three-way on element indices,
+// decides.
+template <typename Compare>
+TRankedOrder RankByPrefix(std::vector<TPrefixed>& keys, Compare compare) {
+  const auto before = [&compare](const TPrefixed& x, const TPrefixed& y) {
+    if (x.prefix != y.prefix) return x.prefix < y.prefix;
+    return compare(x.index, y.index) < 0;
+  };
+  if (keys.size() < kBucketsFrom) {
+    std::sort(keys.begin(), keys.end(), before);
+  } else {
+    BucketSortPrefixes(keys, before);
+  }
+  return RankSorted(
+      keys, [](const TPrefixed& k) { return k.index; },
+      [&compare](const TPrefixed& x, const TPrefixed& y) {
+        return x.prefix == y.prefix && compare(x.index, y.index) == 0;
+      });
+}
+
 }  // namespace
 
 void TRankedOrder::KeysInIndexOrder(std::vector<TRankedKey>& keys) const {
@@ -136,58 +168,35 @@ void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
 }
 
 TRankedOrder RankNames(const std::vector<std::string_view>& names) {
-  const size_t n = names.size();
-  std::vector<TPrefixed> keys(n);
-  std::vector<TPrefixed> spare(n);
-  for (size_t i = 0; i < n; ++i) keys[i] = {NamePrefix(names[i]), static_cast<std::uint32_t>(i)};
-  for (int shift = 0; shift < 64; shift += 8) {
-    RadixPass(keys, spare, 256, [shift](const TPrefixed& k) { return (k.prefix >> shift) & 255; });
+  std::vector<TPrefixed> keys(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    keys[i] = {NamePrefix(names[i]), static_cast<std::uint32_t>(i)};
   }
-  // Names that share their first 8 bytes are put in order by all their bytes.
-  const auto byName = [&names](const TPrefixed& x, const TPrefixed& y) {
-    return CompareNameBytes(names[x.index], names[y.index]) < 0;
-  };
-  for (size_t k = 0; k < n;) {
-    size_t end = k + 1;
-    while (end < n && keys[end].prefix == keys[k].prefix) ++end;
-    if (end - k > 1) std::sort(keys.begin() + k, keys.begin() + end, byName);
-    k = end;
-  }
-  return RankSorted(
-      keys, [](const TPrefixed& k) { return k.index; },
-      [&names](const TPrefixed& x, const TPrefixed& y) {
-        return x.prefix == y.prefix && CompareNameBytes(names[x.index], names[y.index]) == 0;
-      });
+  return RankByPrefix(keys, [&names](std::uint32_t x, std::uint32_t y) {
+    return CompareNameBytes(names[x], names[y]);
+  });
 }
 
-TRankedOrder RankLenNames(const std::vector<std::string_view>& names, const TRankedOrder& byName) {
-  // The name order, stably by length: (length, name) order.
-  size_t longest = 0;
-  for (std::string_view name : names) longest = std::max(longest, name.size());
-  std::vector<TRankedKey> keys = byName.sorted;
-  std::vector<TRankedKey> spare(keys.size());
-  RadixPass(keys, spare, static_cast<int>(longest) + 1,
-            [&names](TRankedKey k) { return names[IndexOf(k)].size(); });
-  return RankSorted(
-      keys, [](TRankedKey k) { return IndexOf(k); },
-      [&names](TRankedKey x, TRankedKey y) {
-        return RankOf(x) == RankOf(y) && names[IndexOf(x)].size() == names[IndexOf(y)].size();
-      });
+TRankedOrder RankLenNames(const std::vector<std::string_view>& names) {
+  // The length in the top byte, then the name's first 7 bytes. Names of 255 bytes or more
+  // share one prefix and are told apart by the comparison alone.
+  std::vector<TPrefixed> keys(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::uint64_t length = std::min<size_t>(names[i].size(), 255);
+    const std::uint64_t prefix = length == 255 ? 0 : NamePrefix(names[i]) >> 8;
+    keys[i] = {length << 56 | prefix, static_cast<std::uint32_t>(i)};
+  }
+  return RankByPrefix(keys, [&names](std::uint32_t x, std::uint32_t y) {
+    return CompareLenNameBytes(names[x], names[y]);
+  });
 }
 
 TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses) {
-  const size_t n = addresses.size();
-  std::vector<TRankedKey> keys(n);
-  std::vector<TRankedKey> spare(n);
-  for (size_t i = 0; i < n; ++i) {
-    keys[i] =
-        MakeRankedKey(static_cast<std::uint32_t>(addresses[i]), static_cast<std::uint32_t>(i));
+  std::vector<TPrefixed> keys(addresses.size());
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    keys[i] = {static_cast<std::uint32_t>(addresses[i]), static_cast<std::uint32_t>(i)};
   }
-  RadixPass(keys, spare, 1024, [](TRankedKey k) { return (k >> 32) & 1023; });
-  RadixPass(keys, spare, 1024, [](TRankedKey k) { return (k >> 42) & 1023; });
-  return RankSorted(
-      keys, [](TRankedKey k) { return IndexOf(k); },
-      [](TRankedKey x, TRankedKey y) { return RankOf(x) == RankOf(y); });
+  return RankByPrefix(keys, [](std::uint32_t, std::uint32_t) { return 0; });
 }
 
 }  // namespace ept

@@ -50,10 +50,13 @@ void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
 /// The name order (CompareNames) of `names`.
 TRankedOrder RankNames(const std::vector<std::string_view>& names);
 
-/// The (length, name) order (CompareLenName) of the same names, from their name order.
-TRankedOrder RankLenNames(const std::vector<std::string_view>& names, const TRankedOrder& byName);
+/// The (length, name) order (CompareLenName) of `names`.
+TRankedOrder RankLenNames(const std::vector<std::string_view>& names);
 
-/// The order of the addresses (CompareAdr). REQUIRES: every address lies in 0..0xFFFFF.
+/// The highest address RankAddresses takes: up to it, CompareAdr is an order.
+inline constexpr std::int32_t kMaxRankedAddress = 0xFFFFF;
+
+/// The order of the addresses (CompareAdr). REQUIRES: every address lies in 0..kMaxRankedAddress.
 TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses);
 
 }  // namespace ept

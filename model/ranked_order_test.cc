@@ -85,7 +85,7 @@ void ExpectSameAsLiteral(const TRandomArray& r, int round) {
   const auto names = [&](int x, int y) { return CompareNameBytes(views[x], views[y]); };
   ASSERT_EQ(Ranked(byName), Literal(n, names)) << "names, round " << round << ", n " << n;
   const auto lenNames = [&](int x, int y) { return CompareLenNameBytes(views[x], views[y]); };
-  ASSERT_EQ(Ranked(RankLenNames(views, byName)), Literal(n, lenNames))
+  ASSERT_EQ(Ranked(RankLenNames(views)), Literal(n, lenNames))
       << "lengths and names, round " << round << ", n " << n;
   const auto addresses = [&](int x, int y) { return r.addresses[x] - r.addresses[y]; };
   ASSERT_EQ(Ranked(RankAddresses(r.addresses)), Literal(n, addresses))
@@ -118,8 +118,12 @@ TEST(RankedOrderTest, RanksAreDenseAndDescribeTheSortedKeys) {
   std::vector<std::uint32_t> sortedIndices;
   for (TRankedKey k : order.sorted) sortedIndices.push_back(IndexOf(k));
   EXPECT_EQ(sortedIndices, (std::vector<std::uint32_t>{3, 1, 4, 0, 2}));
-  const TRankedOrder byLength = RankLenNames(names, order);
+  const TRankedOrder byLength = RankLenNames(names);
   EXPECT_EQ(byLength.rankOfIndex, (std::vector<std::uint32_t>{2, 1, 2, 0, 3}));
+  // Lengths of 255 bytes and more are told apart by the comparison, not by the key.
+  const std::string b300(300, 'B'), a400(400, 'A'), b255(255, 'B'), a254(254, 'A');
+  EXPECT_EQ(RankLenNames({b300, a400, b255, a254, b300}).rankOfIndex,
+            (std::vector<std::uint32_t>{2, 3, 1, 0, 2}));
   EXPECT_EQ(RankAddresses({5, 0xFFFFF, 5, 0}).rankOfIndex,
             (std::vector<std::uint32_t>{1, 2, 1, 0}));
 }

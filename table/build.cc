@@ -1,11 +1,11 @@
 #include "table/build.h"
 
-#include <array>
 #include <cctype>
+#include <utility>
 
+#include "model/entry_order.h"
 #include "model/exception.h"
 #include "model/file_io.h"
-#include "model/ranked_order.h"
 #include "nibble/nibble_field.h"
 #include "table/layout.h"
 #include "table/shared_addresses.h"
@@ -52,65 +52,6 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
   return nameBytes;
 }
 
-// Sorts `keys` as the quicksort sorts the elements they stand for and returns those elements
-// in that order.
-std::vector<Tentry*> SortRanked(const TRankedOrder& order, const std::vector<Tentry*>& entries) {
-  std::vector<TRankedKey> keys;
-  order.KeysInIndexOrder(keys);
-  QuickSortRanked(keys.data(), static_cast<int>(keys.size()), order.sorted.data(),
-                  order.firstOfRank.data(), order.RankCount());
-  std::vector<Tentry*> result(keys.size());
-  for (size_t k = 0; k < keys.size(); ++k) result[k] = entries[IndexOf(keys[k])];
-  return result;
-}
-
-// Sorts every crc table as QuickSortEntries does with CompareLenName. Each table is sorted on
-// ranks of its own, taken from the (length, name) order of all entries: equal names share a
-// crc, so the ties of a table are its own.
-void SortCrcTables(TCrcTables& crcTables, const TRankedOrder& byLenName,
-                   const std::vector<Tentry*>& entries) {
-  const size_t n = entries.size();
-  std::array<std::uint32_t, kCrcListCount> start{};  // where table k begins in the arrays
-  std::uint32_t total = 0;
-  for (int k = 0; k < kCrcListCount; ++k) {
-    start[static_cast<size_t>(k)] = total;
-    total += static_cast<std::uint32_t>(crcTables[k].size());
-  }
-  // Per table: its keys in rank order, where each rank begins (ranks + 1 places, at most the
-  // table's size + 1: table k's begin at start[k] + k), and the rank of each entry.
-  std::vector<TRankedKey> sorted(n);
-  std::vector<std::uint32_t> firstOfRank(n + kCrcListCount);
-  std::vector<std::uint32_t> rankOf(n);
-  std::array<std::uint32_t, kCrcListCount> filled{};
-  std::array<std::uint32_t, kCrcListCount> ranks{};
-  std::array<std::uint32_t, kCrcListCount> lastRank;
-  lastRank.fill(~std::uint32_t{0});
-  for (const TRankedKey key : byLenName.sorted) {
-    const std::uint32_t index = IndexOf(key);
-    const size_t k = static_cast<size_t>(entries[index]->crc);
-    if (RankOf(key) != lastRank[k]) {
-      lastRank[k] = RankOf(key);
-      firstOfRank[start[k] + k + ranks[k]++] = filled[k];
-    }
-    rankOf[index] = ranks[k] - 1;
-    sorted[start[k] + filled[k]++] = MakeRankedKey(ranks[k] - 1, index);
-  }
-  std::vector<TRankedKey> keys;
-  for (int c = 0; c < kCrcListCount; ++c) {
-    const size_t k = static_cast<size_t>(c);
-    std::vector<Tentry*>& table = crcTables[c];
-    firstOfRank[start[k] + k + ranks[k]] = filled[k];
-    keys.resize(table.size());
-    for (size_t j = 0; j < table.size(); ++j) {
-      const std::uint32_t index = static_cast<std::uint32_t>(table[j]->lineNo);
-      keys[j] = MakeRankedKey(rankOf[index], index);
-    }
-    QuickSortRanked(keys.data(), static_cast<int>(keys.size()), sorted.data() + start[k],
-                    firstOfRank.data() + start[k] + k, ranks[k]);
-    for (size_t j = 0; j < table.size(); ++j) table[j] = entries[IndexOf(keys[j])];
-  }
-}
-
 }  // namespace
 
 bool AddressFits(const Tentry& entry, std::string_view line) {
@@ -145,19 +86,14 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
   const std::int64_t objectNibbles = TableObjectNibbles(n, nameBytes);
   if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles, true);
 
-  // The three orders of QuickSortEntries with CompareNames, CompareLenName and CompareAdr,
-  // equal entries included, through ranks.
   host.ShowStep("sort lists");
-  std::vector<std::string_view> names(lines.size());
-  std::vector<std::int32_t> addresses(lines.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    names[i] = entries[i]->name.view();
-    addresses[i] = entries[i]->adr;
+  std::vector<Tentry*> byName = entries;
+  SortByName(byName, 0, n - 1);
+  for (int k = 0; k < kCrcListCount; ++k) {
+    SortByLenName(crcTables[k], 0, static_cast<int>(crcTables[k].size()) - 1);
   }
-  const TRankedOrder nameOrder = RankNames(names);
-  const std::vector<Tentry*> byName = SortRanked(nameOrder, entries);
-  SortCrcTables(crcTables, RankLenNames(names, nameOrder), entries);
-  std::vector<Tentry*> byAdr = SortRanked(RankAddresses(addresses), entries);
+  std::vector<Tentry*> byAdr = std::move(entries);
+  SortByAdr(byAdr, 0, n - 1);
   ResolveSharedAddresses(byAdr, host);
 
   std::string image = WriteTableImage(header, byName, byAdr, crcTables, host);
