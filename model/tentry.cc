@@ -29,7 +29,8 @@ TShortName::TShortName(std::string_view text) {
   std::memcpy(bytes_, text.data(), length_);
 }
 
-Tentry::Tentry(std::string_view line, int lineNo) : lineNo(lineNo) {
+Tentry::Tentry(std::string_view line, int lineNo, std::string_view* addressDigits)
+    : lineNo(lineNo) {
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   const auto skipWord = [end](const char* p) {
@@ -53,6 +54,7 @@ Tentry::Tentry(std::string_view line, int lineNo) : lineNo(lineNo) {
       wordEnd - word >= 2 ? std::string_view(word + 1, static_cast<size_t>(wordEnd - word - 1))
                           : std::string_view();
   adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(HexToInt64(digits)));
+  if (addressDigits != nullptr) *addressDigits = digits;
 
   if (IsCaretName(name)) adr = CaretAddress(adr);
   crc = NameHash(name.view());

@@ -21,6 +21,13 @@ std::string_view SignificantDigits(std::string_view digits) {
   return first == std::string_view::npos ? std::string_view() : digits.substr(first);
 }
 
+// AddressFits, given the digits of the line's address word.
+bool DigitsFit(const Tentry& entry, std::string_view digits) {
+  if (entry.adr < 0 || entry.adr > kMaxAddress) return false;
+  // Up to 8 digits the address is the word's value; beyond, Tentry kept its low 32 bits only.
+  return IsCaretName(entry.name) || SignificantDigits(digits).size() <= 8;
+}
+
 [[noreturn]] void ThrowAddressOutOfRange(const Tentry& entry, std::string_view line) {
   const std::string reason = AddressRangeFault(entry, line);
   throw Exception("Line " + std::to_string(entry.lineNo + 1) + ": " + reason, entry.lineNo, reason);
@@ -40,12 +47,13 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
   for (size_t i = 0; i < lines.size(); ++i) {
     const int lineNo = static_cast<int>(i);
     Tentry* entry;
+    std::string_view digits;
     try {
-      entry = &crcTables.Add(lines[i], lineNo);
+      entry = &crcTables.Add(lines[i], lineNo, &digits);
     } catch (const Exception& e) {
       throw Exception(e.what(), lineNo, e.what());
     }
-    if (!AddressFits(*entry, lines[i])) ThrowAddressOutOfRange(*entry, lines[i]);
+    if (!DigitsFit(*entry, digits)) ThrowAddressOutOfRange(*entry, lines[i]);
     entries[i] = entry;
     nameBytes += entry->name.length();
   }
@@ -55,9 +63,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
 }  // namespace
 
 bool AddressFits(const Tentry& entry, std::string_view line) {
-  if (entry.adr < 0 || entry.adr > kMaxAddress) return false;
-  // Up to 8 digits the address is the word's value; beyond, Tentry kept its low 32 bits only.
-  return IsCaretName(entry.name) || SignificantDigits(AddressDigits(line)).size() <= 8;
+  return DigitsFit(entry, AddressDigits(line));
 }
 
 std::string AddressRangeFault(const Tentry& entry, std::string_view line) {

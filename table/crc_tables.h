@@ -32,10 +32,10 @@ class TCrcTables {
     if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < n) NewBlock(n);
   }
   /// Makes the entry of a line, files it under its crc and returns it. Throws as Tentry does;
-  /// nothing is filed then.
-  Tentry& Add(std::string_view line, int lineNo) {
+  /// nothing is filed then. With `addressDigits`, stores there the digits of the address word.
+  Tentry& Add(std::string_view line, int lineNo, std::string_view* addressDigits = nullptr) {
     if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) NewBlock(kBlock);
-    Tentry& entry = blocks_.back().emplace_back(line, lineNo);
+    Tentry& entry = blocks_.back().emplace_back(line, lineNo, addressDigits);
     lists_[static_cast<size_t>(entry.crc)].push_back(&entry);
     ++count_;
     return entry;
