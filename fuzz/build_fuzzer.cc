@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ept::TRecordingHost again(ScriptedChooser(script));
     ept::TCrcTables moreTables;
     EPT_FUZZ_CHECK(ept::BuildTableImage(views.lines, again, moreTables) == stream.ToHPFileImage());
-    EPT_FUZZ_CHECK(again.dialogs == host.dialogs && again.slots.size() == host.slots.size());
+    EPT_FUZZ_CHECK(again.dialogs == host.dialogs &&
+                   again.addressSlots.size() == host.addressSlots.size());
   }
 
   std::string why;
