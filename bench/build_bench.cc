@@ -1,8 +1,10 @@
 // The stages of a build, each alone, and the whole build in process with the tests' recording
 // host (it keeps what the build reports, as a front end takes it in). Inputs (the benchmark
 // argument): 0 is the shared sample list without its lines whose address does not fit in 5 nibbles
-// (skipped when the file is absent); other values are made-up lists of that many entries with
-// 12-byte names, 24000 being close to the largest table there is.
+// (skipped when the file is absent); 1 and 2 are made-up lists of 24,000 entries with 12-byte
+// names, 1 with ties (4% shared addresses, 1% repeated names), 2 without; other values are
+// made-up lists of that many entries with 12-byte names (4% shared addresses), 24000 being
+// close to the largest table there is.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "model/entry_order.h"
 #include "model/exception.h"
 #include "model/file_io.h"
+#include "model/number_format.h"
 #include "table/build.h"
 #include "table/layout.h"
 #include "table/shared_addresses.h"
@@ -55,8 +58,13 @@ const std::string& ListFile(std::int64_t arg) {
     text = SampleListWithoutWideLines();
   } else {
     TListShape shape;
-    shape.entries = static_cast<int>(arg);
+    shape.entries = arg <= 2 ? 24000 : static_cast<int>(arg);
     shape.meanNameLength = 12;
+    if (arg == 1) shape.duplicatePercent = 1;
+    if (arg == 2) {
+      shape.sharedPercent = 0;
+      shape.distinctAddresses = true;
+    }
     text = GenerateListFile(shape);
   }
   return files.emplace(arg, std::move(text)).first->second;
@@ -184,7 +192,32 @@ void BM_WholeBuild(benchmark::State& state) {
   }
 }
 
-#define EPT_INPUTS Arg(0)->Arg(1000)->Arg(10000)->Arg(24000)->Unit(benchmark::kMicrosecond)
+// From the list file's bytes to the table file's bytes through line views, as eptable builds.
+void BM_BuildImage(benchmark::State& state) {
+  std::vector<std::string> lines;
+  if (!Lines(state, lines)) return;
+  const std::string& file = ListFile(state.range(0));
+  TCrcTables crcTables;
+  for (auto _ : state) {
+    TRecordingHost host;
+    const EntryLineViews list = ScanEntryLines(file);
+    benchmark::DoNotOptimize(BuildTableImage(list.lines, host, crcTables));
+  }
+}
+
+void BM_WorstCaseBuild(benchmark::State& state) {
+  const std::vector<std::string> lines = ListThatDrivesTheSortDeep(61000);
+  TCrcTables crcTables;
+  for (auto _ : state) {
+    TRecordingHost host;
+    THPStream stream;
+    BuildTableObject(lines, host, crcTables, stream);
+    benchmark::DoNotOptimize(stream.ToHPFileImage());
+  }
+}
+
+#define EPT_INPUTS \
+  Arg(0)->Arg(1)->Arg(2)->Arg(1000)->Arg(10000)->Arg(24000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_TextToLines)->EPT_INPUTS;
 BENCHMARK(BM_LinesToEntries)->EPT_INPUTS;
 BENCHMARK(BM_Sort<0>)->Name("BM_SortByName")->EPT_INPUTS;
@@ -193,6 +226,8 @@ BENCHMARK(BM_Sort<2>)->Name("BM_SortByAdr")->EPT_INPUTS;
 BENCHMARK(BM_Layout)->EPT_INPUTS;
 BENCHMARK(BM_PackFileImage)->EPT_INPUTS;
 BENCHMARK(BM_WholeBuild)->EPT_INPUTS;
+BENCHMARK(BM_BuildImage)->EPT_INPUTS;
+BENCHMARK(BM_WorstCaseBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ept

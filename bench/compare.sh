@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Times the whole `eptable build` process against `LC_ALL=C sort -k3` of the same list, run
 # alternately RUNS times (default 15), and prints the medians, the median ratio and the peak
-# memory of eptable. Lists: a made-up one of 24,000 entries with 12-byte names (close to the
-# largest table there is) and, when present, the shared sample list without its lines whose
-# address does not fit in 5 nibbles.  Usage: bench/compare.sh [RUNS]
-# Targets: eptable in at most half the time of sort; at most 32 MB resident.
+# memory of eptable. Lists: two made-up ones of 24,000 entries with 12-byte names (close to the
+# largest table there is), one with ties (4% shared addresses, 1% repeated names) and one
+# without, and, when present, the shared sample list without its lines whose address does not
+# fit in 5 nibbles.  Usage: bench/compare.sh [RUNS]   ($EPTABLE: another eptable to time)
+# Targets: eptable in at most half the time of sort on the made-up lists, at most 1.2 times on
+# the sample (start-up and the fsync weigh most there); at most 32 MB resident.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
 build=${EPT_BUILD_DIR:-build}
-eptable=$build/cli/eptable
+eptable=${EPTABLE:-$build/cli/eptable}
 [[ -x $eptable && -x $build/bench/ept_make_list ]] || scripts/build
 [[ -x /usr/bin/time ]] || scripts/setup --bench
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-"$build/bench/ept_make_list" 24000 12 > "$tmp/made-up-24000.a"
+"$build/bench/ept_make_list" 24000 12 1 4 1 > "$tmp/made-up-24000-ties.a"
+"$build/bench/ept_make_list" 24000 12 1 0 0 > "$tmp/made-up-24000-no-ties.a"
 sample=${EPT_SHARED_DATA_DIR:-../shared/data}/SUPROM39.A
 if [[ -f $sample ]]; then
   # Leaves out the entry lines whose address needs more than 5 hexadecimal digits.
@@ -63,9 +66,11 @@ for list in "$tmp"/*.a; do
   printf '%s (%s entry lines): eptable %.2f ms, sort %.2f ms, median ratio %.3f, peak %d KB\n' \
     "$(basename "$list")" "$entries" "$(median < "$tmp/ept" | awk '{print $1 / 1000}')" \
     "$(median < "$tmp/sort" | awk '{print $1 / 1000}')" "$ratio" "$peak"
-  if [[ $list == *made-up-24000.a ]]; then
+  if [[ $list == */made-up-* ]]; then
     awk -v r="$ratio" 'BEGIN {exit !(r <= 0.5)}' || { echo "  over half the time of sort"; status=1; }
-    (( peak <= 32768 )) || { echo "  over 32 MB"; status=1; }
+  else
+    awk -v r="$ratio" 'BEGIN {exit !(r <= 1.2)}' || { echo "  over 1.2 times sort"; status=1; }
   fi
+  (( peak <= 32768 )) || { echo "  over 32 MB"; status=1; }
 done
 exit $status

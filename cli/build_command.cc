@@ -33,7 +33,7 @@ std::string DefaultTableName(const std::string& list) {
 
 // Leaves out the lines whose address does not fit in 5 nibbles, each with a warning. A line
 // whose address is not hexadecimal stays, for the build to refuse.
-void SkipOutOfRange(EntryLines& list, const std::string& listName, TCommandContext& context) {
+void SkipOutOfRange(EntryLineViews& list, const std::string& listName, TCommandContext& context) {
   std::vector<bool> out(list.lines.size());
   for (const TLineFault& fault : FindLineFaults(list.lines)) {
     if (!fault.outOfRange) continue;
@@ -42,10 +42,10 @@ void SkipOutOfRange(EntryLines& list, const std::string& listName, TCommandConte
     context.err << "eptable: warning: " << listName << ":" << list.fileLineNumbers[i] << ": "
                 << fault.reason << "; line left out\n";
   }
-  EntryLines kept;
+  EntryLineViews kept;
   for (size_t i = 0; i < list.lines.size(); ++i) {
     if (out[i]) continue;
-    kept.lines.push_back(std::move(list.lines[i]));
+    kept.lines.push_back(list.lines[i]);
     kept.fileLineNumbers.push_back(list.fileLineNumbers[i]);
   }
   list = std::move(kept);
@@ -91,10 +91,13 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     return context.Fail(table + ": the table would replace its own input; " +
                         (options.table.empty() ? "name it with -o" : "give -o another file name"));
   }
-  EntryLines list;
+  // The lines are views of the list's bytes.
+  std::string listBytes;
+  EntryLineViews list;
   std::string preferBytes;
   try {
-    list = ReadEntryLines(ReadInputBytes(options.list, context.in));
+    listBytes = ReadInputBytes(options.list, context.in);
+    list = ScanEntryLines(listBytes);
     if (!options.prefer.empty()) preferBytes = ReadInputBytes(options.prefer, context.in);
   } catch (const Exception& e) {
     return context.Fail(e.what());
@@ -117,9 +120,10 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   std::ostream& reports = table == kStdio ? context.err : context.out;
   TCliBuildHost host(options.pick, reports, std::move(prefer), options.quiet);
   TCrcTables crcTables;
-  THPStream stream;
+  std::string image;
   try {
-    BuildTableObject(list.lines, host, crcTables, stream);
+    image = BuildTableImage(list.lines, host, crcTables,
+                            options.header == 49 ? kHP49Header : kHP48Header);
   } catch (const Exception& e) {
     if (e.lineNo() < 0) return context.Fail(listName + ": " + e.what());
     const int fileLine = list.fileLineNumbers[static_cast<size_t>(e.lineNo())];
@@ -129,8 +133,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   // A report that did not reach standard output fails the build before the table is saved.
   if (table != kStdio && !context.CheckOutput()) return;
   try {
-    WriteOutputBytes(table, stream.ToHPFileImage(options.header == 49 ? kHP49Header : kHP48Header),
-                     context.out);
+    WriteOutputBytes(table, image, context.out);
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }

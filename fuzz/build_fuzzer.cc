@@ -77,6 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chosen.push_back(host.dialogs[d][static_cast<size_t>(host.choices[d])]);
   }
 
+  // The build from views of the list's bytes, as eptable runs it, gives the same file.
+  {
+    const ept::EntryLineViews views = ept::ScanEntryLines(input.substr(script.size()));
+    ept::TRecordingHost again(ScriptedChooser(script));
+    ept::TCrcTables moreTables;
+    EPT_FUZZ_CHECK(ept::BuildTableImage(views.lines, again, moreTables) == stream.ToHPFileImage());
+    EPT_FUZZ_CHECK(again.dialogs == host.dialogs &&
+                   again.addressSlots.size() == host.addressSlots.size());
+  }
+
   std::string why;
   const auto table = ept::DecodeTable(stream.ToHPFileImage(), &why);
   if (!table) std::fprintf(stderr, "decoder: %s\n", why.c_str());

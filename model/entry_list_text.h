@@ -27,6 +27,15 @@ EntryLines KeepEntryLines(std::vector<std::string> fileLines);
 /// What "Load entry point list" does to the bytes of a file: split, then keep the entry lines.
 EntryLines ReadEntryLines(std::string_view bytes);
 
+/// The entry lines of a list file as views into its bytes, which must outlive them.
+struct EntryLineViews {
+  std::vector<std::string_view> lines;  // the kept lines, bytes unchanged
+  std::vector<int> fileLineNumbers;     // 1-based line number in the file of each kept line
+};
+
+/// ReadEntryLines without copying a line: the same lines, the same line numbers.
+EntryLineViews ScanEntryLines(std::string_view bytes);
+
 /// Joins lines, each one followed by CR LF, the last one too.
 std::string JoinLines(const std::vector<std::string>& lines);
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ept {
@@ -43,6 +45,36 @@ TEST(KeepEntryLinesTest, KeepsLinesThatBeginWithEqualsAndTheirFileLines) {
 TEST(KeepEntryLinesTest, FileWithoutEntryLinesGivesNothing) {
   EXPECT_TRUE(ReadEntryLines("").lines.empty());
   EXPECT_TRUE(ReadEntryLines("* only\nnotes\n").lines.empty());
+}
+
+TEST(ScanEntryLinesTest, KeepsTheLinesThatReadEntryLinesKeeps) {
+  std::vector<std::string> inputs = {
+      "",
+      "=A",
+      "=A\r\n=B\r\n",
+      "=A\r=B\r",
+      "=A\n\r=B",
+      "=A\r\r\n=B\r",
+      "\r\n=\n",
+      std::string("=a\n=b\0=c\nd", 11),
+      std::string("\0=a", 3),
+      "* note\r\n=DUP EQU #03188  sup\t\r\n\r\n =SKIPPED EQU #1\r\n=\r\n=FOO\r\nBAR\r\n=X Y #2"};
+  // Random texts of line ends, "=", NUL and other bytes.
+  std::mt19937 random(3);
+  for (int k = 0; k < 2000; ++k) {
+    std::string text;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) text += std::string_view("=\r\n\0ab ", 7)[random() % 7];
+    inputs.push_back(text);
+  }
+  for (const std::string& bytes : inputs) {
+    const EntryLines copied = ReadEntryLines(bytes);
+    const EntryLineViews viewed = ScanEntryLines(bytes);
+    EXPECT_EQ(Lines(viewed.lines.begin(), viewed.lines.end()), copied.lines)
+        << "bytes: " << testing::PrintToString(bytes);
+    EXPECT_EQ(viewed.fileLineNumbers, copied.fileLineNumbers)
+        << "bytes: " << testing::PrintToString(bytes);
+  }
 }
 
 TEST(JoinLinesTest, EndsEveryLineWithCrLf) {

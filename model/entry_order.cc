@@ -1,8 +1,10 @@
 #include "model/entry_order.h"
 
+#include <string_view>
 #include <utility>
 
 #include "model/name_order.h"
+#include "model/ranked_order.h"
 
 namespace ept {
 
@@ -52,39 +54,22 @@ void QuickSortWith(T* a, int lo, int hi, Compare compare) {
   } while (lo < hi);
 }
 
-// An entry with the start of its sort key beside it. Following a pointer to every entry at
-// each comparison is what made the sorts slow: the entries of a large list do not fit in the
-// cache, while the keys do. Where two keys differ their order is the entry order; where they
-// are equal the entries themselves decide.
-struct TKeyed {
-  std::uint64_t key;
-  Tentry* entry;
-};
-
-// The first 8 bytes of the name, the first byte most significant; bytes past the name are 0,
-// so where the words differ they order as the names do (a name before its continuations).
-std::uint64_t NamePrefix(const TShortName& name) {
-  std::uint64_t word = 0;
-  for (int i = 0; i < 8; ++i) word = word << 8 | (i < name.length() ? name[i] : 0);
-  return word;
+// Puts a[lo..] in the order the quicksort leaves them in with a comparison whose signs are
+// those of the rank differences of `order`, the order of a[lo + i] as element i.
+void SortByRanks(std::vector<Tentry*>& a, int lo, const TRankedOrder& order) {
+  std::vector<TRankedKey> keys;
+  order.KeysInIndexOrder(keys);
+  QuickSortRanked(keys.data(), static_cast<int>(keys.size()), order.sorted.data(),
+                  order.firstOfRank.data(), order.RankCount());
+  Tentry** const part = a.data() + lo;
+  const std::vector<Tentry*> was(part, part + keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) part[k] = was[IndexOf(keys[k])];
 }
 
-template <typename KeyOf, typename Compare>
-void QuickSortKeyed(std::vector<Tentry*>& a, int lo, int hi, KeyOf keyOf, Compare compare) {
-  if (hi <= lo) return;
-  std::vector<TKeyed> keyed(static_cast<size_t>(hi - lo + 1));
-  for (int i = lo; i <= hi; ++i) keyed[static_cast<size_t>(i - lo)] = {keyOf(*a[i]), a[i]};
-  QuickSortWith(keyed.data(), 0, hi - lo, compare);
-  for (int i = lo; i <= hi; ++i) a[i] = keyed[static_cast<size_t>(i - lo)].entry;
-}
-
-// Orders by key where the keys differ, by the entries themselves where they are equal.
-template <typename Tie>
-auto KeyThen(Tie tie) {
-  return [tie](const TKeyed& x, const TKeyed& y) -> std::int32_t {
-    if (x.key != y.key) return x.key < y.key ? -1 : 1;
-    return tie(*x.entry, *y.entry);
-  };
+std::vector<std::string_view> NamesOf(const std::vector<Tentry*>& a, int lo, int hi) {
+  std::vector<std::string_view> names(static_cast<size_t>(hi - lo + 1));
+  for (int i = lo; i <= hi; ++i) names[static_cast<size_t>(i - lo)] = a[i]->name.view();
+  return names;
 }
 
 }  // namespace
@@ -100,29 +85,27 @@ void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare com
                 [compare](const Tentry* x, const Tentry* y) { return compare(*x, *y); });
 }
 
-using E = const Tentry&;
-
 void SortByName(std::vector<Tentry*>& a, int lo, int hi) {
-  QuickSortKeyed(
-      a, lo, hi, [](E e) { return NamePrefix(e.name); },
-      KeyThen([](E x, E y) { return NamesOrder(x, y); }));
+  if (hi <= lo) return;
+  SortByRanks(a, lo, RankNames(NamesOf(a, lo, hi)));
 }
 
 void SortByLenName(std::vector<Tentry*>& a, int lo, int hi) {
-  const auto keyOf = [](E e) {
-    return static_cast<std::uint64_t>(e.name.length()) << 56 | NamePrefix(e.name) >> 8;
-  };
-  QuickSortKeyed(a, lo, hi, keyOf, KeyThen([](E x, E y) { return LenNameOrder(x, y); }));
+  if (hi <= lo) return;
+  SortByRanks(a, lo, RankLenNames(NamesOf(a, lo, hi)));
 }
 
 void SortByAdr(std::vector<Tentry*>& a, int lo, int hi) {
-  // The key is the address; two keys compare as CompareAdr compares their entries.
-  QuickSortKeyed(
-      a, lo, hi, [](E e) { return static_cast<std::uint32_t>(e.adr); },
-      [](const TKeyed& x, const TKeyed& y) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(x.key) -
-                                         static_cast<std::uint32_t>(y.key));
-      });
+  if (hi <= lo) return;
+  std::vector<std::int32_t> addresses(static_cast<size_t>(hi - lo + 1));
+  for (int i = lo; i <= hi; ++i) {
+    // Beyond 20 bits CompareAdr is no order, and ranks cannot stand for it.
+    if (a[i]->adr < 0 || a[i]->adr > kMaxRankedAddress) {
+      return QuickSortEntries(a, lo, hi, CompareAdr);
+    }
+    addresses[static_cast<size_t>(i - lo)] = a[i]->adr;
+  }
+  SortByRanks(a, lo, RankAddresses(addresses));
 }
 
 }  // namespace ept

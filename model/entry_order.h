@@ -34,8 +34,10 @@ std::int32_t CompareAdr(const Tentry& a, const Tentry& b);
 /// larger, which bounds its depth by log2 of the range whatever the data.
 void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare compare);
 
-/// The build's three orders: QuickSortEntries with CompareNames, CompareLenName and CompareAdr,
-/// with the same steps and so the same result, sorting keys held beside the entries.
+/// The build's three orders: the result of QuickSortEntries with CompareNames, CompareLenName
+/// and CompareAdr, equal entries included, reached by the same steps on the entries' ranks in
+/// that order (see ranked_order.h). SortByAdr sorts through CompareAdr itself when an address
+/// lies outside 0..0xFFFFF.
 void SortByName(std::vector<Tentry*>& a, int lo, int hi);
 void SortByLenName(std::vector<Tentry*>& a, int lo, int hi);
 void SortByAdr(std::vector<Tentry*>& a, int lo, int hi);

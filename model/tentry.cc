@@ -29,11 +29,32 @@ TShortName::TShortName(std::string_view text) {
   std::memcpy(bytes_, text.data(), length_);
 }
 
-Tentry::Tentry(std::string_view line, int lineNo) : lineNo(lineNo) {
-  const int nameEnd = SkipWord(line, 1);
-  if (nameEnd - 2 > 0) name = TShortName(line.substr(1, nameEnd - 2));
+Tentry::Tentry(std::string_view line, int lineNo, std::string_view* addressDigits)
+    : lineNo(lineNo) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const auto skipWord = [end](const char* p) {
+    while (p < end && !IsBlank(*p)) ++p;
+    return p;
+  };
+  const auto skipBlanks = [end](const char* p) {
+    while (p < end && IsBlank(*p)) ++p;
+    return p;
+  };
+  // The name: the first word from the first byte on, blanks before it not skipped, without
+  // that byte.
+  const char* const nameEnd = skipWord(begin);
+  if (nameEnd - begin > 1) name = TShortName({begin + 1, static_cast<size_t>(nameEnd - begin - 1)});
 
-  adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(HexToInt64(AddressDigits(line))));
+  // The address: the third word as NthWord counts words, blanks before the first skipped.
+  const char* first = skipBlanks(begin);
+  const char* word = skipBlanks(skipWord(skipBlanks(first == begin ? nameEnd : skipWord(first))));
+  const char* const wordEnd = skipWord(word);
+  const std::string_view digits =
+      wordEnd - word >= 2 ? std::string_view(word + 1, static_cast<size_t>(wordEnd - word - 1))
+                          : std::string_view();
+  adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(HexToInt64(digits)));
+  if (addressDigits != nullptr) *addressDigits = digits;
 
   if (IsCaretName(name)) adr = CaretAddress(adr);
   crc = NameHash(name.view());
@@ -57,11 +78,16 @@ int SkipWord(std::string_view s, int i) {
 }
 
 std::string_view NthWord(std::string_view s, int n) {
-  int start = SkipBlanks(s, 1);
-  for (int k = 1; k < n; ++k) start = SkipBlanks(s, SkipWord(s, start));
-  const int end = SkipWord(s, start);
-  if (start > Length(s)) return {};
-  return s.substr(start - 1, end - start);
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end && IsBlank(*p)) ++p;
+  for (int k = 1; k < n && p < end; ++k) {
+    while (p < end && !IsBlank(*p)) ++p;
+    while (p < end && IsBlank(*p)) ++p;
+  }
+  const char* wordEnd = p;
+  while (wordEnd < end && !IsBlank(*wordEnd)) ++wordEnd;
+  return {p, static_cast<size_t>(wordEnd - p)};
 }
 
 std::int64_t HexToInt64(std::string_view s) {

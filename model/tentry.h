@@ -38,8 +38,9 @@ class Tentry {
   /// The name is the first word without its first byte, cut to 33 bytes; the address is the
   /// third word without its first byte, read as hexadecimal, low 32 bits kept; a name that
   /// begins with "^" has its address rearranged. Throws Exception (from HexToInt64) when the
-  /// digits are not hexadecimal.
-  Tentry(std::string_view line, int lineNo);
+  /// digits are not hexadecimal. With `addressDigits`, stores there the digits the address was
+  /// read from (AddressDigits(line)).
+  Tentry(std::string_view line, int lineNo, std::string_view* addressDigits = nullptr);
 
   std::int32_t adr = 0;
   TShortName name;

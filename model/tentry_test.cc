@@ -51,6 +51,9 @@ TEST(TentryTest, TakesNameAddressAndCrcFromLine) {
     EXPECT_EQ(e.adr, c.adr) << "line: " << c.line;
     EXPECT_EQ(e.crc, c.crc) << "line: " << c.line;
     EXPECT_EQ(e.lineNo, 7);
+    std::string_view digits = "unset";
+    (void)Tentry(c.line, 7, &digits);
+    EXPECT_EQ(digits, AddressDigits(c.line)) << "line: " << c.line;
   }
 }
 

@@ -1,9 +1,12 @@
 #include "table/build.h"
 
 #include <cctype>
+#include <utility>
 
 #include "model/entry_order.h"
 #include "model/exception.h"
+#include "model/file_io.h"
+#include "nibble/nibble_field.h"
 #include "table/layout.h"
 #include "table/shared_addresses.h"
 #include "table/summary.h"
@@ -18,6 +21,13 @@ std::string_view SignificantDigits(std::string_view digits) {
   return first == std::string_view::npos ? std::string_view() : digits.substr(first);
 }
 
+// AddressFits, given the digits of the line's address word.
+bool DigitsFit(const Tentry& entry, std::string_view digits) {
+  if (entry.adr < 0 || entry.adr > kMaxAddress) return false;
+  // Up to 8 digits the address is the word's value; beyond, Tentry kept its low 32 bits only.
+  return IsCaretName(entry.name) || SignificantDigits(digits).size() <= 8;
+}
+
 [[noreturn]] void ThrowAddressOutOfRange(const Tentry& entry, std::string_view line) {
   const std::string reason = AddressRangeFault(entry, line);
   throw Exception("Line " + std::to_string(entry.lineNo + 1) + ": " + reason, entry.lineNo, reason);
@@ -30,20 +40,21 @@ std::string_view SignificantDigits(std::string_view digits) {
 }
 
 // Makes and files the entries of all lines; returns the sum of their name lengths.
-std::int64_t LoadEntries(const std::vector<std::string>& lines, TCrcTables& crcTables,
-                         std::vector<Tentry*>& byName, std::vector<Tentry*>& byAdr) {
+std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables& crcTables,
+                         std::vector<Tentry*>& entries) {
+  crcTables.Reserve(lines.size());
   std::int64_t nameBytes = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const int lineNo = static_cast<int>(i);
     Tentry* entry;
+    std::string_view digits;
     try {
-      entry = &crcTables.Add(lines[i], lineNo);
+      entry = &crcTables.Add(lines[i], lineNo, &digits);
     } catch (const Exception& e) {
       throw Exception(e.what(), lineNo, e.what());
     }
-    if (!AddressFits(*entry, lines[i])) ThrowAddressOutOfRange(*entry, lines[i]);
-    byName[i] = entry;
-    byAdr[i] = entry;
+    if (!DigitsFit(*entry, digits)) ThrowAddressOutOfRange(*entry, lines[i]);
+    entries[i] = entry;
     nameBytes += entry->name.length();
   }
   return nameBytes;
@@ -52,9 +63,7 @@ std::int64_t LoadEntries(const std::vector<std::string>& lines, TCrcTables& crcT
 }  // namespace
 
 bool AddressFits(const Tentry& entry, std::string_view line) {
-  if (entry.adr < 0 || entry.adr > kMaxAddress) return false;
-  // Up to 8 digits the address is the word's value; beyond, Tentry kept its low 32 bits only.
-  return IsCaretName(entry.name) || SignificantDigits(AddressDigits(line)).size() <= 8;
+  return DigitsFit(entry, AddressDigits(line));
 }
 
 std::string AddressRangeFault(const Tentry& entry, std::string_view line) {
@@ -65,47 +74,66 @@ std::string AddressRangeFault(const Tentry& entry, std::string_view line) {
          ": the address does not fit in 5 nibbles (00000 to FFFFF)";
 }
 
-void BuildTableObject(const std::vector<std::string>& lines, TBuildHost& host,
-                      TCrcTables& crcTables, THPStream& stream) {
+std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHost& host,
+                            TCrcTables& crcTables, std::string_view header) {
   if (lines.empty()) {
     throw Exception("The entry point list is empty: there is no entry to put in a table");
   }
   const std::int32_t n = static_cast<std::int32_t>(lines.size());
-  std::vector<Tentry*> byName(lines.size());
-  std::vector<Tentry*> byAdr(lines.size());
   crcTables.Clear();
 
   host.ShowStep("load list");
   // Every entry takes 17 nibbles at least: a list far too long is refused before it is read.
   if (TableObjectNibbles(n, 0) >= kMaxObjectNibbles)
     ThrowTooLarge(n, TableObjectNibbles(n, 0), false);
-  const std::int64_t nameBytes = LoadEntries(lines, crcTables, byName, byAdr);
+  // Entry i is the entry of line i, whose lineNo is i.
+  std::vector<Tentry*> entries(lines.size());
+  const std::int64_t nameBytes = LoadEntries(lines, crcTables, entries);
   const std::int64_t objectNibbles = TableObjectNibbles(n, nameBytes);
   if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles, true);
 
   host.ShowStep("sort lists");
+  std::vector<Tentry*> byName = entries;
   SortByName(byName, 0, n - 1);
-  for (int k = 0; k < TCrcTables::kCount; ++k) {
-    std::vector<Tentry*>& list = crcTables[k];
-    SortByLenName(list, 0, static_cast<int>(list.size()) - 1);
+  for (int k = 0; k < kCrcListCount; ++k) {
+    SortByLenName(crcTables[k], 0, static_cast<int>(crcTables[k].size()) - 1);
   }
+  std::vector<Tentry*> byAdr = std::move(entries);
   SortByAdr(byAdr, 0, n - 1);
   ResolveSharedAddresses(byAdr, host);
 
-  const std::int32_t dataStart = WriteTableBody(stream, byName, byAdr, crcTables, host);
+  std::string image = WriteTableImage(header, byName, byAdr, crcTables, host);
   host.DrawCrcHistogram(crcTables);
   TCrcListSizes sizes;
   for (int k = 0; k < kCrcListCount; ++k) sizes[static_cast<size_t>(k)] = crcTables[k].size();
-  host.ShowBuildSummary(ComputeBuildSummary(n, stream.Position() - dataStart, byAdr.front()->adr,
-                                            byAdr.back()->adr, sizes));
-  WrapTableObject(stream);
+  const std::int64_t databaseNibbles = TableBodyNibbles(n, nameBytes) - DatabaseAt(n);
+  host.ShowBuildSummary(ComputeBuildSummary(n, static_cast<std::int32_t>(databaseNibbles),
+                                            byAdr.front()->adr, byAdr.back()->adr, sizes));
+  return image;
+}
+
+void BuildTableObject(const std::vector<std::string>& lines, TBuildHost& host,
+                      TCrcTables& crcTables, THPStream& stream) {
+  const std::vector<std::string_view> views(lines.begin(), lines.end());
+  const std::string image = BuildTableImage(views, host, crcTables, kHP48Header);
+  // The object's cells, as the stream held them when it was written nibble by nibble; its
+  // position stays where the body ended, as the two insertions in front left it.
+  std::vector<std::uint8_t> cells =
+      UnpackNibbles(std::string_view(image).substr(kHP48Header.size()));
+  std::int64_t nameBytes = 0;
+  for (int k = 0; k < kCrcListCount; ++k) {
+    for (const Tentry* e : crcTables[k]) nameBytes += e->name.length();
+  }
+  const std::int64_t objectNibbles =
+      TableObjectNibbles(static_cast<std::int64_t>(lines.size()), nameBytes);
+  stream.Write(cells.data(), static_cast<std::int32_t>(objectNibbles));
+  stream.SetPosition(static_cast<std::int32_t>(objectNibbles - kWrapNibbles));
 }
 
 void BuildTable(const std::vector<std::string>& lines, const std::string& fileName,
                 TBuildHost& host, TCrcTables& crcTables, std::string_view header) {
-  THPStream stream;
-  BuildTableObject(lines, host, crcTables, stream);
-  stream.SaveToHPFile(fileName, header);
+  const std::vector<std::string_view> views(lines.begin(), lines.end());
+  WriteFileReplacing(fileName, BuildTableImage(views, host, crcTables, header));
 }
 
 }  // namespace ept

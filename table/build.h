@@ -35,6 +35,13 @@ std::string AddressRangeFault(const Tentry& entry, std::string_view line);
 void BuildTableObject(const std::vector<std::string>& lines, TBuildHost& host,
                       TCrcTables& crcTables, THPStream& stream);
 
+/// BuildTableObject, from lines that are views (of the list file's bytes, say) to the HP 48
+/// binary object file with `header`, in memory: the same build, steps, reports and crc tables,
+/// the same bytes as BuildTableObject then ToHPFileImage. The lines need to live only for the
+/// call. Throws as BuildTableObject does.
+std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHost& host,
+                            TCrcTables& crcTables, std::string_view header = kHP48Header);
+
 /// BuildTableObject, then saves the object as an HP 48 binary object file with `header`.
 /// A failed save leaves an existing file of that name as it was.
 void BuildTable(const std::vector<std::string>& lines, const std::string& fileName,

@@ -18,6 +18,7 @@
 #include "nibble/nibble_field.h"
 #include "table/layout.h"
 #include "tests/support/error_of.h"
+#include "tests/support/list_generator.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/table_decoder.h"
 #include "tests/support/temp_dir.h"
@@ -250,28 +251,6 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
   BuildTable(narrow, Path("s.hp"), again, crcTables_);
   EXPECT_EQ(crcTables_.EntryCount(), static_cast<int>(narrow.size()));
   EXPECT_TRUE(fs::exists(Path("s.hp")));
-}
-
-// Addresses for `n` entries of which the sort by address, with its pivot in the middle, finds
-// the highest remaining address as the pivot every time: each partition then leaves all but
-// one entry in its left part, and a sort that recursed into the left part went n - 1 levels
-// deep. Made by playing the partition backwards: the entry at the pivot place gets the
-// highest address left and trades places with the last entry, as the partition moves it.
-std::vector<std::string> ListThatDrivesTheSortDeep(int n) {
-  std::vector<int> entryAt(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) entryAt[static_cast<size_t>(i)] = i;
-  std::vector<int> adr(static_cast<size_t>(n), 0);
-  for (int hi = n - 1; hi > 0; --hi) {
-    const size_t pivot = static_cast<size_t>(hi / 2);
-    adr[static_cast<size_t>(entryAt[pivot])] = hi;
-    std::swap(entryAt[pivot], entryAt[static_cast<size_t>(hi)]);
-  }
-  std::vector<std::string> lines;
-  for (int i = 0; i < n; ++i) {
-    // Empty names keep 61,000 entries below the size limit.
-    lines.push_back("= X #" + FormatHex5(adr[static_cast<size_t>(i)]));
-  }
-  return lines;
 }
 
 TEST_F(BuildTest, ListThatDrivesTheSortDeepBuildsOnASmallStack) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <deque>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -24,23 +24,36 @@ class TCrcTables {
   /// Releases every entry and empties the 128 lists.
   void Clear() {
     for (std::vector<Tentry*>& list : lists_) list.clear();
-    entries_.clear();
+    blocks_.clear();
+    count_ = 0;
+  }
+  /// Makes room for `n` more entries in one block, so that filing them allocates nothing.
+  void Reserve(std::size_t n) {
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < n) NewBlock(n);
   }
   /// Makes the entry of a line, files it under its crc and returns it. Throws as Tentry does;
-  /// nothing is filed then.
-  Tentry& Add(std::string_view line, int lineNo) {
-    Tentry& entry = entries_.emplace_back(line, lineNo);
+  /// nothing is filed then. With `addressDigits`, stores there the digits of the address word.
+  Tentry& Add(std::string_view line, int lineNo, std::string_view* addressDigits = nullptr) {
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) NewBlock(kBlock);
+    Tentry& entry = blocks_.back().emplace_back(line, lineNo, addressDigits);
     lists_[static_cast<size_t>(entry.crc)].push_back(&entry);
+    ++count_;
     return entry;
   }
 
   std::vector<Tentry*>& operator[](int crc) { return lists_[static_cast<size_t>(crc)]; }
   const std::vector<Tentry*>& operator[](int crc) const { return lists_[static_cast<size_t>(crc)]; }
   /// The number of entries in all 128 lists.
-  int EntryCount() const { return static_cast<int>(entries_.size()); }
+  int EntryCount() const { return static_cast<int>(count_); }
 
  private:
-  std::deque<Tentry> entries_;  // a deque: filing an entry never moves the others
+  static constexpr std::size_t kBlock = 256;
+
+  void NewBlock(std::size_t capacity) { blocks_.emplace_back().reserve(capacity); }
+
+  // Blocks are never filled past their capacity, so filing an entry never moves the others.
+  std::vector<std::vector<Tentry>> blocks_;
+  std::size_t count_ = 0;
   std::array<std::vector<Tentry*>, kCount> lists_;
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "nibble/nibble_field.h"
+#include "nibble/packed_nibble_writer.h"
 
 namespace ept {
 
@@ -66,6 +67,79 @@ std::int32_t WriteTableBody(THPStream& stream, const std::vector<Tentry*>& byNam
 void WrapTableObject(THPStream& stream) {
   stream.Insert5(kEntryTableProlog, 0);
   stream.Insert5(stream.Size(), kFieldNibbles);
+}
+
+std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>& byName,
+                            const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables,
+                            TBuildHost& host) {
+  const std::int32_t n = static_cast<std::int32_t>(byName.size());
+  std::int64_t nameBytes = 0;
+  for (const Tentry* e : byName) nameBytes += e->name.length();
+  const std::int64_t objectNibbles = TableObjectNibbles(n, nameBytes);
+  // Body position 0 as a nibble of the image, past the header and the two leading fields.
+  const std::int64_t body = 2 * static_cast<std::int64_t>(header.size()) + kWrapNibbles;
+  const size_t imageSize = header.size() + static_cast<size_t>(objectNibbles + 1) / 2;
+  // 8 bytes of room past the end for the writers' last word; dropped at the end.
+  std::string image(imageSize + 8, '\0');
+  image.replace(0, header.size(), header);
+  auto* bytes = reinterpret_cast<unsigned char*>(image.data());
+
+  host.ShowStep("write header");
+  TPackedNibbleWriter front(bytes, body + kPrologAt);
+  front.Put(kEntryTableProlog, kFieldNibbles);
+  front.Put(static_cast<std::uint64_t>(LengthFieldValue(TableBodyNibbles(n, nameBytes))),
+            kFieldNibbles);
+  front.Put(static_cast<std::uint64_t>(n), kFieldNibbles);
+  front.Put(static_cast<std::uint64_t>(DatabaseOffset(n)), kFieldNibbles);
+  std::int64_t list = CrcListsAt(n);
+  for (int k = 0; k < kCrcListCount; ++k) {
+    front.Put(static_cast<std::uint64_t>(list - CrcPointerAt(k)), kFieldNibbles);
+    list += kFieldNibbles * static_cast<std::int64_t>(crcTables[k].size() + 1);
+  }
+  front.Finish();
+
+  // The slots and the end mark are the zeros the image was made of.
+  host.ShowStep("write dummy pointers");
+  const std::int32_t dataStart = static_cast<std::int32_t>(DatabaseAt(n));
+
+  host.ShowStep("write database");
+  TPackedNibbleWriter database(bytes, body + dataStart);
+  std::int32_t record = dataStart;
+  for (Tentry* e : byName) {
+    e->dataPos = record + kRecordNameLengthAt;
+    const std::uint32_t length = static_cast<std::uint32_t>(e->name.length());
+    database.Put((static_cast<std::uint32_t>(e->adr) & kMaxAddress) | length << 4 * kFieldNibbles,
+                 kFieldNibbles + kNameLengthNibbles);
+    database.PutBytes(e->name.data(), length);
+    record += kRecordNameLengthAt + kNameLengthNibbles + 2 * static_cast<std::int32_t>(length);
+  }
+  database.Finish();
+
+  host.ShowStep("write adr index");
+  TPackedNibbleWriter index(bytes, body + kHeaderNibbles);
+  for (std::int32_t i = 0; i < n; ++i) {
+    // Measured from the slot's end.
+    const std::int64_t slotEnd = AddressSlotAt(i) + kFieldNibbles;
+    index.Put(static_cast<std::uint64_t>(byAdr[i]->dataPos - slotEnd), kFieldNibbles);
+    host.PlotAddressSlot(i, n, byAdr[i]->adr);
+  }
+  index.Finish();
+
+  host.ShowStep("write crc index");
+  TPackedNibbleWriter lists(bytes, body + CrcListsAt(n));
+  std::int64_t slot = CrcListsAt(n);
+  for (int k = 0; k < kCrcListCount; ++k) {
+    for (const Tentry* e : crcTables[k]) {
+      lists.Put(static_cast<std::uint64_t>(e->dataPos - slot), kFieldNibbles);
+      slot += kFieldNibbles;
+    }
+    lists.Put(0, kFieldNibbles);  // the end slot
+    slot += kFieldNibbles;
+  }
+  lists.Finish();
+
+  image.resize(imageSize);
+  return image;
 }
 
 }  // namespace ept

@@ -29,6 +29,8 @@
 // The body is 17N + 2Σ + 1297 nibbles, the object 17N + 2Σ + 1307.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/name_order.h"
@@ -109,5 +111,15 @@ std::int32_t WriteTableBody(THPStream& stream, const std::vector<Tentry*>& byNam
 
 /// Puts the prolog and the length field in front of a finished body.
 void WrapTableObject(THPStream& stream);
+
+/// The HP 48 binary object file of the table: `header`, then the whole object packed two
+/// nibbles a byte, the same bytes as WriteTableBody, WrapTableObject and ToHPFileImage give.
+/// Every field is written once, in place: the prolog and the length field are known in advance
+/// and the distances from the records' places, which follow from the names' lengths. Sets each
+/// entry's dataPos and reports to the host as WriteTableBody does.
+/// REQUIRES: as WriteTableBody; the object stays below kMaxObjectNibbles.
+std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>& byName,
+                            const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables,
+                            TBuildHost& host);
 
 }  // namespace ept

@@ -6,7 +6,7 @@
 
 namespace ept {
 
-std::vector<TLineFault> FindLineFaults(const std::vector<std::string>& lines) {
+std::vector<TLineFault> FindLineFaults(const std::vector<std::string_view>& lines) {
   std::vector<TLineFault> faults;
   for (size_t i = 0; i < lines.size(); ++i) {
     const int lineNo = static_cast<int>(i);
@@ -20,6 +20,10 @@ std::vector<TLineFault> FindLineFaults(const std::vector<std::string>& lines) {
     }
   }
   return faults;
+}
+
+std::vector<TLineFault> FindLineFaults(const std::vector<std::string>& lines) {
+  return FindLineFaults(std::vector<std::string_view>(lines.begin(), lines.end()));
 }
 
 }  // namespace ept

@@ -4,6 +4,7 @@
 // the first. The front ends name them all, and leave out the ones out of range on request.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ept {
@@ -18,6 +19,7 @@ struct TLineFault {
 /// Every line of `lines` that BuildTableObject refuses, in line order: an address that is not
 /// hexadecimal ("<digits> is Not an hex value") or that does not fit in 5 nibbles
 /// (AddressRangeFault).
+std::vector<TLineFault> FindLineFaults(const std::vector<std::string_view>& lines);
 std::vector<TLineFault> FindLineFaults(const std::vector<std::string>& lines);
 
 }  // namespace ept

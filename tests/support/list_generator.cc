@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <random>
 
+#include "model/number_format.h"
+
 namespace ept {
 
 namespace {
@@ -42,6 +44,7 @@ std::vector<std::string> GenerateEntryLines(const TListShape& shape) {
   std::vector<std::string> names;
   std::vector<std::uint32_t> addresses;
   std::vector<std::string> lines;
+  std::vector<bool> used(shape.distinctAddresses ? 0x100000 : 0);
   lines.reserve(static_cast<size_t>(std::max(0, shape.entries)));
   for (int i = 0; i < shape.entries; ++i) {
     std::string name = MakeName(random, shape);
@@ -49,10 +52,13 @@ std::vector<std::string> GenerateEntryLines(const TListShape& shape) {
       name = names[random() % names.size()];
     }
     std::uint32_t adr = address(random);
+    // Redrawn while taken; the space of addresses is far larger than any list.
+    while (shape.distinctAddresses && used[adr]) adr = address(random);
     if (!addresses.empty() && percent(random) < shape.sharedPercent) {
       adr = addresses[random() % addresses.size()];
     }
     if (shape.extremeAddresses && i >= 1 && i <= 3) adr = i == 1 ? 0 : 0xFFFFF;
+    if (shape.distinctAddresses) used[adr] = true;
     names.push_back(name);
     addresses.push_back(adr);
 
@@ -61,6 +67,28 @@ std::vector<std::string> GenerateEntryLines(const TListShape& shape) {
     std::string line = "=" + name + "\tEQU\t" + digits;
     if (percent(random) < 2) line += "\tsup";
     lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// Addresses for `n` entries of which the sort by address, with its pivot in the middle, finds
+// the highest remaining address as the pivot every time: each partition then leaves all but
+// one entry in its left part, and a sort that recursed into the left part went n - 1 levels
+// deep. Made by playing the partition backwards: the entry at the pivot place gets the
+// highest address left and trades places with the last entry, as the partition moves it.
+std::vector<std::string> ListThatDrivesTheSortDeep(int n) {
+  std::vector<int> entryAt(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) entryAt[static_cast<size_t>(i)] = i;
+  std::vector<int> adr(static_cast<size_t>(n), 0);
+  for (int hi = n - 1; hi > 0; --hi) {
+    const size_t pivot = static_cast<size_t>(hi / 2);
+    adr[static_cast<size_t>(entryAt[pivot])] = hi;
+    std::swap(entryAt[pivot], entryAt[static_cast<size_t>(hi)]);
+  }
+  std::vector<std::string> lines;
+  for (int i = 0; i < n; ++i) {
+    // Empty names keep 61,000 entries below the size limit.
+    lines.push_back("= X #" + FormatHex5(adr[static_cast<size_t>(i)]));
   }
   return lines;
 }

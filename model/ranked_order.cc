@@ -1,0 +1,202 @@
+#include "model/ranked_order.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "model/name_order.h"
+
+namespace ept {
+
+namespace {
+
+// Whether each of the ranks kl..kh is held by exactly one element.
+bool RanksDistinct(const std::uint32_t* firstOfRank, std::uint32_t kl, std::uint32_t kh) {
+  return firstOfRank[kh + 1] - firstOfRank[kl] == kh - kl + 1;
+}
+
+struct TRankedSort {
+  const TRankedKey* sorted;
+  const std::uint32_t* firstOfRank;
+
+  // a[lo..hi] holds every element whose rank lies strictly between kl and kh, and no element
+  // of a rank outside kl..kh: the partitions above it put every element that is below or
+  // above their pivot on one side. Where the ranks kl..kh are distinct, the part holds the
+  // consecutive ranks from its lowest on, which `sorted` holds in order.
+  void TakeSorted(TRankedKey* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
+    const std::uint32_t m = static_cast<std::uint32_t>(hi - lo + 1);
+    std::uint32_t lowest = kl;
+    if (m != kh - kl + 1) {
+      lowest = RankOf(a[lo]);
+      for (int k = lo + 1; k <= hi; ++k) lowest = std::min(lowest, RankOf(a[k]));
+    }
+    std::memcpy(a + lo, sorted + firstOfRank[lowest], m * sizeof(TRankedKey));
+  }
+
+  // The quicksort's steps. A key compares with the pivot as its rank does, so the two scans
+  // compare whole keys with the lowest and the highest key of the pivot's rank.
+  void Sort(TRankedKey* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
+    while (lo < hi) {
+      if (RanksDistinct(firstOfRank, kl, kh)) return TakeSorted(a, lo, hi, kl, kh);
+      int i = lo;
+      int j = hi;
+      const TRankedKey p = a[lo + (hi - lo) / 2];
+      const TRankedKey below = p & ~TRankedKey{0xFFFFFFFF};
+      const TRankedKey above = p | TRankedKey{0xFFFFFFFF};
+      do {
+        while (a[i] < below) ++i;
+        while (a[j] > above) --j;
+        if (i <= j) {
+          std::swap(a[i], a[j]);
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      // a[lo..j] holds ranks kl..pivot, a[i..hi] ranks pivot..kh; the smaller part by
+      // recursion, the larger by the loop.
+      const std::uint32_t pivot = RankOf(p);
+      if (j - lo < hi - i) {
+        if (lo < j) Sort(a, lo, j, kl, pivot);
+        lo = i;
+        kl = pivot;
+      } else {
+        if (i < hi) Sort(a, i, hi, pivot, kh);
+        hi = j;
+        kh = pivot;
+      }
+    }
+  }
+};
+
+// The ranks of elements already in their order: `same(x, y)` says whether two neighbours are
+// equal in it.
+template <typename T, typename IndexOfT, typename Same>
+TRankedOrder RankSorted(const std::vector<T>& inOrder, IndexOfT indexOf, Same same) {
+  TRankedOrder order;
+  const size_t n = inOrder.size();
+  order.sorted.resize(n);
+  order.rankOfIndex.resize(n);
+  order.firstOfRank.reserve(n + 1);
+  std::uint32_t rank = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (k > 0 && !same(inOrder[k - 1], inOrder[k])) ++rank;
+    if (order.firstOfRank.size() == rank)
+      order.firstOfRank.push_back(static_cast<std::uint32_t>(k));
+    const std::uint32_t index = indexOf(inOrder[k]);
+    order.sorted[k] = MakeRankedKey(rank, index);
+    order.rankOfIndex[index] = rank;
+  }
+  order.firstOfRank.push_back(static_cast<std::uint32_t>(n));
+  return order;
+}
+
+// The first 8 bytes of a name, the first byte most significant, 0 past its end. Where two
+// words differ they order as their names do: at the first byte that differs either both names
+// have a byte, or the shorter name ended and the longer one, which it begins, goes on.
+std::uint64_t NamePrefix(std::string_view name) {
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 8));
+  std::uint64_t word = 0;
+  for (unsigned char b : bytes) word = word << 8 | b;
+  return word;
+}
+
+struct TPrefixed {
+  std::uint64_t prefix;
+  std::uint32_t index;
+};
+
+// Below this many elements one comparison sort is quicker than spreading them over buckets.
+constexpr size_t kBucketsFrom = 512;
+constexpr int kBucketBits = 11;
+
+// Sorts keys[] with `before`, which orders prefixes as numbers first: the keys are spread over
+// buckets by the highest kBucketBits bits that any prefix has, and each bucket sorted alone.
+template <typename Before>
+void BucketSortPrefixes(std::vector<TPrefixed>& keys, Before before) {
+  std::uint64_t any = 0;
+  for (const TPrefixed& k : keys) any |= k.prefix;
+  const int shift = std::max(0, static_cast<int>(std::bit_width(any)) - kBucketBits);
+  std::vector<std::uint32_t> start((size_t{1} << kBucketBits) + 1, 0);
+  for (const TPrefixed& k : keys) ++start[(k.prefix >> shift) + 1];
+  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+  std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+  std::vector<TPrefixed> spread(keys.size());
+  for (const TPrefixed& k : keys) spread[next[k.prefix >> shift]++] = k;
+  for (size_t b = 0; b + 1 < start.size(); ++b) {
+    if (start[b + 1] - start[b] > 1) {
+      std::sort(spread.begin() + start[b], spread.begin() + start[b + 1], before);
+    }
+  }
+  keys.swap(spread);
+}
+
+// The ranks of elements by a 64-bit prefix of their key: where two prefixes differ they order
+// as the elements do; where they are equal `compare(x, y)`, three-way on element indices,
+// decides.
+template <typename Compare>
+TRankedOrder RankByPrefix(std::vector<TPrefixed>& keys, Compare compare) {
+  const auto before = [&compare](const TPrefixed& x, const TPrefixed& y) {
+    if (x.prefix != y.prefix) return x.prefix < y.prefix;
+    return compare(x.index, y.index) < 0;
+  };
+  if (keys.size() < kBucketsFrom) {
+    std::sort(keys.begin(), keys.end(), before);
+  } else {
+    BucketSortPrefixes(keys, before);
+  }
+  return RankSorted(
+      keys, [](const TPrefixed& k) { return k.index; },
+      [&compare](const TPrefixed& x, const TPrefixed& y) {
+        return x.prefix == y.prefix && compare(x.index, y.index) == 0;
+      });
+}
+
+}  // namespace
+
+void TRankedOrder::KeysInIndexOrder(std::vector<TRankedKey>& keys) const {
+  keys.resize(rankOfIndex.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    keys[i] = MakeRankedKey(rankOfIndex[i], static_cast<std::uint32_t>(i));
+  }
+}
+
+void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
+                     const std::uint32_t* firstOfRank, std::uint32_t rankCount) {
+  if (n <= 1) return;
+  TRankedSort{sorted, firstOfRank}.Sort(a, 0, n - 1, 0, rankCount - 1);
+}
+
+TRankedOrder RankNames(const std::vector<std::string_view>& names) {
+  std::vector<TPrefixed> keys(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    keys[i] = {NamePrefix(names[i]), static_cast<std::uint32_t>(i)};
+  }
+  return RankByPrefix(keys, [&names](std::uint32_t x, std::uint32_t y) {
+    return CompareNameBytes(names[x], names[y]);
+  });
+}
+
+TRankedOrder RankLenNames(const std::vector<std::string_view>& names) {
+  // The length in the top byte, then the name's first 7 bytes. Names of 255 bytes or more
+  // share one prefix and are told apart by the comparison alone.
+  std::vector<TPrefixed> keys(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::uint64_t length = std::min<size_t>(names[i].size(), 255);
+    const std::uint64_t prefix = length == 255 ? 0 : NamePrefix(names[i]) >> 8;
+    keys[i] = {length << 56 | prefix, static_cast<std::uint32_t>(i)};
+  }
+  return RankByPrefix(keys, [&names](std::uint32_t x, std::uint32_t y) {
+    return CompareLenNameBytes(names[x], names[y]);
+  });
+}
+
+TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses) {
+  std::vector<TPrefixed> keys(addresses.size());
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    keys[i] = {static_cast<std::uint32_t>(addresses[i]), static_cast<std::uint32_t>(i)};
+  }
+  return RankByPrefix(keys, [](std::uint32_t, std::uint32_t) { return 0; });
+}
+
+}  // namespace ept

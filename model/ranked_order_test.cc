@@ -1,0 +1,132 @@
+// The ranked sorts against the quicksort written out step by step as its description gives
+// it (recursion into the left part only), on many random arrays full of equal elements.
+
+#include "model/ranked_order.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/name_order.h"
+
+namespace ept {
+namespace {
+
+// The quicksort's steps on the indices 0..n-1, compare(element, pivot) on what they stand for.
+template <typename Compare>
+void LiteralQuickSort(std::vector<int>& a, int lo, int hi, Compare compare) {
+  if (hi < lo) return;
+  for (;;) {
+    int i = lo;
+    int j = hi;
+    const int p = a[(lo + hi) / 2];
+    do {
+      while (compare(a[i], p) < 0) ++i;
+      while (compare(a[j], p) > 0) --j;
+      if (i <= j) {
+        std::swap(a[i], a[j]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (lo < j) LiteralQuickSort(a, lo, j, compare);
+    lo = i;
+    if (i >= hi) return;
+  }
+}
+
+template <typename Compare>
+std::vector<int> Literal(int n, Compare compare) {
+  std::vector<int> a(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) a[static_cast<size_t>(i)] = i;
+  LiteralQuickSort(a, 0, n - 1, compare);
+  return a;
+}
+
+std::vector<int> Ranked(const TRankedOrder& order) {
+  std::vector<TRankedKey> keys;
+  order.KeysInIndexOrder(keys);
+  QuickSortRanked(keys.data(), static_cast<int>(keys.size()), order.sorted.data(),
+                  order.firstOfRank.data(), order.RankCount());
+  std::vector<int> result;
+  for (TRankedKey k : keys) result.push_back(static_cast<int>(IndexOf(k)));
+  return result;
+}
+
+// Arrays whose elements are equal more often than not, or hardly ever, depending on `spread`:
+// names of few bytes from a small alphabet, or long ones that share their first 8 bytes and
+// more (bytes 0 and above 127 among them); addresses from a small range or from all 20 bits.
+struct TRandomArray {
+  std::vector<std::string> names;
+  std::vector<std::int32_t> addresses;
+
+  TRandomArray(std::mt19937& random, int n) {
+    static const std::string kStems[] = {"", "ABCDEFGH", "ABCDEFGHIJ", std::string("A\0", 2),
+                                         "\xF0\x80"};
+    const int spread = static_cast<int>(random() % 4);
+    const std::uint32_t adrRange = spread == 3 ? 0x100000 : 1 + random() % (2 * n + 2);
+    for (int i = 0; i < n; ++i) {
+      std::string name = spread == 0 ? "" : kStems[random() % std::size(kStems)];
+      const int tail = static_cast<int>(random() % (spread == 3 ? 8 : 3));
+      for (int k = 0; k < tail; ++k) name += "AB\x80\x01"[random() % (spread == 1 ? 2 : 4)];
+      names.push_back(name);
+      addresses.push_back(static_cast<std::int32_t>(random() % adrRange));
+    }
+  }
+};
+
+void ExpectSameAsLiteral(const TRandomArray& r, int round) {
+  const int n = static_cast<int>(r.names.size());
+  const std::vector<std::string_view> views(r.names.begin(), r.names.end());
+  const TRankedOrder byName = RankNames(views);
+  const auto names = [&](int x, int y) { return CompareNameBytes(views[x], views[y]); };
+  ASSERT_EQ(Ranked(byName), Literal(n, names)) << "names, round " << round << ", n " << n;
+  const auto lenNames = [&](int x, int y) { return CompareLenNameBytes(views[x], views[y]); };
+  ASSERT_EQ(Ranked(RankLenNames(views)), Literal(n, lenNames))
+      << "lengths and names, round " << round << ", n " << n;
+  const auto addresses = [&](int x, int y) { return r.addresses[x] - r.addresses[y]; };
+  ASSERT_EQ(Ranked(RankAddresses(r.addresses)), Literal(n, addresses))
+      << "addresses, round " << round << ", n " << n;
+}
+
+TEST(RankedOrderTest, SortsSmallArraysAsTheQuicksortDoes) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 300000; ++round) {
+    const TRandomArray r(random, static_cast<int>(random() % 24));
+    ExpectSameAsLiteral(r, round);
+  }
+}
+
+TEST(RankedOrderTest, SortsLargeArraysAsTheQuicksortDoes) {
+  std::mt19937 random(12);
+  for (int round = 0; round < 1500; ++round) {
+    const int n = round % 100 == 0 ? 20000 + static_cast<int>(random() % 5000)
+                                   : 24 + static_cast<int>(random() % 1000);
+    const TRandomArray r(random, n);
+    ExpectSameAsLiteral(r, round);
+  }
+}
+
+TEST(RankedOrderTest, RanksAreDenseAndDescribeTheSortedKeys) {
+  const std::vector<std::string_view> names = {"B", "A", "B", "", "AB"};
+  const TRankedOrder order = RankNames(names);
+  EXPECT_EQ(order.rankOfIndex, (std::vector<std::uint32_t>{3, 1, 3, 0, 2}));
+  EXPECT_EQ(order.firstOfRank, (std::vector<std::uint32_t>{0, 1, 2, 3, 5}));
+  std::vector<std::uint32_t> sortedIndices;
+  for (TRankedKey k : order.sorted) sortedIndices.push_back(IndexOf(k));
+  EXPECT_EQ(sortedIndices, (std::vector<std::uint32_t>{3, 1, 4, 0, 2}));
+  const TRankedOrder byLength = RankLenNames(names);
+  EXPECT_EQ(byLength.rankOfIndex, (std::vector<std::uint32_t>{2, 1, 2, 0, 3}));
+  // Lengths of 255 bytes and more are told apart by the comparison, not by the key.
+  const std::string b300(300, 'B'), a400(400, 'A'), b255(255, 'B'), a254(254, 'A');
+  EXPECT_EQ(RankLenNames({b300, a400, b255, a254, b300}).rankOfIndex,
+            (std::vector<std::uint32_t>{2, 3, 1, 0, 2}));
+  EXPECT_EQ(RankAddresses({5, 0xFFFFF, 5, 0}).rankOfIndex,
+            (std::vector<std::uint32_t>{1, 2, 1, 0}));
+}
+
+}  // namespace
+}  // namespace ept
