@@ -11,10 +11,7 @@ namespace {
 void RunCheck(const std::string& name, TCommandContext& context) {
   try {
     const TEntryTable table = ReadTableFile(name, context.in);
-    context.out << DisplayName(name, false) << ": sound HP " << table.model
-                << " entry point table: " << table.entryCount() << " entries, "
-                << table.distinctAddresses << " distinct addresses, " << table.fileBytes
-                << " bytes\n";
+    context.out << DisplayName(name, false) << ": " << SoundTableText(table) << '\n';
   } catch (const Exception& e) {
     context.Fail(e.what());
   }

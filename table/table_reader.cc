@@ -421,6 +421,13 @@ std::optional<int> FindByName(const TEntryTable& table, std::string_view name) {
   return std::nullopt;
 }
 
+std::string SoundTableText(const TEntryTable& table) {
+  return "sound HP " + std::to_string(table.model) + " entry point table: " +
+         std::to_string(table.entryCount()) + " entries, " +
+         std::to_string(table.distinctAddresses) + " distinct addresses, " +
+         std::to_string(table.fileBytes) + " bytes";
+}
+
 TEntryTable ReadEntryTableFile(const std::string& fileName) {
   const std::string bytes = ReadFileBytes(fileName);
   try {

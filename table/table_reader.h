@@ -96,6 +96,10 @@ struct TEntryTable {
 /// Throws TableError naming the first rule broken.
 TEntryTable ReadEntryTable(std::string_view fileBytes);
 
+/// What a check says of a sound table: "sound HP 48 entry point table: N entries, D distinct
+/// addresses, B bytes".
+std::string SoundTableText(const TEntryTable& table);
+
 /// Reads the file `fileName` and ReadEntryTable of its bytes. Throws Exception naming the file:
 /// one that cannot be read, or "<fileName>: <the rule broken>".
 TEntryTable ReadEntryTableFile(const std::string& fileName);

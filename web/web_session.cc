@@ -203,10 +203,7 @@ TWebTableCheck TWebSession::OpenTable(const std::string& fileBytes) {
   try {
     auto table = std::make_unique<TEntryTable>(ReadEntryTable(fileBytes));
     check.sound = true;
-    check.message = "sound HP " + std::to_string(table->model) +
-                    " entry point table: " + std::to_string(table->entryCount()) + " entries, " +
-                    std::to_string(table->distinctAddresses) + " distinct addresses, " +
-                    std::to_string(table->fileBytes) + " bytes";
+    check.message = SoundTableText(*table);
     try {
       check.summary = SummarizeTable(*table).Text('.');
     } catch (const Exception&) {
