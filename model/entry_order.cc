@@ -1,5 +1,6 @@
 #include "model/entry_order.h"
 
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -61,15 +62,14 @@ void SortByRanks(std::vector<Tentry*>& a, int lo, const TRankedOrder& order) {
   order.KeysInIndexOrder(keys);
   QuickSortRanked(keys.data(), static_cast<int>(keys.size()), order.sorted.data(),
                   order.firstOfRank.data(), order.RankCount());
+  // The sorted entries are gathered over the keys, a word each, and copied back.
   Tentry** const part = a.data() + lo;
-  const std::vector<Tentry*> was(part, part + keys.size());
-  for (size_t k = 0; k < keys.size(); ++k) part[k] = was[IndexOf(keys[k])];
-}
-
-std::vector<std::string_view> NamesOf(const std::vector<Tentry*>& a, int lo, int hi) {
-  std::vector<std::string_view> names(static_cast<size_t>(hi - lo + 1));
-  for (int i = lo; i <= hi; ++i) names[static_cast<size_t>(i - lo)] = a[i]->name.view();
-  return names;
+  static_assert(sizeof(Tentry*) <= sizeof(TRankedKey));
+  for (TRankedKey& key : keys) {
+    Tentry* const e = part[IndexOf(key)];
+    std::memcpy(&key, &e, sizeof e);
+  }
+  for (size_t k = 0; k < keys.size(); ++k) std::memcpy(part + k, keys.data() + k, sizeof(Tentry*));
 }
 
 }  // namespace
@@ -87,12 +87,12 @@ void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare com
 
 void SortByName(std::vector<Tentry*>& a, int lo, int hi) {
   if (hi <= lo) return;
-  SortByRanks(a, lo, RankNames(NamesOf(a, lo, hi)));
+  SortByRanks(a, lo, RankNames(a.data() + lo, static_cast<size_t>(hi - lo + 1)));
 }
 
 void SortByLenName(std::vector<Tentry*>& a, int lo, int hi) {
   if (hi <= lo) return;
-  SortByRanks(a, lo, RankLenNames(NamesOf(a, lo, hi)));
+  SortByRanks(a, lo, RankLenNames(a.data() + lo, static_cast<size_t>(hi - lo + 1)));
 }
 
 void SortByAdr(std::vector<Tentry*>& a, int lo, int hi) {

@@ -152,6 +152,33 @@ TRankedOrder RankByPrefix(std::vector<TPrefixed>& keys, Compare compare) {
       });
 }
 
+// RankNames of the n names nameAt(0..n-1).
+template <typename NameAt>
+TRankedOrder RankNamesAt(std::size_t n, NameAt nameAt) {
+  std::vector<TPrefixed> keys(n);
+  for (std::uint32_t i = 0; i < n; ++i) keys[i] = {NamePrefix(nameAt(i)), i};
+  return RankByPrefix(keys, [&nameAt](std::uint32_t x, std::uint32_t y) {
+    return CompareNameBytes(nameAt(x), nameAt(y));
+  });
+}
+
+// RankLenNames of the n names nameAt(0..n-1).
+template <typename NameAt>
+TRankedOrder RankLenNamesAt(std::size_t n, NameAt nameAt) {
+  // The length in the top byte, then the name's first 7 bytes. Names of 255 bytes or more
+  // share one prefix and are told apart by the comparison alone.
+  std::vector<TPrefixed> keys(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::string_view name = nameAt(i);
+    const std::uint64_t length = std::min<size_t>(name.size(), 255);
+    const std::uint64_t prefix = length == 255 ? 0 : NamePrefix(name) >> 8;
+    keys[i] = {length << 56 | prefix, i};
+  }
+  return RankByPrefix(keys, [&nameAt](std::uint32_t x, std::uint32_t y) {
+    return CompareLenNameBytes(nameAt(x), nameAt(y));
+  });
+}
+
 }  // namespace
 
 void TRankedOrder::KeysInIndexOrder(std::vector<TRankedKey>& keys) const {
@@ -168,27 +195,19 @@ void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
 }
 
 TRankedOrder RankNames(const std::vector<std::string_view>& names) {
-  std::vector<TPrefixed> keys(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    keys[i] = {NamePrefix(names[i]), static_cast<std::uint32_t>(i)};
-  }
-  return RankByPrefix(keys, [&names](std::uint32_t x, std::uint32_t y) {
-    return CompareNameBytes(names[x], names[y]);
-  });
+  return RankNamesAt(names.size(), [&names](std::uint32_t i) { return names[i]; });
+}
+
+TRankedOrder RankNames(const Tentry* const* entries, std::size_t n) {
+  return RankNamesAt(n, [entries](std::uint32_t i) { return entries[i]->name.view(); });
 }
 
 TRankedOrder RankLenNames(const std::vector<std::string_view>& names) {
-  // The length in the top byte, then the name's first 7 bytes. Names of 255 bytes or more
-  // share one prefix and are told apart by the comparison alone.
-  std::vector<TPrefixed> keys(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::uint64_t length = std::min<size_t>(names[i].size(), 255);
-    const std::uint64_t prefix = length == 255 ? 0 : NamePrefix(names[i]) >> 8;
-    keys[i] = {length << 56 | prefix, static_cast<std::uint32_t>(i)};
-  }
-  return RankByPrefix(keys, [&names](std::uint32_t x, std::uint32_t y) {
-    return CompareLenNameBytes(names[x], names[y]);
-  });
+  return RankLenNamesAt(names.size(), [&names](std::uint32_t i) { return names[i]; });
+}
+
+TRankedOrder RankLenNames(const Tentry* const* entries, std::size_t n) {
+  return RankLenNamesAt(n, [entries](std::uint32_t i) { return entries[i]->name.view(); });
 }
 
 TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses) {
