@@ -39,7 +39,9 @@ bool DigitsFit(const Tentry& entry, std::string_view digits) {
                   " nibbles; an entry point table must stay below 1048576 (#100000) nibbles");
 }
 
-// Makes and files the entries of all lines; returns the sum of their name lengths.
+// Makes and files the entries of all lines; returns the sum of their name lengths. The entries
+// are filed once all are made, so that every crc list is sized once; a line refused files the
+// entries before it.
 std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables& crcTables,
                          std::vector<Tentry*>& entries) {
   crcTables.Reserve(lines.size());
@@ -49,14 +51,19 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
     Tentry* entry;
     std::string_view digits;
     try {
-      entry = &crcTables.Add(lines[i], lineNo, &digits);
+      entry = &crcTables.Make(lines[i], lineNo, &digits);
     } catch (const Exception& e) {
+      crcTables.FileMade();
       throw Exception(e.what(), lineNo, e.what());
     }
-    if (!DigitsFit(*entry, digits)) ThrowAddressOutOfRange(*entry, lines[i]);
+    if (!DigitsFit(*entry, digits)) {
+      crcTables.FileMade();
+      ThrowAddressOutOfRange(*entry, lines[i]);
+    }
     entries[i] = entry;
     nameBytes += entry->name.length();
   }
+  crcTables.FileMade();
   return nameBytes;
 }
 
