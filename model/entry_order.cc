@@ -55,9 +55,20 @@ void QuickSortWith(T* a, int lo, int hi, Compare compare) {
   } while (lo < hi);
 }
 
-// Puts a[lo..] in the order the quicksort leaves them in with a comparison whose signs are
-// those of the rank differences of `order`, the order of a[lo + i] as element i.
-void SortByRanks(std::vector<Tentry*>& a, int lo, const TRankedOrder& order) {
+}  // namespace
+
+std::int32_t CompareNames(const Tentry& a, const Tentry& b) { return NamesOrder(a, b); }
+
+std::int32_t CompareLenName(const Tentry& a, const Tentry& b) { return LenNameOrder(a, b); }
+
+std::int32_t CompareAdr(const Tentry& a, const Tentry& b) { return AdrOrder(a, b); }
+
+void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare compare) {
+  QuickSortWith(a.data(), lo, hi,
+                [compare](const Tentry* x, const Tentry* y) { return compare(*x, *y); });
+}
+
+void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& order) {
   std::vector<TRankedKey> keys;
   order.KeysInIndexOrder(keys);
   QuickSortRanked(keys.data(), static_cast<int>(keys.size()), order.sorted.data(),
@@ -72,27 +83,14 @@ void SortByRanks(std::vector<Tentry*>& a, int lo, const TRankedOrder& order) {
   for (size_t k = 0; k < keys.size(); ++k) std::memcpy(part + k, keys.data() + k, sizeof(Tentry*));
 }
 
-}  // namespace
-
-std::int32_t CompareNames(const Tentry& a, const Tentry& b) { return NamesOrder(a, b); }
-
-std::int32_t CompareLenName(const Tentry& a, const Tentry& b) { return LenNameOrder(a, b); }
-
-std::int32_t CompareAdr(const Tentry& a, const Tentry& b) { return AdrOrder(a, b); }
-
-void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare compare) {
-  QuickSortWith(a.data(), lo, hi,
-                [compare](const Tentry* x, const Tentry* y) { return compare(*x, *y); });
-}
-
 void SortByName(std::vector<Tentry*>& a, int lo, int hi) {
   if (hi <= lo) return;
-  SortByRanks(a, lo, RankNames(a.data() + lo, static_cast<size_t>(hi - lo + 1)));
+  SortByRankedOrder(a, lo, RankNames(a.data() + lo, static_cast<size_t>(hi - lo + 1)));
 }
 
 void SortByLenName(std::vector<Tentry*>& a, int lo, int hi) {
   if (hi <= lo) return;
-  SortByRanks(a, lo, RankLenNames(a.data() + lo, static_cast<size_t>(hi - lo + 1)));
+  SortByRankedOrder(a, lo, RankLenNames(a.data() + lo, static_cast<size_t>(hi - lo + 1)));
 }
 
 void SortByAdr(std::vector<Tentry*>& a, int lo, int hi) {
@@ -105,7 +103,7 @@ void SortByAdr(std::vector<Tentry*>& a, int lo, int hi) {
     }
     addresses[static_cast<size_t>(i - lo)] = a[i]->adr;
   }
-  SortByRanks(a, lo, RankAddresses(addresses));
+  SortByRankedOrder(a, lo, RankAddresses(addresses));
 }
 
 }  // namespace ept

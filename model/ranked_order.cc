@@ -210,6 +210,12 @@ TRankedOrder RankLenNames(const Tentry* const* entries, std::size_t n) {
   return RankLenNamesAt(n, [entries](std::uint32_t i) { return entries[i]->name.view(); });
 }
 
+TRankedOrder RankWords(const std::vector<std::uint64_t>& words) {
+  std::vector<TPrefixed> keys(words.size());
+  for (size_t i = 0; i < words.size(); ++i) keys[i] = {words[i], static_cast<std::uint32_t>(i)};
+  return RankByPrefix(keys, [](std::uint32_t, std::uint32_t) { return 0; });
+}
+
 TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses) {
   std::vector<TPrefixed> keys(addresses.size());
   for (size_t i = 0; i < addresses.size(); ++i) {
