@@ -33,25 +33,82 @@ struct TRankedSort {
     std::memcpy(a + lo, sorted + firstOfRank[lowest], m * sizeof(TRankedKey));
   }
 
-  // The quicksort's steps. A key compares with the pivot as its rank does, so the two scans
-  // compare whole keys with the lowest and the highest key of the pivot's rank.
+  // The quicksort's partition of a[lo..hi] around the key p, leaving i and j where its loop
+  // leaves them:
+  //
+  //   do {
+  //     while (a[i] before p) ++i;
+  //     while (a[j] after p) --j;
+  //     if (i <= j) swap a[i] and a[j], ++i, --j;
+  //   } while (i <= j);
+  //
+  // Its k-th swap pairs the k-th element from the left that is not before p with the k-th from
+  // the right that is not after p, as long as the two scans have not met. Those are found a
+  // block at a time from both ends, every element of a block tested and its position kept or
+  // not without a branch, and swapped in pairs; where fewer than two blocks are left between
+  // the scans, the loop above takes over from the last swap.
+  static void Partition(TRankedKey* a, int lo, int hi, TRankedKey p, int& i, int& j) {
+    // A key compares with the pivot as its rank does, so the scans compare whole keys with the
+    // lowest and the highest key of the pivot's rank.
+    const TRankedKey below = p & ~TRankedKey{0xFFFFFFFF};
+    const TRankedKey above = p | TRankedKey{0xFFFFFFFF};
+    constexpr int kBlock = 64;
+    int left[kBlock];
+    int right[kBlock];
+    int leftCount = 0, leftTaken = 0, rightCount = 0, rightTaken = 0;
+    int nextLeft = lo;   // the first position the left scan has not tested
+    int nextRight = hi;  // the last position the right scan has not tested
+    i = lo;
+    j = hi;
+    while (nextRight - nextLeft + 1 >= 2 * kBlock) {
+      if (leftTaken == leftCount) {
+        leftCount = 0;
+        leftTaken = 0;
+        for (int k = 0; k < kBlock; ++k) {
+          left[leftCount] = nextLeft + k;
+          leftCount += a[nextLeft + k] >= below;
+        }
+        nextLeft += kBlock;
+      }
+      if (rightTaken == rightCount) {
+        rightCount = 0;
+        rightTaken = 0;
+        for (int k = 0; k < kBlock; ++k) {
+          right[rightCount] = nextRight - k;
+          rightCount += a[nextRight - k] <= above;
+        }
+        nextRight -= kBlock;
+      }
+      const int pairs = std::min(leftCount - leftTaken, rightCount - rightTaken);
+      for (int k = 0; k < pairs; ++k) std::swap(a[left[leftTaken + k]], a[right[rightTaken + k]]);
+      if (pairs > 0) {
+        leftTaken += pairs;
+        rightTaken += pairs;
+        i = left[leftTaken - 1] + 1;
+        j = right[rightTaken - 1] - 1;
+      }
+    }
+    // The elements between the last swap and the scans' ends are unchanged, so the loop goes
+    // on from that swap as if it had made every one before.
+    while (i <= j) {
+      while (a[i] < below) ++i;
+      while (a[j] > above) --j;
+      if (i <= j) {
+        std::swap(a[i], a[j]);
+        ++i;
+        --j;
+      }
+    }
+  }
+
+  // The quicksort's steps.
   void Sort(TRankedKey* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
     while (lo < hi) {
       if (RanksDistinct(firstOfRank, kl, kh)) return TakeSorted(a, lo, hi, kl, kh);
-      int i = lo;
-      int j = hi;
       const TRankedKey p = a[lo + (hi - lo) / 2];
-      const TRankedKey below = p & ~TRankedKey{0xFFFFFFFF};
-      const TRankedKey above = p | TRankedKey{0xFFFFFFFF};
-      do {
-        while (a[i] < below) ++i;
-        while (a[j] > above) --j;
-        if (i <= j) {
-          std::swap(a[i], a[j]);
-          ++i;
-          --j;
-        }
-      } while (i <= j);
+      int i;
+      int j;
+      Partition(a, lo, hi, p, i, j);
       // a[lo..j] holds ranks kl..pivot, a[i..hi] ranks pivot..kh; the smaller part by
       // recursion, the larger by the loop.
       const std::uint32_t pivot = RankOf(p);
