@@ -52,7 +52,7 @@ struct TRankedSort {
     // lowest and the highest key of the pivot's rank.
     const TRankedKey below = p & ~TRankedKey{0xFFFFFFFF};
     const TRankedKey above = p | TRankedKey{0xFFFFFFFF};
-    constexpr int kBlock = 64;
+    constexpr int kBlock = 32;
     int left[kBlock];
     int right[kBlock];
     int leftCount = 0, leftTaken = 0, rightCount = 0, rightTaken = 0;
