@@ -64,6 +64,7 @@ struct TRankedSort {
       if (leftTaken == leftCount) {
         leftCount = 0;
         leftTaken = 0;
+#pragma GCC unroll 8
         for (int k = 0; k < kBlock; ++k) {
           left[leftCount] = nextLeft + k;
           leftCount += a[nextLeft + k] >= below;
@@ -73,6 +74,7 @@ struct TRankedSort {
       if (rightTaken == rightCount) {
         rightCount = 0;
         rightTaken = 0;
+#pragma GCC unroll 8
         for (int k = 0; k < kBlock; ++k) {
           right[rightCount] = nextRight - k;
           rightCount += a[nextRight - k] <= above;
