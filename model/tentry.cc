@@ -1,6 +1,7 @@
 #include "model/tentry.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "model/exception.h"
@@ -21,6 +22,18 @@ std::int32_t CaretAddress(std::int32_t adr) {
   const std::int32_t q = adr / 256;
   return (q & 0xFFFF0) + (adr & 0xF);
 }
+
+// The value of each byte as a hexadecimal digit (0-9, A-F, a-f), 16 for any other byte.
+constexpr std::array<std::uint8_t, 256> kHexDigitValue = [] {
+  std::array<std::uint8_t, 256> value{};
+  for (int c = 0; c < 256; ++c) {
+    value[static_cast<size_t>(c)] = c >= '0' && c <= '9'   ? static_cast<std::uint8_t>(c - '0')
+                                    : c >= 'A' && c <= 'F' ? static_cast<std::uint8_t>(c - 'A' + 10)
+                                    : c >= 'a' && c <= 'f' ? static_cast<std::uint8_t>(c - 'a' + 10)
+                                                           : 16;
+  }
+  return value;
+}();
 
 }  // namespace
 
@@ -93,16 +106,8 @@ std::string_view NthWord(std::string_view s, int n) {
 std::int64_t HexToInt64(std::string_view s) {
   std::uint64_t acc = 0;
   for (const char c : s) {
-    unsigned digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else {
-      throw Exception(std::string(s) + " is Not an hex value");
-    }
+    const std::uint8_t digit = kHexDigitValue[static_cast<unsigned char>(c)];
+    if (digit > 15) throw Exception(std::string(s) + " is Not an hex value");
     acc = acc * 16 + digit;
   }
   return static_cast<std::int64_t>(acc);
