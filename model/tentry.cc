@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "model/exception.h"
@@ -35,6 +36,23 @@ constexpr std::array<std::uint8_t, 256> kHexDigitValue = [] {
   return value;
 }();
 
+// The first byte from p on that is a blank, or end. Eight bytes at a time where the byte order
+// allows: a byte below 0x21 sets the high bit of its byte of (x - 0x21..21) & ~x, and the lowest
+// byte so marked is the first blank (a borrow only runs upward, from a blank).
+const char* SkipNonBlanks(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p, 8);
+      const std::uint64_t blanks = (x - 0x2121212121212121) & ~x & 0x8080808080808080;
+      if (blanks != 0) return p + std::countr_zero(blanks) / 8;
+      p += 8;
+    }
+  }
+  while (p < end && !IsBlank(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 TShortName::TShortName(std::string_view text) {
@@ -46,10 +64,7 @@ Tentry::Tentry(std::string_view line, int lineNo, std::string_view* addressDigit
     : lineNo(lineNo) {
   const char* const begin = line.data();
   const char* const end = begin + line.size();
-  const auto skipWord = [end](const char* p) {
-    while (p < end && !IsBlank(*p)) ++p;
-    return p;
-  };
+  const auto skipWord = [end](const char* p) { return SkipNonBlanks(p, end); };
   const auto skipBlanks = [end](const char* p) {
     while (p < end && IsBlank(*p)) ++p;
     return p;
