@@ -276,11 +276,29 @@ TRankedOrder RankWords(const std::vector<std::uint64_t>& words) {
 }
 
 TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses) {
-  std::vector<TPrefixed> keys(addresses.size());
-  for (size_t i = 0; i < addresses.size(); ++i) {
+  const size_t n = addresses.size();
+  std::vector<TPrefixed> keys(n);
+  for (size_t i = 0; i < n; ++i) {
     keys[i] = {static_cast<std::uint32_t>(addresses[i]), static_cast<std::uint32_t>(i)};
   }
-  return RankByPrefix(keys, [](std::uint32_t, std::uint32_t) { return 0; });
+  const auto same = [](const TPrefixed& x, const TPrefixed& y) { return x.prefix == y.prefix; };
+  if (n < kBucketsFrom) {
+    return RankByPrefix(keys, [](std::uint32_t, std::uint32_t) { return 0; });
+  }
+  // Addresses have 20 bits: two counting passes of 10 bits each, the low half first, sort them.
+  constexpr int kDigitBits = 10;
+  constexpr std::uint32_t kDigits = std::uint32_t{1} << kDigitBits;
+  static_assert(kMaxRankedAddress < (std::int32_t{1} << (2 * kDigitBits)));
+  std::vector<TPrefixed> other(n);
+  for (int shift = 0; shift < 2 * kDigitBits; shift += kDigitBits) {
+    std::vector<std::uint32_t> next(kDigits + 1, 0);
+    for (const TPrefixed& k : keys) ++next[((k.prefix >> shift) & (kDigits - 1)) + 1];
+    for (std::uint32_t d = 1; d <= kDigits; ++d) next[d] += next[d - 1];
+    for (const TPrefixed& k : keys) other[next[(k.prefix >> shift) & (kDigits - 1)]++] = k;
+    keys.swap(other);
+  }
+  return RankSorted(
+      keys, [](const TPrefixed& k) { return k.index; }, same);
 }
 
 }  // namespace ept
