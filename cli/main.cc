@@ -2,10 +2,40 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
 #endif
 
 #include "cli/eptable.h"
 #include "cli/standard_output.h"
+
+#ifdef __GLIBC__
+namespace {
+
+// Grows the heap by `bytes` now and asks for its 2 MiB stretches to be backed by huge pages
+// where the system allows it (transparent huge pages on request). A build then touches a few
+// MB for the first time: in 4 KiB pages, a thousand faults of some microseconds each on a
+// virtual machine; in huge pages, a few. The memory stays the heap's, freed to its top, and is
+// only backed where it is touched. Without huge pages nothing changes.
+void PrepareHugePageHeap(std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  void* block = std::malloc(bytes);
+  if (block == nullptr) return;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t from = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t to = (start + bytes) & ~(kHugePage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  std::free(block);
+#else
+  (void)bytes;
+#endif
+}
+
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
@@ -16,6 +46,7 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   mallopt(M_TOP_PAD, 8 << 20);
+  PrepareHugePageHeap(std::size_t{16} << 20);
 #endif
   ept::TStandardOutput out;
   int status = ept::RunEptable(argc, argv, std::cin, out, std::cerr);

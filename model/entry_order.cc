@@ -1,5 +1,6 @@
 #include "model/entry_order.h"
 
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -54,24 +55,6 @@ void QuickSortWith(T* a, int lo, int hi, Compare compare) {
   } while (lo < hi);
 }
 
-// Puts a[lo..] in the order the quicksort leaves them in with a comparison whose signs are
-// those of the rank differences of `order`, the order of a[lo + i] as element i.
-void SortByRanks(std::vector<Tentry*>& a, int lo, const TRankedOrder& order) {
-  std::vector<TRankedKey> keys;
-  order.KeysInIndexOrder(keys);
-  QuickSortRanked(keys.data(), static_cast<int>(keys.size()), order.sorted.data(),
-                  order.firstOfRank.data(), order.RankCount());
-  Tentry** const part = a.data() + lo;
-  const std::vector<Tentry*> was(part, part + keys.size());
-  for (size_t k = 0; k < keys.size(); ++k) part[k] = was[IndexOf(keys[k])];
-}
-
-std::vector<std::string_view> NamesOf(const std::vector<Tentry*>& a, int lo, int hi) {
-  std::vector<std::string_view> names(static_cast<size_t>(hi - lo + 1));
-  for (int i = lo; i <= hi; ++i) names[static_cast<size_t>(i - lo)] = a[i]->name.view();
-  return names;
-}
-
 }  // namespace
 
 std::int32_t CompareNames(const Tentry& a, const Tentry& b) { return NamesOrder(a, b); }
@@ -85,14 +68,29 @@ void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare com
                 [compare](const Tentry* x, const Tentry* y) { return compare(*x, *y); });
 }
 
+void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& order) {
+  std::vector<TRankedKey> keys;
+  order.KeysInIndexOrder(keys);
+  QuickSortRanked(keys.data(), static_cast<int>(keys.size()), order.sorted.data(),
+                  order.firstOfRank.data(), order.RankCount());
+  // The sorted entries are gathered over the keys, a word each, and copied back.
+  Tentry** const part = a.data() + lo;
+  static_assert(sizeof(Tentry*) <= sizeof(TRankedKey));
+  for (TRankedKey& key : keys) {
+    Tentry* const e = part[IndexOf(key)];
+    std::memcpy(&key, &e, sizeof e);
+  }
+  for (size_t k = 0; k < keys.size(); ++k) std::memcpy(part + k, keys.data() + k, sizeof(Tentry*));
+}
+
 void SortByName(std::vector<Tentry*>& a, int lo, int hi) {
   if (hi <= lo) return;
-  SortByRanks(a, lo, RankNames(NamesOf(a, lo, hi)));
+  SortByRankedOrder(a, lo, RankNames(a.data() + lo, static_cast<size_t>(hi - lo + 1)));
 }
 
 void SortByLenName(std::vector<Tentry*>& a, int lo, int hi) {
   if (hi <= lo) return;
-  SortByRanks(a, lo, RankLenNames(NamesOf(a, lo, hi)));
+  SortByRankedOrder(a, lo, RankLenNames(a.data() + lo, static_cast<size_t>(hi - lo + 1)));
 }
 
 void SortByAdr(std::vector<Tentry*>& a, int lo, int hi) {
@@ -105,7 +103,7 @@ void SortByAdr(std::vector<Tentry*>& a, int lo, int hi) {
     }
     addresses[static_cast<size_t>(i - lo)] = a[i]->adr;
   }
-  SortByRanks(a, lo, RankAddresses(addresses));
+  SortByRankedOrder(a, lo, RankAddresses(addresses));
 }
 
 }  // namespace ept

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/ranked_order.h"
 #include "model/tentry.h"
 
 namespace ept {
@@ -41,5 +42,10 @@ void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare com
 void SortByName(std::vector<Tentry*>& a, int lo, int hi);
 void SortByLenName(std::vector<Tentry*>& a, int lo, int hi);
 void SortByAdr(std::vector<Tentry*>& a, int lo, int hi);
+
+/// Puts a[lo..lo + n - 1], n being the number of elements `order` ranks, in the order the
+/// quicksort leaves them in with a comparison whose signs are those of the rank differences of
+/// `order`, element i being a[lo + i]. The entries are not read.
+void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& order);
 
 }  // namespace ept

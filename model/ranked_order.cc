@@ -33,25 +33,84 @@ struct TRankedSort {
     std::memcpy(a + lo, sorted + firstOfRank[lowest], m * sizeof(TRankedKey));
   }
 
-  // The quicksort's steps. A key compares with the pivot as its rank does, so the two scans
-  // compare whole keys with the lowest and the highest key of the pivot's rank.
+  // The quicksort's partition of a[lo..hi] around the key p, leaving i and j where its loop
+  // leaves them:
+  //
+  //   do {
+  //     while (a[i] before p) ++i;
+  //     while (a[j] after p) --j;
+  //     if (i <= j) swap a[i] and a[j], ++i, --j;
+  //   } while (i <= j);
+  //
+  // Its k-th swap pairs the k-th element from the left that is not before p with the k-th from
+  // the right that is not after p, as long as the two scans have not met. Those are found a
+  // block at a time from both ends, every element of a block tested and its position kept or
+  // not without a branch, and swapped in pairs; where fewer than two blocks are left between
+  // the scans, the loop above takes over from the last swap.
+  static void Partition(TRankedKey* a, int lo, int hi, TRankedKey p, int& i, int& j) {
+    // A key compares with the pivot as its rank does, so the scans compare whole keys with the
+    // lowest and the highest key of the pivot's rank.
+    const TRankedKey below = p & ~TRankedKey{0xFFFFFFFF};
+    const TRankedKey above = p | TRankedKey{0xFFFFFFFF};
+    constexpr int kBlock = 32;
+    int left[kBlock];
+    int right[kBlock];
+    int leftCount = 0, leftTaken = 0, rightCount = 0, rightTaken = 0;
+    int nextLeft = lo;   // the first position the left scan has not tested
+    int nextRight = hi;  // the last position the right scan has not tested
+    i = lo;
+    j = hi;
+    while (nextRight - nextLeft + 1 >= 2 * kBlock) {
+      if (leftTaken == leftCount) {
+        leftCount = 0;
+        leftTaken = 0;
+#pragma GCC unroll 8
+        for (int k = 0; k < kBlock; ++k) {
+          left[leftCount] = nextLeft + k;
+          leftCount += a[nextLeft + k] >= below;
+        }
+        nextLeft += kBlock;
+      }
+      if (rightTaken == rightCount) {
+        rightCount = 0;
+        rightTaken = 0;
+#pragma GCC unroll 8
+        for (int k = 0; k < kBlock; ++k) {
+          right[rightCount] = nextRight - k;
+          rightCount += a[nextRight - k] <= above;
+        }
+        nextRight -= kBlock;
+      }
+      const int pairs = std::min(leftCount - leftTaken, rightCount - rightTaken);
+      for (int k = 0; k < pairs; ++k) std::swap(a[left[leftTaken + k]], a[right[rightTaken + k]]);
+      if (pairs > 0) {
+        leftTaken += pairs;
+        rightTaken += pairs;
+        i = left[leftTaken - 1] + 1;
+        j = right[rightTaken - 1] - 1;
+      }
+    }
+    // The elements between the last swap and the scans' ends are unchanged, so the loop goes
+    // on from that swap as if it had made every one before.
+    while (i <= j) {
+      while (a[i] < below) ++i;
+      while (a[j] > above) --j;
+      if (i <= j) {
+        std::swap(a[i], a[j]);
+        ++i;
+        --j;
+      }
+    }
+  }
+
+  // The quicksort's steps.
   void Sort(TRankedKey* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
     while (lo < hi) {
       if (RanksDistinct(firstOfRank, kl, kh)) return TakeSorted(a, lo, hi, kl, kh);
-      int i = lo;
-      int j = hi;
       const TRankedKey p = a[lo + (hi - lo) / 2];
-      const TRankedKey below = p & ~TRankedKey{0xFFFFFFFF};
-      const TRankedKey above = p | TRankedKey{0xFFFFFFFF};
-      do {
-        while (a[i] < below) ++i;
-        while (a[j] > above) --j;
-        if (i <= j) {
-          std::swap(a[i], a[j]);
-          ++i;
-          --j;
-        }
-      } while (i <= j);
+      int i;
+      int j;
+      Partition(a, lo, hi, p, i, j);
       // a[lo..j] holds ranks kl..pivot, a[i..hi] ranks pivot..kh; the smaller part by
       // recursion, the larger by the loop.
       const std::uint32_t pivot = RankOf(p);
@@ -152,6 +211,33 @@ TRankedOrder RankByPrefix(std::vector<TPrefixed>& keys, Compare compare) {
       });
 }
 
+// RankNames of the n names nameAt(0..n-1).
+template <typename NameAt>
+TRankedOrder RankNamesAt(std::size_t n, NameAt nameAt) {
+  std::vector<TPrefixed> keys(n);
+  for (std::uint32_t i = 0; i < n; ++i) keys[i] = {NamePrefix(nameAt(i)), i};
+  return RankByPrefix(keys, [&nameAt](std::uint32_t x, std::uint32_t y) {
+    return CompareNameBytes(nameAt(x), nameAt(y));
+  });
+}
+
+// RankLenNames of the n names nameAt(0..n-1).
+template <typename NameAt>
+TRankedOrder RankLenNamesAt(std::size_t n, NameAt nameAt) {
+  // The length in the top byte, then the name's first 7 bytes. Names of 255 bytes or more
+  // share one prefix and are told apart by the comparison alone.
+  std::vector<TPrefixed> keys(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::string_view name = nameAt(i);
+    const std::uint64_t length = std::min<size_t>(name.size(), 255);
+    const std::uint64_t prefix = length == 255 ? 0 : NamePrefix(name) >> 8;
+    keys[i] = {length << 56 | prefix, i};
+  }
+  return RankByPrefix(keys, [&nameAt](std::uint32_t x, std::uint32_t y) {
+    return CompareLenNameBytes(nameAt(x), nameAt(y));
+  });
+}
+
 }  // namespace
 
 void TRankedOrder::KeysInIndexOrder(std::vector<TRankedKey>& keys) const {
@@ -168,35 +254,51 @@ void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
 }
 
 TRankedOrder RankNames(const std::vector<std::string_view>& names) {
-  std::vector<TPrefixed> keys(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    keys[i] = {NamePrefix(names[i]), static_cast<std::uint32_t>(i)};
-  }
-  return RankByPrefix(keys, [&names](std::uint32_t x, std::uint32_t y) {
-    return CompareNameBytes(names[x], names[y]);
-  });
+  return RankNamesAt(names.size(), [&names](std::uint32_t i) { return names[i]; });
+}
+
+TRankedOrder RankNames(const Tentry* const* entries, std::size_t n) {
+  return RankNamesAt(n, [entries](std::uint32_t i) { return entries[i]->name.view(); });
 }
 
 TRankedOrder RankLenNames(const std::vector<std::string_view>& names) {
-  // The length in the top byte, then the name's first 7 bytes. Names of 255 bytes or more
-  // share one prefix and are told apart by the comparison alone.
-  std::vector<TPrefixed> keys(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::uint64_t length = std::min<size_t>(names[i].size(), 255);
-    const std::uint64_t prefix = length == 255 ? 0 : NamePrefix(names[i]) >> 8;
-    keys[i] = {length << 56 | prefix, static_cast<std::uint32_t>(i)};
-  }
-  return RankByPrefix(keys, [&names](std::uint32_t x, std::uint32_t y) {
-    return CompareLenNameBytes(names[x], names[y]);
-  });
+  return RankLenNamesAt(names.size(), [&names](std::uint32_t i) { return names[i]; });
+}
+
+TRankedOrder RankLenNames(const Tentry* const* entries, std::size_t n) {
+  return RankLenNamesAt(n, [entries](std::uint32_t i) { return entries[i]->name.view(); });
+}
+
+TRankedOrder RankWords(const std::vector<std::uint64_t>& words) {
+  std::vector<TPrefixed> keys(words.size());
+  for (size_t i = 0; i < words.size(); ++i) keys[i] = {words[i], static_cast<std::uint32_t>(i)};
+  return RankByPrefix(keys, [](std::uint32_t, std::uint32_t) { return 0; });
 }
 
 TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses) {
-  std::vector<TPrefixed> keys(addresses.size());
-  for (size_t i = 0; i < addresses.size(); ++i) {
+  const size_t n = addresses.size();
+  std::vector<TPrefixed> keys(n);
+  for (size_t i = 0; i < n; ++i) {
     keys[i] = {static_cast<std::uint32_t>(addresses[i]), static_cast<std::uint32_t>(i)};
   }
-  return RankByPrefix(keys, [](std::uint32_t, std::uint32_t) { return 0; });
+  const auto same = [](const TPrefixed& x, const TPrefixed& y) { return x.prefix == y.prefix; };
+  if (n < kBucketsFrom) {
+    return RankByPrefix(keys, [](std::uint32_t, std::uint32_t) { return 0; });
+  }
+  // Addresses have 20 bits: two counting passes of 10 bits each, the low half first, sort them.
+  constexpr int kDigitBits = 10;
+  constexpr std::uint32_t kDigits = std::uint32_t{1} << kDigitBits;
+  static_assert(kMaxRankedAddress < (std::int32_t{1} << (2 * kDigitBits)));
+  std::vector<TPrefixed> other(n);
+  for (int shift = 0; shift < 2 * kDigitBits; shift += kDigitBits) {
+    std::vector<std::uint32_t> next(kDigits + 1, 0);
+    for (const TPrefixed& k : keys) ++next[((k.prefix >> shift) & (kDigits - 1)) + 1];
+    for (std::uint32_t d = 1; d <= kDigits; ++d) next[d] += next[d - 1];
+    for (const TPrefixed& k : keys) other[next[(k.prefix >> shift) & (kDigits - 1)]++] = k;
+    keys.swap(other);
+  }
+  return RankSorted(
+      keys, [](const TPrefixed& k) { return k.index; }, same);
 }
 
 }  // namespace ept

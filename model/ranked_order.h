@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/tentry.h"
+
 namespace ept {
 
 using TRankedKey = std::uint64_t;
@@ -47,11 +49,16 @@ struct TRankedOrder {
 void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
                      const std::uint32_t* firstOfRank, std::uint32_t rankCount);
 
-/// The name order (CompareNames) of `names`.
+/// The name order (CompareNames) of `names`, or of the names of entries[0..n-1].
 TRankedOrder RankNames(const std::vector<std::string_view>& names);
+TRankedOrder RankNames(const Tentry* const* entries, std::size_t n);
 
-/// The (length, name) order (CompareLenName) of `names`.
+/// The (length, name) order (CompareLenName) of `names`, or of the names of entries[0..n-1].
 TRankedOrder RankLenNames(const std::vector<std::string_view>& names);
+TRankedOrder RankLenNames(const Tentry* const* entries, std::size_t n);
+
+/// The order of the words as unsigned numbers.
+TRankedOrder RankWords(const std::vector<std::uint64_t>& words);
 
 /// The highest address RankAddresses takes: up to it, CompareAdr is an order.
 inline constexpr std::int32_t kMaxRankedAddress = 0xFFFFF;

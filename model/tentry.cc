@@ -1,6 +1,8 @@
 #include "model/tentry.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "model/exception.h"
@@ -22,6 +24,35 @@ std::int32_t CaretAddress(std::int32_t adr) {
   return (q & 0xFFFF0) + (adr & 0xF);
 }
 
+// The value of each byte as a hexadecimal digit (0-9, A-F, a-f), 16 for any other byte.
+constexpr std::array<std::uint8_t, 256> kHexDigitValue = [] {
+  std::array<std::uint8_t, 256> value{};
+  for (int c = 0; c < 256; ++c) {
+    value[static_cast<size_t>(c)] = c >= '0' && c <= '9'   ? static_cast<std::uint8_t>(c - '0')
+                                    : c >= 'A' && c <= 'F' ? static_cast<std::uint8_t>(c - 'A' + 10)
+                                    : c >= 'a' && c <= 'f' ? static_cast<std::uint8_t>(c - 'a' + 10)
+                                                           : 16;
+  }
+  return value;
+}();
+
+// The first byte from p on that is a blank, or end. Eight bytes at a time where the byte order
+// allows: a byte below 0x21 sets the high bit of its byte of (x - 0x21..21) & ~x, and the lowest
+// byte so marked is the first blank (a borrow only runs upward, from a blank).
+const char* SkipNonBlanks(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p, 8);
+      const std::uint64_t blanks = (x - 0x2121212121212121) & ~x & 0x8080808080808080;
+      if (blanks != 0) return p + std::countr_zero(blanks) / 8;
+      p += 8;
+    }
+  }
+  while (p < end && !IsBlank(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 TShortName::TShortName(std::string_view text) {
@@ -33,10 +64,7 @@ Tentry::Tentry(std::string_view line, int lineNo, std::string_view* addressDigit
     : lineNo(lineNo) {
   const char* const begin = line.data();
   const char* const end = begin + line.size();
-  const auto skipWord = [end](const char* p) {
-    while (p < end && !IsBlank(*p)) ++p;
-    return p;
-  };
+  const auto skipWord = [end](const char* p) { return SkipNonBlanks(p, end); };
   const auto skipBlanks = [end](const char* p) {
     while (p < end && IsBlank(*p)) ++p;
     return p;
@@ -93,16 +121,8 @@ std::string_view NthWord(std::string_view s, int n) {
 std::int64_t HexToInt64(std::string_view s) {
   std::uint64_t acc = 0;
   for (const char c : s) {
-    unsigned digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else {
-      throw Exception(std::string(s) + " is Not an hex value");
-    }
+    const std::uint8_t digit = kHexDigitValue[static_cast<unsigned char>(c)];
+    if (digit > 15) throw Exception(std::string(s) + " is Not an hex value");
     acc = acc * 16 + digit;
   }
   return static_cast<std::int64_t>(acc);

@@ -57,6 +57,25 @@ TEST(TentryTest, TakesNameAddressAndCrcFromLine) {
   }
 }
 
+// Words of every length up to 20 bytes, of bytes on both sides of the blank boundary and above
+// 0x7F, ended by blanks of both ends of the blank range: each word ends at its blank.
+TEST(TentryTest, WordsEndAtTheirFirstBlankWhateverTheirLength) {
+  for (int length = 1; length <= 20; ++length) {
+    for (const char filler : {'\x21', 'Z', '\x7f', '\x80', '\xff'}) {
+      for (const char blank : {'\0', '\t', '\x1f', ' '}) {
+        const std::string word(static_cast<size_t>(length), filler);
+        const std::string line =
+            "=" + word + blank + word + blank + "#" + std::string(static_cast<size_t>(length), '1');
+        const Tentry e(line, 0);
+        EXPECT_EQ(e.name.str(), word) << "length " << length << ", blank " << int{blank};
+        EXPECT_EQ(e.adr, static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                             HexToInt64(std::string(static_cast<size_t>(length), '1')))))
+            << "length " << length << ", blank " << int{blank};
+      }
+    }
+  }
+}
+
 TEST(TentryTest, BadDigitsFailWithTheDigitsInTheMessage) {
   const struct {
     const char* line;

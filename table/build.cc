@@ -1,5 +1,6 @@
 #include "table/build.h"
 
+#include <cassert>
 #include <cctype>
 #include <utility>
 
@@ -39,7 +40,9 @@ bool DigitsFit(const Tentry& entry, std::string_view digits) {
                   " nibbles; an entry point table must stay below 1048576 (#100000) nibbles");
 }
 
-// Makes and files the entries of all lines; returns the sum of their name lengths.
+// Makes and files the entries of all lines; returns the sum of their name lengths. The entries
+// are filed once all are made, so that every crc list is sized once; a line refused files the
+// entries before it.
 std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables& crcTables,
                          std::vector<Tentry*>& entries) {
   crcTables.Reserve(lines.size());
@@ -49,15 +52,44 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
     Tentry* entry;
     std::string_view digits;
     try {
-      entry = &crcTables.Add(lines[i], lineNo, &digits);
+      entry = &crcTables.Make(lines[i], lineNo, &digits);
     } catch (const Exception& e) {
+      crcTables.FileMade();
       throw Exception(e.what(), lineNo, e.what());
     }
-    if (!DigitsFit(*entry, digits)) ThrowAddressOutOfRange(*entry, lines[i]);
+    if (!DigitsFit(*entry, digits)) {
+      crcTables.FileMade();
+      ThrowAddressOutOfRange(*entry, lines[i]);
+    }
     entries[i] = entry;
     nameBytes += entry->name.length();
   }
+  crcTables.FileMade();
   return nameBytes;
+}
+
+// Each crc list in the order SortByLenName leaves it in, without reading its entries in the
+// list's order: an entry's key is its name length over its rank in the name order, and keys
+// compare with the signs of CompareLenName. `entries` are the build's entries in line order,
+// made in one block, so that an entry's place among them is its distance from the first.
+void SortCrcLists(TCrcTables& crcTables, const std::vector<Tentry*>& entries,
+                  const std::vector<std::uint32_t>& nameRankOfIndex) {
+  const Tentry* const first = entries.front();
+  assert(entries.back() == first + (entries.size() - 1));
+  std::vector<std::uint64_t> keyOfIndex(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    keyOfIndex[i] = std::uint64_t(static_cast<std::uint32_t>(entries[i]->name.length())) << 32 |
+                    nameRankOfIndex[i];
+  }
+  std::vector<std::uint64_t> keys;
+  for (int k = 0; k < kCrcListCount; ++k) {
+    std::vector<Tentry*>& list = crcTables[k];
+    if (list.size() < 2) continue;
+    keys.resize(list.size());
+    for (size_t j = 0; j < list.size(); ++j)
+      keys[j] = keyOfIndex[static_cast<size_t>(list[j] - first)];
+    SortByRankedOrder(list, 0, RankWords(keys));
+  }
 }
 
 }  // namespace
@@ -93,11 +125,15 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
   if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles, true);
 
   host.ShowStep("sort lists");
+  // The orders of SortByName and SortByLenName, the name ranks computed once for both.
   std::vector<Tentry*> byName = entries;
-  SortByName(byName, 0, n - 1);
-  for (int k = 0; k < kCrcListCount; ++k) {
-    SortByLenName(crcTables[k], 0, static_cast<int>(crcTables[k].size()) - 1);
+  std::vector<std::uint32_t> nameRankOfIndex;
+  {
+    TRankedOrder names = RankNames(entries.data(), entries.size());
+    SortByRankedOrder(byName, 0, names);
+    nameRankOfIndex = std::move(names.rankOfIndex);
   }
+  SortCrcLists(crcTables, entries, nameRankOfIndex);
   std::vector<Tentry*> byAdr = std::move(entries);
   SortByAdr(byAdr, 0, n - 1);
   ResolveSharedAddresses(byAdr, host);

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -40,6 +41,19 @@ class BuildTest : public testing::Test {
 std::int64_t Field5(const std::string& file, int at) {
   const std::vector<std::uint8_t> cells = UnpackNibbles(std::string_view(file).substr(8));
   return ReadNibbleField(&cells.at(static_cast<size_t>(10 + at + 4)) - 4, 5);
+}
+
+// The names the crc lists hold, each checked to lie in the list of its crc.
+std::vector<std::string> FiledNames(const TCrcTables& crcTables) {
+  std::vector<std::string> names;
+  for (int k = 0; k < TCrcTables::kCount; ++k) {
+    for (const Tentry* e : crcTables[k]) {
+      EXPECT_EQ(e->crc, k) << e->name.str();
+      names.push_back(e->name.str());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TEST_F(BuildTest, WorkedExampleGivesTheKnownBytes) {
@@ -110,6 +124,7 @@ TEST_F(BuildTest, BadDigitsStopTheBuildBeforeAnythingIsWritten) {
   EXPECT_EQ(ReadFileBytes(Path("t.hp")), "previous table");
   EXPECT_EQ(host.steps, (std::vector<std::string>{"load list"}));
   EXPECT_EQ(crcTables_.EntryCount(), 2);  // the lines before the bad one
+  EXPECT_EQ(FiledNames(crcTables_), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
@@ -143,6 +158,10 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
     EXPECT_EQ("Line 2: " + e->reason(), c.message);
     EXPECT_FALSE(fs::exists(Path("t.hp")));
     EXPECT_TRUE(host.dialogs.empty());
+    // The refused line's entry was made and stays with the one before it.
+    std::vector<std::string> made = {"OK", Tentry(c.line, 1).name.str()};
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(FiledNames(crcTables_), made) << c.line;
   }
   // Leading zeros do not widen a value; the caret rule always lands inside the range.
   TRecordingHost host;

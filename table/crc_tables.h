@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -26,19 +27,48 @@ class TCrcTables {
     for (std::vector<Tentry*>& list : lists_) list.clear();
     blocks_.clear();
     count_ = 0;
+    unfiled_ = 0;
   }
   /// Makes room for `n` more entries in one block, so that filing them allocates nothing.
   void Reserve(std::size_t n) {
+    FileMade();
     if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < n) NewBlock(n);
   }
   /// Makes the entry of a line, files it under its crc and returns it. Throws as Tentry does;
   /// nothing is filed then. With `addressDigits`, stores there the digits of the address word.
   Tentry& Add(std::string_view line, int lineNo, std::string_view* addressDigits = nullptr) {
+    FileMade();
     if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) NewBlock(kBlock);
     Tentry& entry = blocks_.back().emplace_back(line, lineNo, addressDigits);
     lists_[static_cast<size_t>(entry.crc)].push_back(&entry);
     ++count_;
+    ++unfiled_;
     return entry;
+  }
+
+  /// Add without the filing: makes the entry in the room Reserve made. FileMade files the
+  /// entries made so far, each list grown once. Throws as Tentry does; nothing is made then.
+  /// REQUIRES: room for the entry reserved.
+  Tentry& Make(std::string_view line, int lineNo, std::string_view* addressDigits = nullptr) {
+    assert(!blocks_.empty() && blocks_.back().size() < blocks_.back().capacity());
+    Tentry& entry = blocks_.back().emplace_back(line, lineNo, addressDigits);
+    ++count_;
+    return entry;
+  }
+  /// Files under their crc the entries made by Make since the last filing.
+  void FileMade() {
+    if (blocks_.empty() || unfiled_ == blocks_.back().size()) return;
+    std::vector<Tentry>& block = blocks_.back();
+    std::array<std::size_t, kCount> more{};
+    for (std::size_t i = unfiled_; i < block.size(); ++i) ++more[static_cast<size_t>(block[i].crc)];
+    for (int k = 0; k < kCount; ++k) {
+      lists_[static_cast<size_t>(k)].reserve(lists_[static_cast<size_t>(k)].size() +
+                                             more[static_cast<size_t>(k)]);
+    }
+    for (std::size_t i = unfiled_; i < block.size(); ++i) {
+      lists_[static_cast<size_t>(block[i].crc)].push_back(&block[i]);
+    }
+    unfiled_ = block.size();
   }
 
   std::vector<Tentry*>& operator[](int crc) { return lists_[static_cast<size_t>(crc)]; }
@@ -49,11 +79,15 @@ class TCrcTables {
  private:
   static constexpr std::size_t kBlock = 256;
 
-  void NewBlock(std::size_t capacity) { blocks_.emplace_back().reserve(capacity); }
+  void NewBlock(std::size_t capacity) {
+    blocks_.emplace_back().reserve(capacity);
+    unfiled_ = 0;
+  }
 
   // Blocks are never filled past their capacity, so filing an entry never moves the others.
   std::vector<std::vector<Tentry>> blocks_;
   std::size_t count_ = 0;
+  std::size_t unfiled_ = 0;  // the entries of the last block below it are filed
   std::array<std::vector<Tentry*>, kCount> lists_;
 };
 

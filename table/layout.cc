@@ -7,6 +7,22 @@
 
 namespace ept {
 
+namespace {
+
+// The entries are read in name, address and crc list order, each far from the last: the one
+// kAhead places on is asked for while this one is written.
+constexpr size_t kAhead = 8;
+
+inline void Prefetch(const Tentry* e) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(e);
+#else
+  (void)e;
+#endif
+}
+
+}  // namespace
+
 std::int32_t WriteTableBody(THPStream& stream, const std::vector<Tentry*>& byName,
                             const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables,
                             TBuildHost& host) {
@@ -105,7 +121,9 @@ std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>&
   host.ShowStep("write database");
   TPackedNibbleWriter database(bytes, body + dataStart);
   std::int32_t record = dataStart;
-  for (Tentry* e : byName) {
+  for (size_t k = 0; k < byName.size(); ++k) {
+    Tentry* const e = byName[k];
+    if (k + kAhead < byName.size()) Prefetch(byName[k + kAhead]);
     e->dataPos = record + kRecordNameLengthAt;
     const std::uint32_t length = static_cast<std::uint32_t>(e->name.length());
     database.Put((static_cast<std::uint32_t>(e->adr) & kMaxAddress) | length << 4 * kFieldNibbles,
@@ -118,6 +136,8 @@ std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>&
   host.ShowStep("write adr index");
   TPackedNibbleWriter index(bytes, body + kHeaderNibbles);
   for (std::int32_t i = 0; i < n; ++i) {
+    if (static_cast<size_t>(i) + kAhead < byAdr.size())
+      Prefetch(byAdr[static_cast<size_t>(i) + kAhead]);
     // Measured from the slot's end.
     const std::int64_t slotEnd = AddressSlotAt(i) + kFieldNibbles;
     index.Put(static_cast<std::uint64_t>(byAdr[i]->dataPos - slotEnd), kFieldNibbles);
@@ -129,7 +149,10 @@ std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>&
   TPackedNibbleWriter lists(bytes, body + CrcListsAt(n));
   std::int64_t slot = CrcListsAt(n);
   for (int k = 0; k < kCrcListCount; ++k) {
-    for (const Tentry* e : crcTables[k]) {
+    const std::vector<Tentry*>& list = crcTables[k];
+    for (size_t j = 0; j < list.size(); ++j) {
+      const Tentry* const e = list[j];
+      if (j + kAhead < list.size()) Prefetch(list[j + kAhead]);
       lists.Put(static_cast<std::uint64_t>(e->dataPos - slot), kFieldNibbles);
       slot += kFieldNibbles;
     }
