@@ -64,8 +64,9 @@ class Desktop:
             self.env["ASAN_OPTIONS"] = self.env["ASAN_OPTIONS"].replace(
                 "strict_string_checks=1", "strict_string_checks=0")
         # On a loaded machine openbox has been seen to end at start-up without a word: it is
-        # started again, three times at the most.
-        for attempt in range(3):
+        # started again, later each time, five times at the most.
+        for attempt in range(5):
+            time.sleep(attempt)
             openbox_log = os.path.join(work, "openbox-%d.log" % attempt)
             openbox = self.start(["openbox"], log=openbox_log)
             try:
@@ -91,10 +92,10 @@ class Desktop:
                     process.kill()
 
     def start(self, args, log=None):
-        """Starts a program on the desktop; its standard error goes to `log` when given."""
+        """Starts a program on the desktop; what it prints goes to `log` when given."""
         err = open(log, "wb") if log else subprocess.DEVNULL
         process = subprocess.Popen(args, env=self.env, cwd=self.work,
-                                   stdout=subprocess.DEVNULL, stderr=err)
+                                   stdout=err, stderr=subprocess.STDOUT if log else err)
         if log:
             err.close()
         self.processes.append(process)
