@@ -19,6 +19,10 @@ namespace {
 // MB for the first time: in 4 KiB pages, a thousand faults of some microseconds each on a
 // virtual machine; in huge pages, a few. The memory stays the heap's, freed to its top, and is
 // only backed where it is touched. Without huge pages nothing changes.
+// The stretch of the heap below the huge pages, held for the run; volatile, or the compiler
+// drops an allocation that is never read.
+void* volatile spacer = nullptr;
+
 void PrepareHugePageHeap(std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
   constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
@@ -27,8 +31,16 @@ void PrepareHugePageHeap(std::size_t bytes) {
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
   const std::uintptr_t from = (start + kHugePage - 1) & ~(kHugePage - 1);
   const std::uintptr_t to = (start + bytes) & ~(kHugePage - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  if (to <= from) {
+    std::free(block);
+    return;
+  }
+  ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
   std::free(block);
+  // The heap hands out its lowest free memory first, which lies below `from`, in small pages
+  // only: up to 2 MiB, about what a short list's build touches in all. A block that is never
+  // freed nor touched holds that stretch, so that the buffers come from the huge pages.
+  if (from - start > 4096) spacer = std::malloc(from - start - 64);
 #else
   (void)bytes;
 #endif

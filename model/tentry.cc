@@ -85,7 +85,7 @@ Tentry::Tentry(std::string_view line, int lineNo, std::string_view* addressDigit
   if (addressDigits != nullptr) *addressDigits = digits;
 
   if (IsCaretName(name)) adr = CaretAddress(adr);
-  crc = NameHash(name.view());
+  crc = static_cast<std::uint8_t>(NameHash(name.view()));
 }
 
 std::string_view AddressDigits(std::string_view line) {

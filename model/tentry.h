@@ -44,7 +44,8 @@ class Tentry {
 
   std::int32_t adr = 0;
   TShortName name;
-  std::int32_t crc = 0;      // NameHash(name): CharSum(name) AND 0x7F
+  // In the two bytes after the name that the int fields leave free: 48 bytes an entry.
+  std::uint8_t crc = 0;      // NameHash(name): CharSum(name) AND 0x7F
   std::int32_t dataPos = 0;  // body position of the record's name-length field, once written
   std::int32_t lineNo = 0;
 };
