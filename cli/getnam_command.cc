@@ -25,7 +25,7 @@ void RunGetnam(const TGetnamOptions& options, TCommandContext& context) {
   for (const std::string& text : options.addresses) {
     const std::optional<std::int32_t> adr = ParseAddress(text);
     if (!adr) {
-      context.Fail(text + " is not an address: give one to five hexadecimal digits");
+      context.Fail(NotAnAddressText(text));
       continue;
     }
     const std::optional<int> record = FindByAddress(table, *adr);

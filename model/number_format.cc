@@ -73,4 +73,8 @@ std::optional<std::int32_t> ParseAddress(std::string_view text) {
   }
 }
 
+std::string NotAnAddressText(std::string_view text) {
+  return std::string(text) + " is not an address: give one to five hexadecimal digits";
+}
+
 }  // namespace ept

@@ -23,4 +23,7 @@ std::string FormatGeneral(long double value, char decimalSeparator = '.');
 /// nullopt for any other text.
 std::optional<std::int32_t> ParseAddress(std::string_view text);
 
+/// Why `text`, refused by ParseAddress, is no address to look up.
+std::string NotAnAddressText(std::string_view text);
+
 }  // namespace ept

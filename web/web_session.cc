@@ -152,10 +152,11 @@ TWebBuildResult TWebSession::Build(const std::string& paneBytes,
 
   TWebBuildHost host(options.pickLast ? TPick::kLast : TPick::kFirst, std::move(prefer),
                      options.choices, result, progress);
-  THPStream stream;
   shared_.clear();
   try {
-    BuildTableObject(list.lines, host, *crcTables_, stream);
+    const std::vector<std::string_view> lines(list.lines.begin(), list.lines.end());
+    result.tableFile = BuildTableImage(lines, host, *crcTables_,
+                                       options.header == 49 ? kHP49Header : kHP48Header);
   } catch (const Exception& e) {
     if (e.lineNo() >= 0) {
       result.badLines = BadLines(list);
@@ -168,7 +169,6 @@ TWebBuildResult TWebSession::Build(const std::string& paneBytes,
     result.histogram.clear();
     return result;
   }
-  result.tableFile = stream.ToHPFileImage(options.header == 49 ? kHP49Header : kHP48Header);
   shared_ = result.shared;
   return result;
 }
@@ -222,7 +222,7 @@ std::optional<std::string> TWebSession::GetNam(const std::string& text, std::str
   if (!table_) return std::nullopt;
   const std::optional<std::int32_t> adr = ParseAddress(text);
   if (!adr) {
-    miss = text + " is not an address: give one to five hexadecimal digits";
+    miss = NotAnAddressText(text);
     return std::nullopt;
   }
   const std::optional<int> record = FindByAddress(*table_, *adr);
