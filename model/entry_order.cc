@@ -88,6 +88,14 @@ void SortByName(std::vector<Tentry*>& a, int lo, int hi) {
   SortByRankedOrder(a, lo, RankNames(a.data() + lo, static_cast<size_t>(hi - lo + 1)));
 }
 
+void SortByName(std::vector<Tentry*>& a, int lo, int hi, std::vector<std::uint32_t>& nameRanks) {
+  nameRanks.clear();
+  if (hi < lo) return;
+  TRankedOrder names = RankNames(a.data() + lo, static_cast<size_t>(hi - lo + 1));
+  SortByRankedOrder(a, lo, names);
+  nameRanks = std::move(names.rankOfIndex);
+}
+
 void SortByLenName(std::vector<Tentry*>& a, int lo, int hi) {
   if (hi <= lo) return;
   SortByRankedOrder(a, lo, RankLenNames(a.data() + lo, static_cast<size_t>(hi - lo + 1)));

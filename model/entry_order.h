@@ -40,6 +40,9 @@ void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare com
 /// that order (see ranked_order.h). SortByAdr sorts through CompareAdr itself when an address
 /// lies outside 0..0xFFFFF.
 void SortByName(std::vector<Tentry*>& a, int lo, int hi);
+/// SortByName, which also gives in `nameRanks` the rank in the name order of each element
+/// a[lo + i] as it stood before the sort (equal names share a rank).
+void SortByName(std::vector<Tentry*>& a, int lo, int hi, std::vector<std::uint32_t>& nameRanks);
 void SortByLenName(std::vector<Tentry*>& a, int lo, int hi);
 void SortByAdr(std::vector<Tentry*>& a, int lo, int hi);
 

@@ -125,14 +125,10 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
   if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles, true);
 
   host.ShowStep("sort lists");
-  // The orders of SortByName and SortByLenName, the name ranks computed once for both.
+  // The name ranks of the entries, in line order, serve the crc lists' order too.
   std::vector<Tentry*> byName = entries;
   std::vector<std::uint32_t> nameRankOfIndex;
-  {
-    TRankedOrder names = RankNames(entries.data(), entries.size());
-    SortByRankedOrder(byName, 0, names);
-    nameRankOfIndex = std::move(names.rankOfIndex);
-  }
+  SortByName(byName, 0, n - 1, nameRankOfIndex);
   SortCrcLists(crcTables, entries, nameRankOfIndex);
   std::vector<Tentry*> byAdr = std::move(entries);
   SortByAdr(byAdr, 0, n - 1);
