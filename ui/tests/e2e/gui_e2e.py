@@ -21,6 +21,7 @@ import time
 
 SKIP = 77
 NOT_MAIN = "(?!entry point table creator$).+"
+UNCOPIED = "(nothing copied yet)"
 # Generous: CI machines are shared, and a sanitized program starts slowly.
 TIMEOUT = 60.0
 
@@ -51,8 +52,16 @@ class Desktop:
              "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(xvfb)
         os.close(write)
-        number = os.read(read, 64).decode().strip()
+        # Xvfb writes the number and its newline in two writes, and ends when the second one
+        # finds the pipe closed: read up to the newline.
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 64)
+            if not chunk:
+                break
+            number += chunk
         os.close(read)
+        number = number.decode().strip()
         check(number.isdigit(), "Xvfb gave no display")
         self.env = dict(os.environ, DISPLAY=":" + number, HOME=work, QT_QPA_PLATFORM="xcb",
                         XDG_RUNTIME_DIR=work, LC_ALL="C.UTF-8")
@@ -124,13 +133,38 @@ class Desktop:
     def title(self, window):
         return self.run("xdotool", "getwindowname", str(window), check_ok=False).strip()
 
+    def visible_windows(self):
+        """The mapped windows, with their titles."""
+        out = self.run("xdotool", "search", "--onlyvisible", "--name", "", check_ok=False)
+        return [(int(w), self.title(w)) for w in out.split() if w.isdigit()]
+
     def active_titled(self, pattern, what):
+        """Waits for a window whose whole title matches `pattern` to be the active one. One
+        that is shown but not given the focus (a loaded window manager has been seen to leave
+        it behind) is activated, once a second at the most."""
+        last_push = [time.monotonic()]
+
         def probe():
             window = self.active()
             if window is not None and re.fullmatch(pattern, self.title(window)):
                 return window
+            if time.monotonic() - last_push[0] >= 1.0:
+                last_push[0] = time.monotonic()
+                for shown, title in self.visible_windows():
+                    if shown != window and re.fullmatch(pattern, title):
+                        print("activating %r: %r had the focus" % (
+                            title, self.title(window) if window is not None else None))
+                        self.run("xdotool", "windowactivate", str(shown), check_ok=False)
+                        break
             return None
         return self.wait_for(probe, what)
+
+    def describe(self):
+        """What the screen shows, for a failure's report."""
+        window = self.active()
+        lines = ["active window: %r" % (self.title(window) if window is not None else None)]
+        lines += ["shown: %d %r" % shown for shown in self.visible_windows()]
+        return "\n".join(lines)
 
     def key(self, *keys):
         self.run("xdotool", "key", "--clearmodifiers", *keys)
@@ -170,6 +204,12 @@ class Desktop:
 
     def clipboard(self):
         return self.run("xclip", "-o", "-selection", "clipboard", check_ok=False)
+
+    def set_clipboard(self, text):
+        # xclip stays to serve the text until another program takes the clipboard.
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, text=True,
+                       env=self.env, timeout=30, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
 
     def allowed_actions(self, window):
         return self.run("xprop", "-id", str(window), "_NET_WM_ALLOWED_ACTIONS")
@@ -236,6 +276,12 @@ def main():
             run(desktop, gui, eptable, shots, work, sample, entry_lines, bad)
         except Failure:
             desktop.screenshot("root", os.path.join(shots, "e2e-failure.png"))
+            print(desktop.describe())
+            app_log = os.path.join(work, "eptable-gui.log")
+            if os.path.exists(app_log):
+                with open(app_log, "rb") as log:
+                    print("eptable-gui printed: " +
+                          log.read()[-3000:].decode("utf-8", "replace"))
             raise
         finally:
             desktop.close()
@@ -264,22 +310,36 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
         check(desktop.title(dialog) in ("Open", "Save As"), "a file dialog: " +
               desktop.title(dialog))
         time.sleep(0.3)  # the dialog gives its name field the focus once shown
-        desktop.key("ctrl+a")
-        desktop.type(name)
-        time.sleep(0.2)
+        # The name field is read back through the clipboard before the dialog is accepted:
+        # keys typed before it had the focus are lost. Alt+N ("File name:") gives it the focus.
+        for attempt in range(4):
+            if attempt:
+                print("the file name field held %r: typed again" % typed)
+                desktop.key("alt+n")
+                time.sleep(0.3 * attempt)
+            desktop.key("ctrl+a")
+            desktop.type(name)
+            time.sleep(0.2)
+            desktop.key("ctrl+a", "ctrl+c")
+            time.sleep(0.1)
+            typed = desktop.clipboard()
+            if typed == name:
+                break
+        check(typed == name, "the file dialog's name field holds %r" % typed)
         desktop.key("Return")
 
-    def copy_text(box):
+    def copy_text(box, what):
+        """The box's message, copied with Ctrl+C after a click into its first line."""
+        desktop.set_clipboard(UNCOPIED)
         x, y = desktop.origin(box)
         desktop.click(x + 90, y + 12)  # into the message's first line, which takes the focus
         desktop.key("ctrl+a", "ctrl+c")
+        return desktop.wait_for(lambda: (lambda t: t if t and t != UNCOPIED else None)(
+            desktop.clipboard()), what)
 
-    def error_text(previous=""):
+    def error_text():
         box = desktop.active_titled("eptable-gui", "the error box")
-        copy_text(box)
-        text = desktop.wait_for(lambda: (lambda t: t if t and t != previous else None)(
-            desktop.clipboard()), "the copied error text")
-        return box, text
+        return box, copy_text(box, "the copied error text")
 
     # Load the sample list; the first build names its bad lines.
     file_dialog(load_list, sample, NOT_MAIN)
@@ -304,9 +364,8 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
         desktop.key("Delete")
         if k + 1 == len(bad):
             break
-        previous = text
         file_dialog(save_table, table, NOT_MAIN)
-        _, text = error_text(previous)
+        _, text = error_text()
         first = re.search(r"Line (\d+): ", text)
         check(first is not None and int(first.group(1)) == bad[k + 1] - (k + 1),
               "after %d deletions the first bad line: %s" % (k + 1, text.splitlines()[:4]))
@@ -327,9 +386,7 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     file_dialog(save_table, table, NOT_MAIN)
     desktop.active_titled("information", "the information box")
     desktop.key("Return")
-    copy_text(desktop.active_titled("sumary", "the summary box"))
-    summary = desktop.wait_for(lambda: "entries" in desktop.clipboard() and desktop.clipboard(),
-                               "the summary text")
+    summary = copy_text(desktop.active_titled("sumary", "the summary box"), "the summary text")
     desktop.key("Return")
     desktop.wait_for(lambda: os.path.exists(table), "the table file")
     time.sleep(0.5)
