@@ -47,7 +47,7 @@ struct TRankedSort {
   // block at a time from both ends, every element of a block tested and its position kept or
   // not without a branch, and swapped in pairs; where fewer than two blocks are left between
   // the scans, the loop above takes over from the last swap.
-  static void Partition(TRankedKey* a, int lo, int hi, TRankedKey p, int& i, int& j) {
+  static void Partition(TRankedKey* a, int lo, int hi, TRankedKey p, int& iOut, int& jOut) {
     // A key compares with the pivot as its rank does, so the scans compare whole keys with the
     // lowest and the highest key of the pivot's rank.
     const TRankedKey below = p & ~TRankedKey{0xFFFFFFFF};
@@ -58,8 +58,9 @@ struct TRankedSort {
     int leftCount = 0, leftTaken = 0, rightCount = 0, rightTaken = 0;
     int nextLeft = lo;   // the first position the left scan has not tested
     int nextRight = hi;  // the last position the right scan has not tested
-    i = lo;
-    j = hi;
+    // In locals, not through the references: stores to a[] would otherwise reload them.
+    int i = lo;
+    int j = hi;
     while (nextRight - nextLeft + 1 >= 2 * kBlock) {
       if (leftTaken == leftCount) {
         leftCount = 0;
@@ -101,6 +102,8 @@ struct TRankedSort {
         --j;
       }
     }
+    iOut = i;
+    jOut = j;
   }
 
   // The quicksort's steps.
@@ -267,12 +270,6 @@ TRankedOrder RankLenNames(const std::vector<std::string_view>& names) {
 
 TRankedOrder RankLenNames(const Tentry* const* entries, std::size_t n) {
   return RankLenNamesAt(n, [entries](std::uint32_t i) { return entries[i]->name.view(); });
-}
-
-TRankedOrder RankWords(const std::vector<std::uint64_t>& words) {
-  std::vector<TPrefixed> keys(words.size());
-  for (size_t i = 0; i < words.size(); ++i) keys[i] = {words[i], static_cast<std::uint32_t>(i)};
-  return RankByPrefix(keys, [](std::uint32_t, std::uint32_t) { return 0; });
 }
 
 TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses) {

@@ -57,9 +57,6 @@ TRankedOrder RankNames(const Tentry* const* entries, std::size_t n);
 TRankedOrder RankLenNames(const std::vector<std::string_view>& names);
 TRankedOrder RankLenNames(const Tentry* const* entries, std::size_t n);
 
-/// The order of the words as unsigned numbers.
-TRankedOrder RankWords(const std::vector<std::uint64_t>& words);
-
 /// The highest address RankAddresses takes: up to it, CompareAdr is an order.
 inline constexpr std::int32_t kMaxRankedAddress = 0xFFFFF;
 
