@@ -9,6 +9,7 @@
 #include "model/entry_order.h"
 #include "model/exception.h"
 #include "model/file_io.h"
+#include "model/side_task.h"
 #include "nibble/nibble_field.h"
 #include "table/layout.h"
 #include "table/shared_addresses.h"
@@ -41,6 +42,10 @@ bool DigitsFit(const Tentry& entry, std::string_view digits) {
                   (exact ? "" : "at least ") + std::to_string(objectNibbles) +
                   " nibbles; an entry point table must stay below 1048576 (#100000) nibbles");
 }
+
+// From this many entries on, the address order is sorted on a thread of its own: below, the
+// sort takes less time than starting a thread.
+constexpr std::int32_t kSortBesideFrom = 2048;
 
 // Makes and files the entries of all lines; returns the sum of their name lengths. The entries
 // are filed once all are made, so that every crc list is sized once; a line refused files the
@@ -175,13 +180,19 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
   if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles, true);
 
   host.ShowStep("sort lists");
-  // The name ranks of the entries, in line order, serve the crc lists' order too.
+  // The name ranks of the entries, in line order, serve the crc lists' order too. The address
+  // order shares nothing with the name orders: for a long list it is sorted meanwhile, on a
+  // thread of its own.
   std::vector<Tentry*> byName = entries;
-  std::vector<std::uint32_t> nameRankOfIndex;
-  SortByName(byName, 0, n - 1, nameRankOfIndex);
-  SortCrcLists(crcTables, entries, byName, nameRankOfIndex);
-  std::vector<Tentry*> byAdr = std::move(entries);
-  SortByAdr(byAdr, 0, n - 1);
+  std::vector<Tentry*> byAdr = entries;
+  RunBeside(
+      n >= kSortBesideFrom,
+      [&] {
+        std::vector<std::uint32_t> nameRankOfIndex;
+        SortByName(byName, 0, n - 1, nameRankOfIndex);
+        SortCrcLists(crcTables, entries, byName, nameRankOfIndex);
+      },
+      [&] { SortByAdr(byAdr, 0, n - 1); });
   ResolveSharedAddresses(byAdr, host);
 
   std::string image = WriteTableImage(header, byName, byAdr, crcTables, host);
