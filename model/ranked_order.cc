@@ -152,15 +152,27 @@ TRankedOrder RankSorted(const std::vector<T>& inOrder, IndexOfT indexOf, Same sa
   return order;
 }
 
+// The 8 bytes at `bytes` as a number, the first byte most significant.
+std::uint64_t BigEndianWord(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
 // The first 8 bytes of a name, the first byte most significant, 0 past its end. Where two
 // words differ they order as their names do: at the first byte that differs either both names
 // have a byte, or the shorter name ended and the longer one, which it begins, goes on.
 std::uint64_t NamePrefix(std::string_view name) {
   unsigned char bytes[8] = {};
   std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 8));
-  std::uint64_t word = 0;
-  for (unsigned char b : bytes) word = word << 8 | b;
-  return word;
+  return BigEndianWord(bytes);
+}
+
+// The same of a name held in place, whose bytes past its end are zeros.
+std::uint64_t NamePrefix(const TShortName& name) {
+  static_assert(TShortName::kMaxLength >= 8);
+  return BigEndianWord(reinterpret_cast<const unsigned char*>(name.data()));
 }
 
 struct TPrefixed {
@@ -170,16 +182,18 @@ struct TPrefixed {
 
 // Below this many elements one comparison sort is quicker than spreading them over buckets.
 constexpr size_t kBucketsFrom = 512;
-constexpr int kBucketBits = 11;
+// About one bucket for every element, 2^8 to 2^16 of them.
+int BucketBits(size_t n) { return std::clamp(static_cast<int>(std::bit_width(n)), 8, 16); }
 
 // Sorts keys[] with `before`, which orders prefixes as numbers first: the keys are spread over
-// buckets by the highest kBucketBits bits that any prefix has, and each bucket sorted alone.
+// buckets by the highest BucketBits(n) bits that any prefix has, and each bucket sorted alone.
 template <typename Before>
 void BucketSortPrefixes(std::vector<TPrefixed>& keys, Before before) {
   std::uint64_t any = 0;
   for (const TPrefixed& k : keys) any |= k.prefix;
-  const int shift = std::max(0, static_cast<int>(std::bit_width(any)) - kBucketBits);
-  std::vector<std::uint32_t> start((size_t{1} << kBucketBits) + 1, 0);
+  const int bits = BucketBits(keys.size());
+  const int shift = std::max(0, static_cast<int>(std::bit_width(any)) - bits);
+  std::vector<std::uint32_t> start((size_t{1} << bits) + 1, 0);
   for (const TPrefixed& k : keys) ++start[(k.prefix >> shift) + 1];
   for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
   std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
@@ -214,11 +228,11 @@ TRankedOrder RankByPrefix(std::vector<TPrefixed>& keys, Compare compare) {
       });
 }
 
-// RankNames of the n names nameAt(0..n-1).
-template <typename NameAt>
-TRankedOrder RankNamesAt(std::size_t n, NameAt nameAt) {
+// RankNames of the n names nameAt(0..n-1), whose prefixes are prefixAt(0..n-1).
+template <typename NameAt, typename PrefixAt>
+TRankedOrder RankNamesAt(std::size_t n, NameAt nameAt, PrefixAt prefixAt) {
   std::vector<TPrefixed> keys(n);
-  for (std::uint32_t i = 0; i < n; ++i) keys[i] = {NamePrefix(nameAt(i)), i};
+  for (std::uint32_t i = 0; i < n; ++i) keys[i] = {prefixAt(i), i};
   return RankByPrefix(keys, [&nameAt](std::uint32_t x, std::uint32_t y) {
     return CompareNameBytes(nameAt(x), nameAt(y));
   });
@@ -257,11 +271,15 @@ void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
 }
 
 TRankedOrder RankNames(const std::vector<std::string_view>& names) {
-  return RankNamesAt(names.size(), [&names](std::uint32_t i) { return names[i]; });
+  return RankNamesAt(
+      names.size(), [&names](std::uint32_t i) { return names[i]; },
+      [&names](std::uint32_t i) { return NamePrefix(names[i]); });
 }
 
 TRankedOrder RankNames(const Tentry* const* entries, std::size_t n) {
-  return RankNamesAt(n, [entries](std::uint32_t i) { return entries[i]->name.view(); });
+  return RankNamesAt(
+      n, [entries](std::uint32_t i) { return entries[i]->name.view(); },
+      [entries](std::uint32_t i) { return NamePrefix(entries[i]->name); });
 }
 
 TRankedOrder RankLenNames(const std::vector<std::string_view>& names) {

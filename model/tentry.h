@@ -10,7 +10,7 @@
 
 namespace ept {
 
-/// A name of at most 33 bytes, held in place.
+/// A name of at most 33 bytes, held in place; the bytes past its end are zeros.
 class TShortName {
  public:
   static constexpr int kMaxLength = 33;
