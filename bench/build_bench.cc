@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/process_memory.h"
 #include "model/entry_list_text.h"
 #include "model/entry_order.h"
 #include "model/exception.h"
@@ -232,4 +233,12 @@ BENCHMARK(BM_WorstCaseBuild)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace ept
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The heap as eptable sets it up, so that the figures are those of its builds.
+  ept::PrepareBuildMemory();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -22,7 +22,10 @@ TEST(RunBesideTest, RunsBothOnceInParallelOrInTurn) {
     std::vector<int> sideOut;
     std::thread::id sideThread;
     RunBeside(
-        parallel, [&] { for (int i = 0; i < 1000; ++i) mainOut.push_back(i); },
+        parallel,
+        [&] {
+          for (int i = 0; i < 1000; ++i) mainOut.push_back(i);
+        },
         [&] {
           sideThread = std::this_thread::get_id();
           for (int i = 0; i < 1000; ++i) sideOut.push_back(-i);
@@ -50,8 +53,7 @@ TEST(RunBesideTest, AFaultReachesTheCallerOnceBothHaveEnded) {
   };
   for (const bool parallel : {false, true}) {
     for (const TCase& c : cases) {
-      SCOPED_TRACE(std::string(parallel ? "in parallel" : "in turn") + ", expecting " +
-                   c.expected);
+      SCOPED_TRACE(std::string(parallel ? "in parallel" : "in turn") + ", expecting " + c.expected);
       std::atomic<bool> sideEnded{false};
       std::atomic<bool> sideEndedBeforeCaller{false};
       try {

@@ -41,6 +41,8 @@ class Tentry {
   /// digits are not hexadecimal. With `addressDigits`, stores there the digits the address was
   /// read from (AddressDigits(line)).
   Tentry(std::string_view line, int lineNo, std::string_view* addressDigits = nullptr);
+  /// An empty entry, to be assigned one made from a line.
+  Tentry() = default;
 
   std::int32_t adr = 0;
   TShortName name;

@@ -43,36 +43,63 @@ bool DigitsFit(const Tentry& entry, std::string_view digits) {
                   " nibbles; an entry point table must stay below 1048576 (#100000) nibbles");
 }
 
-// From this many entries on, the address order is sorted on a thread of its own: below, the
-// sort takes less time than starting a thread.
-constexpr std::int32_t kSortBesideFrom = 2048;
+// From this many entries on, a second thread shares the work: below, the work takes less time
+// than starting a thread.
+constexpr std::size_t kBesideFrom = 2048;
 
-// Makes and files the entries of all lines; returns the sum of their name lengths. The entries
-// are filed once all are made, so that every crc list is sized once; a line refused files the
-// entries before it.
+// The first line of a part of the list that is refused, and whether its entry was made (its
+// address is out of range) or not (its address is no number); `line` is the part's end when
+// none is refused.
+struct TRefusal {
+  size_t line;
+  bool made;
+};
+
+// Makes and files the entries of all lines; returns the sum of their name lengths. A long
+// list is made in two halves at once, on the caller's thread and on one of its own. The
+// entries are filed once all are made, so that every crc list is sized once. A line refused
+// files the entries before it, and its own when it was made; it is made again for its message.
 std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables& crcTables,
                          std::vector<Tentry*>& entries) {
-  crcTables.Reserve(lines.size());
-  std::int64_t nameBytes = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const int lineNo = static_cast<int>(i);
-    Tentry* entry;
-    std::string_view digits;
-    try {
-      entry = &crcTables.Make(lines[i], lineNo, &digits);
-    } catch (const Exception& e) {
-      crcTables.FileMade();
-      throw Exception(e.what(), lineNo, e.what());
+  const size_t n = lines.size();
+  Tentry* const made = crcTables.MakeRoom(n);
+  // Makes the entries of lines from..to-1 and adds up their name lengths.
+  const auto makeLines = [&lines, &entries, made](size_t from, size_t to, std::int64_t& nameBytes) {
+    for (size_t i = from; i < to; ++i) {
+      std::string_view digits;
+      try {
+        made[i] = Tentry(lines[i], static_cast<int>(i), &digits);
+      } catch (const Exception&) {
+        return TRefusal{i, false};
+      }
+      if (!DigitsFit(made[i], digits)) return TRefusal{i, true};
+      entries[i] = &made[i];
+      nameBytes += made[i].name.length();
     }
-    if (!DigitsFit(*entry, digits)) {
-      crcTables.FileMade();
-      ThrowAddressOutOfRange(*entry, lines[i]);
-    }
-    entries[i] = entry;
-    nameBytes += entry->name.length();
+    return TRefusal{to, false};
+  };
+  const bool parallel = n >= kBesideFrom;
+  const size_t half = parallel ? n / 2 : n;
+  TRefusal below{half, false};
+  TRefusal above{n, false};
+  std::int64_t bytesBelow = 0;
+  std::int64_t bytesAbove = 0;
+  RunBeside(
+      parallel, [&] { below = makeLines(0, half, bytesBelow); },
+      [&] { above = makeLines(half, n, bytesAbove); });
+  const TRefusal refused = below.line < half ? below : above;
+  crcTables.KeepMade(refused.line + (refused.made ? 1 : 0));
+  if (refused.line == n) return bytesBelow + bytesAbove;
+
+  const int lineNo = static_cast<int>(refused.line);
+  const std::string_view line = lines[refused.line];
+  if (refused.made) ThrowAddressOutOfRange(made[refused.line], line);
+  try {
+    Tentry{line, lineNo};
+  } catch (const Exception& e) {
+    throw Exception(e.what(), lineNo, e.what());
   }
-  crcTables.FileMade();
-  return nameBytes;
+  throw std::logic_error("a refused line was made on the second try");
 }
 
 // Each crc list in the order SortByLenName leaves it in, from the name order: an entry's key
@@ -186,7 +213,7 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
   std::vector<Tentry*> byName = entries;
   std::vector<Tentry*> byAdr = entries;
   RunBeside(
-      n >= kSortBesideFrom,
+      static_cast<size_t>(n) >= kBesideFrom,
       [&] {
         std::vector<std::uint32_t> nameRankOfIndex;
         SortByName(byName, 0, n - 1, nameRankOfIndex);

@@ -127,6 +127,52 @@ TEST_F(BuildTest, BadDigitsStopTheBuildBeforeAnythingIsWritten) {
   EXPECT_EQ(FiledNames(crcTables_), (std::vector<std::string>{"A", "B"}));
 }
 
+// A long list is made in two halves at once: the first refused line is the one reported,
+// whichever half holds it, and the entries before it, its own too when it was made, are filed.
+TEST_F(BuildTest, ALongListReportsItsFirstRefusedLine) {
+  constexpr int kLines = 5000;
+  struct TCase {
+    std::vector<std::pair<int, const char*>> bad;  // line index, its address word
+    int reported;                                  // the index of the line reported
+    std::string message;
+    int filed;
+  };
+  const std::vector<TCase> cases = {
+      {{{100, "#1G"}}, 100, "1G is Not an hex value", 100},
+      {{{4000, "#1G"}}, 4000, "1G is Not an hex value", 4000},
+      {{{4000, "#100000"}},
+       4000,
+       "Line 4001: N4000 at 100000: the address does not fit in 5 nibbles (00000 to FFFFF)",
+       4001},
+      {{{2499, "#100000"}, {2500, "#1G"}},
+       2499,
+       "Line 2500: N2499 at 100000: the address does not fit in 5 nibbles (00000 to FFFFF)",
+       2500},
+      {{{2500, "#100000"}, {4999, "#1G"}},
+       2500,
+       "Line 2501: N2500 at 100000: the address does not fit in 5 nibbles (00000 to FFFFF)",
+       2501},
+      {{{4999, "#1G"}, {10, "#XYZ"}}, 10, "XYZ is Not an hex value", 10},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> lines;
+    for (int i = 0; i < kLines; ++i)
+      lines.push_back("=N" + std::to_string(i) + " EQU #" + FormatHex5(i));
+    for (const auto& [index, word] : c.bad)
+      lines[static_cast<size_t>(index)] = "=N" + std::to_string(index) + " EQU " + word;
+    TRecordingHost host;
+    const std::optional<Exception> e =
+        ExceptionOf([&] { BuildTable(lines, Path("t.hp"), host, crcTables_); });
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(std::string(e->what()), c.message);
+    EXPECT_EQ(e->lineNo(), c.reported);
+    EXPECT_FALSE(fs::exists(Path("t.hp")));
+    EXPECT_EQ(crcTables_.EntryCount(), c.filed);
+    EXPECT_EQ(FiledNames(crcTables_).size(), static_cast<size_t>(c.filed));
+  }
+}
+
 TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
   const struct {
     const char* line;

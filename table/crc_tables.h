@@ -28,15 +28,12 @@ class TCrcTables {
     blocks_.clear();
     count_ = 0;
     unfiled_ = 0;
-  }
-  /// Makes room for `n` more entries in one block, so that filing them allocates nothing.
-  void Reserve(std::size_t n) {
-    FileMade();
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < n) NewBlock(n);
+    making_ = false;
   }
   /// Makes the entry of a line, files it under its crc and returns it. Throws as Tentry does;
   /// nothing is filed then. With `addressDigits`, stores there the digits of the address word.
   Tentry& Add(std::string_view line, int lineNo, std::string_view* addressDigits = nullptr) {
+    assert(!making_);
     FileMade();
     if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) NewBlock(kBlock);
     Tentry& entry = blocks_.back().emplace_back(line, lineNo, addressDigits);
@@ -45,19 +42,28 @@ class TCrcTables {
     ++unfiled_;
     return entry;
   }
-
-  /// Add without the filing: makes the entry in the room Reserve made. FileMade files the
-  /// entries made so far, each list grown once. Throws as Tentry does; nothing is made then.
-  /// REQUIRES: room for the entry reserved.
-  Tentry& Make(std::string_view line, int lineNo, std::string_view* addressDigits = nullptr) {
-    assert(!blocks_.empty() && blocks_.back().size() < blocks_.back().capacity());
-    Tentry& entry = blocks_.back().emplace_back(line, lineNo, addressDigits);
-    ++count_;
-    return entry;
+  /// Add for many lines at once: room for `n` entries in a block of their own, to be made in
+  /// place, in any order and from any thread, each by assigning it once. KeepMade then keeps
+  /// and files the first of them; until then nothing is filed.
+  Tentry* MakeRoom(std::size_t n) {
+    FileMade();
+    NewBlock(n);
+    blocks_.back().resize(n);
+    making_ = true;
+    return blocks_.back().data();
   }
-  /// Files under their crc the entries made by Make since the last filing.
+  /// Keeps the first `m` entries of the room MakeRoom made, drops the others and files them.
+  void KeepMade(std::size_t m) {
+    assert(making_ && m <= blocks_.back().size());
+    blocks_.back().resize(m);
+    count_ += m;
+    making_ = false;
+    FileMade();
+  }
+
+  /// Files under their crc the entries made since the last filing.
   void FileMade() {
-    if (blocks_.empty() || unfiled_ == blocks_.back().size()) return;
+    if (blocks_.empty() || making_ || unfiled_ == blocks_.back().size()) return;
     std::vector<Tentry>& block = blocks_.back();
     std::array<std::size_t, kCount> more{};
     for (std::size_t i = unfiled_; i < block.size(); ++i) ++more[static_cast<size_t>(block[i].crc)];
@@ -88,6 +94,7 @@ class TCrcTables {
   std::vector<std::vector<Tentry>> blocks_;
   std::size_t count_ = 0;
   std::size_t unfiled_ = 0;  // the entries of the last block below it are filed
+  bool making_ = false;      // the last block is MakeRoom's, its entries not all made yet
   std::array<std::vector<Tentry*>, kCount> lists_;
 };
 
