@@ -93,17 +93,67 @@ struct TRankedSort {
     }
     // The elements between the last swap and the scans' ends are unchanged, so the loop goes
     // on from that swap as if it had made every one before.
-    while (i <= j) {
-      while (a[i] < below) ++i;
-      while (a[j] > above) --j;
-      if (i <= j) {
-        std::swap(a[i], a[j]);
-        ++i;
-        --j;
+    if (j - i + 1 <= kMaskBits) {
+      FinishByMasks(a, below, above, i, j);
+    } else {
+      while (i <= j) {
+        while (a[i] < below) ++i;
+        while (a[j] > above) --j;
+        if (i <= j) {
+          std::swap(a[i], a[j]);
+          ++i;
+          --j;
+        }
       }
     }
     iOut = i;
     jOut = j;
+  }
+
+  static constexpr int kMaskBits = 64;
+
+  // The partition loop from i and j on, for at most kMaskBits elements a[i..j], with one mask
+  // bit for each of them. The left scan from i stops at the first element not before the pivot:
+  // the first such element of a[i..j] as it was, which no swap has reached yet, or else a[j+1],
+  // where the last swap (or, at the start, the pivot) left one. The right scan likewise stops
+  // at the last element of a[i..j] not after the pivot, or else at a[i-1]. Each swap then
+  // takes the two elements the scans found, and leaves the rest of a[i..j] as it was.
+  //  REQUIRES: 0 <= j - i + 1 <= kMaskBits; a[j+1] not before the pivot unless a[i..j] holds
+  //  such an element, a[i-1] not after it unless a[i..j] holds such an element.
+  static void FinishByMasks(TRankedKey* a, TRankedKey below, TRankedKey above, int& i, int& j) {
+    const int base = i;
+    const int width = j - i + 1;
+    if (width <= 0) return;
+    std::uint64_t notBefore = 0;  // bit x: a[base + x] is not before the pivot
+    std::uint64_t notAfter = 0;   // bit x: a[base + x] is not after the pivot
+    for (int x = 0; x < width; ++x) {
+      notBefore |= std::uint64_t{a[base + x] >= below} << x;
+      notAfter |= std::uint64_t{a[base + x] <= above} << x;
+    }
+    int leftStop = width;  // a[base + width] holds an element not before the pivot
+    int rightStop = -1;    // a[base - 1] holds one not after it
+    for (;;) {
+      const int left = notBefore != 0 ? std::countr_zero(notBefore) : width;
+      const int right = notAfter != 0 ? 63 - std::countl_zero(notAfter) : -1;
+      const int si = std::min(left, leftStop);
+      const int sj = std::max(right, rightStop);
+      if (si > sj) {
+        i = base + si;
+        j = base + sj;
+        return;
+      }
+      // The scans stopped inside a[i..j], at `left` and `right`.
+      std::swap(a[base + si], a[base + sj]);
+      if (si + 1 > sj - 1) {
+        i = base + si + 1;
+        j = base + sj - 1;
+        return;
+      }
+      notBefore &= notBefore - 1;
+      notAfter &= ~(std::uint64_t{1} << sj);
+      leftStop = sj;
+      rightStop = si;
+    }
   }
 
   // The quicksort's steps.
