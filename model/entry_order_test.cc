@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/list_generator.h"
+#include "tests/support/small_stack.h"
+
 namespace ept {
 namespace {
 
@@ -180,6 +183,19 @@ TEST(QuickSortEntriesTest, LeavesEqualEntriesAsTheLeftRecursiveSortDid) {
       ASSERT_EQ(LineNumbers(bounded), LineNumbers(original)) << "round " << round;
     }
   }
+}
+
+// Sorting the addresses that drive the quicksort deepest on a stack of 64 KiB: recursion into
+// the left part would go 9,999 levels deep and overflow it.
+TEST(QuickSortEntriesTest, DeepestPartitionsNeedLittleStack) {
+  constexpr int n = 10000;
+  Entries es;
+  for (const std::int32_t adr : AddressesThatDriveTheSortDeep(n)) es.Add("", adr);
+  std::vector<Tentry*> bounded = es.All();
+  ASSERT_TRUE(RunOnSmallStack(64 << 10, [&] { QuickSortEntries(bounded, 0, n - 1, CompareAdr); }));
+  std::vector<Tentry*> original = es.All();
+  LeftRecursiveQuickSort(original, 0, n - 1, CompareAdr);
+  EXPECT_EQ(LineNumbers(bounded), LineNumbers(original));
 }
 
 }  // namespace

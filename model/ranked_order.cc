@@ -58,9 +58,6 @@ struct TRankedSort {
     int leftCount = 0, leftTaken = 0, rightCount = 0, rightTaken = 0;
     int nextLeft = lo;   // the first position the left scan has not tested
     int nextRight = hi;  // the last position the right scan has not tested
-    // In locals, not through the references: stores to a[] would otherwise reload them.
-    int i = lo;
-    int j = hi;
     while (nextRight - nextLeft + 1 >= 2 * kBlock) {
       if (leftTaken == leftCount) {
         leftCount = 0;
@@ -84,15 +81,17 @@ struct TRankedSort {
       }
       const int pairs = std::min(leftCount - leftTaken, rightCount - rightTaken);
       for (int k = 0; k < pairs; ++k) std::swap(a[left[leftTaken + k]], a[right[rightTaken + k]]);
-      if (pairs > 0) {
-        leftTaken += pairs;
-        rightTaken += pairs;
-        i = left[leftTaken - 1] + 1;
-        j = right[rightTaken - 1] - 1;
-      }
+      leftTaken += pairs;
+      rightTaken += pairs;
     }
-    // The elements between the last swap and the scans' ends are unchanged, so the loop goes
-    // on from that swap as if it had made every one before.
+    // The loop goes on after the last swap as if it had made every one before. Its next left
+    // scan passes over the elements the blocks tested and found before the pivot: it stops at
+    // the first one found not before it and not yet swapped, or else goes on from the first
+    // element the blocks did not test. The right scan likewise. Where the blocks have tested
+    // every element, that first untested one on the left is the last tested on the right, not
+    // after the pivot unless swapped already, and the scans stop there as they would.
+    int i = leftTaken < leftCount ? left[leftTaken] : nextLeft;
+    int j = rightTaken < rightCount ? right[rightTaken] : nextRight;
     if (j - i + 1 <= kMaskBits) {
       FinishByMasks(a, below, above, i, j);
     } else {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "model/name_order.h"
+#include "tests/support/list_generator.h"
+#include "tests/support/small_stack.h"
 
 namespace ept {
 namespace {
@@ -108,6 +110,18 @@ TEST(RankedOrderTest, SortsLargeArraysAsTheQuicksortDoes) {
     const TRandomArray r(random, n);
     ExpectSameAsLiteral(r, round);
   }
+}
+
+// The addresses that drive the quicksort deepest, sorted on a stack of 64 KiB: every part holds
+// the shared lowest address, so every part is partitioned, and recursion into the left part
+// would go 9,999 levels deep and overflow the stack.
+TEST(RankedOrderTest, DeepestPartitionsNeedLittleStack) {
+  constexpr int n = 10000;
+  const std::vector<std::int32_t> adr = AddressesThatDriveTheSortDeep(n);
+  const TRankedOrder order = RankAddresses(adr);
+  std::vector<int> ranked;
+  ASSERT_TRUE(RunOnSmallStack(64 << 10, [&] { ranked = Ranked(order); }));
+  EXPECT_EQ(ranked, Literal(n, [&](int x, int y) { return adr[x] - adr[y]; }));
 }
 
 TEST(RankedOrderTest, RanksAreDenseAndDescribeTheSortedKeys) {

@@ -71,24 +71,27 @@ std::vector<std::string> GenerateEntryLines(const TListShape& shape) {
   return lines;
 }
 
-// Addresses for `n` entries of which the sort by address, with its pivot in the middle, finds
-// the highest remaining address as the pivot every time: each partition then leaves all but
-// one entry in its left part, and a sort that recursed into the left part went n - 1 levels
-// deep. Made by playing the partition backwards: the entry at the pivot place gets the
-// highest address left and trades places with the last entry, as the partition moves it.
-std::vector<std::string> ListThatDrivesTheSortDeep(int n) {
-  std::vector<int> entryAt(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) entryAt[static_cast<size_t>(i)] = i;
-  std::vector<int> adr(static_cast<size_t>(n), 0);
+// Made by playing the partitions backwards: the element at the pivot place gets the highest
+// address left and trades places with the last element of the part, as the partition moves it.
+std::vector<std::int32_t> AddressesThatDriveTheSortDeep(int n) {
+  std::vector<int> elementAt(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) elementAt[static_cast<size_t>(i)] = i;
+  std::vector<std::int32_t> adr(static_cast<size_t>(n), 0);
   for (int hi = n - 1; hi > 0; --hi) {
     const size_t pivot = static_cast<size_t>(hi / 2);
-    adr[static_cast<size_t>(entryAt[pivot])] = hi;
-    std::swap(entryAt[pivot], entryAt[static_cast<size_t>(hi)]);
+    // The last two elements left share address 0: below every pivot, they compare with it as
+    // two distinct addresses would.
+    adr[static_cast<size_t>(elementAt[pivot])] = std::max(hi - 1, 0);
+    std::swap(elementAt[pivot], elementAt[static_cast<size_t>(hi)]);
   }
+  return adr;
+}
+
+std::vector<std::string> ListThatDrivesTheSortDeep(int n) {
   std::vector<std::string> lines;
-  for (int i = 0; i < n; ++i) {
+  for (const std::int32_t adr : AddressesThatDriveTheSortDeep(n)) {
     // Empty names keep 61,000 entries below the size limit.
-    lines.push_back("= X #" + FormatHex5(adr[static_cast<size_t>(i)]));
+    lines.push_back("= X #" + FormatHex5(adr));
   }
   return lines;
 }

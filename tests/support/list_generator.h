@@ -25,8 +25,14 @@ struct TListShape {
 /// the address. The same shape always gives the same lines.
 std::vector<std::string> GenerateEntryLines(const TListShape& shape);
 
-/// The entry lines of `n` entries with empty names whose addresses drive the sort by address,
-/// with its pivot in the middle, deepest: the pivot is the highest address left every time.
+/// `n` addresses, 0 to n - 2, that drive a quicksort with its pivot in the middle deepest: the
+/// pivot is the highest address left every time, so that each partition leaves all but one
+/// element in its left part. The two lowest addresses are one: no part of the sort holds
+/// distinct addresses only, and a sort that takes such a part's order at once still partitions
+/// every part (n - 1 passes over n^2 / 2 elements in all).
+std::vector<std::int32_t> AddressesThatDriveTheSortDeep(int n);
+
+/// The entry lines of `n` entries with empty names at AddressesThatDriveTheSortDeep(n).
 std::vector<std::string> ListThatDrivesTheSortDeep(int n);
 
 /// A whole list file: a few comment lines, then the entry lines, each ending in LF.
