@@ -116,8 +116,9 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     return;
   }
 
-  // A table on standard output leaves the reports to standard error.
-  std::ostream& reports = table == kStdio ? context.err : context.out;
+  // A table on standard output, by any of its names, leaves the reports to standard error.
+  const bool tableOnStandardOutput = table == kStdio || SameOutput(table, std::string(kStdio));
+  std::ostream& reports = tableOnStandardOutput ? context.err : context.out;
   TCliBuildHost host(options.pick, reports, std::move(prefer), options.quiet);
   TCrcTables crcTables;
   std::string image;
@@ -131,7 +132,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   }
   if (!options.prefer.empty()) WarnUnmatchedPreferences(preferBytes, options, crcTables, context);
   // A report that did not reach standard output fails the build before the table is saved.
-  if (table != kStdio && !context.CheckOutput()) return;
+  if (!tableOnStandardOutput && !context.CheckOutput()) return;
   try {
     WriteOutputBytes(table, image, context.out);
   } catch (const Exception& e) {

@@ -589,6 +589,17 @@ class OutputTest(Scratch):
         self.assertEqual(self.read("sub.hp"), self.read("t.hp"))
         self.assertTrue(self.read("sub.a").startswith(b"=-ROLL EQU #01234\r\n"), self.read("sub.a"))
 
+    def test_a_table_on_standard_output_sends_the_reports_to_standard_error(self):
+        rc, summary, _ = run("build", self.path("l.a"), "-o", self.path("again.hp"))
+        self.assertEqual(rc, 0)
+        self.assertIn(b" : entries", summary)
+        for name in ["-", "/dev/stdout", "/dev/fd/1"]:
+            with self.subTest(name=name):
+                p = subprocess.run([EPTABLE, "build", self.path("l.a"), "-o", name],
+                                   capture_output=True, timeout=60)
+                self.assertEqual((p.returncode, p.stdout, p.stderr),
+                                 (0, self.read("t.hp"), summary))
+
     def test_a_fifo_receives_the_table(self):
         fifo = self.path("fifo")
         os.mkfifo(fifo)
