@@ -89,6 +89,63 @@ mode_t DefaultMode() {
   return 0666 & ~mask;
 }
 
+// How the bytes for a target get there.
+enum class TWriteWay {
+  kDescriptor,  // through an open descriptor of this process that the name stands for
+  kInPlace,     // written into the existing device or pipe
+  kReplace,     // a new file renamed over `file`, or made there
+};
+
+struct TTarget {
+  TWriteWay way = TWriteWay::kReplace;
+  int descriptor = -1;  // for kDescriptor
+  std::string file;     // for kReplace: the file to replace, through a link the linked one
+  mode_t mode = 0;      // for kReplace: the permissions the new file gets
+};
+
+// How `fileName` is to be written, as TPendingFile describes. Throws
+// Exception("Cannot create file <name>") for a target that may not be written that way.
+TTarget ExamineTarget(const std::string& fileName) {
+  TTarget target;
+  target.descriptor = DescriptorNamed(fileName);
+  if (target.descriptor >= 0) {
+    target.way = TWriteWay::kDescriptor;
+    return target;
+  }
+  target.file = fileName;
+  target.mode = DefaultMode();
+  struct stat existing {};
+  if (::stat(fileName.c_str(), &existing) == 0) {
+    if (S_ISCHR(existing.st_mode) || S_ISFIFO(existing.st_mode)) {
+      target.way = TWriteWay::kInPlace;
+      return target;
+    }
+    // Replacing a file we may not write would go round its protection.
+    if (!S_ISREG(existing.st_mode) || ::access(fileName.c_str(), W_OK) != 0) {
+      throw Exception("Cannot create file " + fileName);
+    }
+    target.mode = existing.st_mode & 07777;
+    // Through a link to an existing file, that file is the one to replace, not the link.
+    struct stat link {};
+    if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      char* resolved = ::realpath(fileName.c_str(), nullptr);
+      if (resolved != nullptr) {
+        target.file = resolved;
+        std::free(resolved);
+      }
+    }
+  }
+  return target;
+}
+
+// The pattern for mkstemp of a file with a short name of its own in the folder of `file`, so
+// that the rename that puts it in place stays within one file system and any name that fits
+// the folder works.
+std::string TemporaryNameBeside(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  return (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + ".ept.XXXXXX";
+}
+
 }  // namespace
 
 std::string ReadFileBytes(const std::string& fileName) {
@@ -117,44 +174,24 @@ std::string ReadFileBytes(const std::string& fileName) {
 TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
     : fileName_(fileName), target_(fileName), bytes_(bytes) {
   const std::string cannotCreate = "Cannot create file " + fileName;
-
-  if (const int descriptor = DescriptorNamed(fileName); descriptor >= 0) {
-    fd_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  const TTarget target = ExamineTarget(fileName);
+  if (target.way == TWriteWay::kDescriptor) {
+    fd_ = ::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 0);
     if (fd_ < 0) throw Exception(cannotCreate);
     return;
   }
-  mode_t mode = DefaultMode();
-  struct stat existing {};
-  if (::stat(fileName.c_str(), &existing) == 0) {
-    if (S_ISCHR(existing.st_mode) || S_ISFIFO(existing.st_mode)) {
-      // No O_TRUNC: a device or a pipe has no content to cut, and a name such as /dev/stdout
-      // may lead to a file that the caller's shell opened for appending.
-      fd_ = ::open(fileName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (fd_ < 0) throw Exception(cannotCreate);
-      return;
-    }
-    // Replacing a file we may not write would go round its protection.
-    if (!S_ISREG(existing.st_mode) || ::access(fileName.c_str(), W_OK) != 0) {
-      throw Exception(cannotCreate);
-    }
-    mode = existing.st_mode & 07777;
-    // Through a link to an existing file, that file is the one to replace, not the link.
-    struct stat link {};
-    if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      char* resolved = ::realpath(fileName.c_str(), nullptr);
-      if (resolved != nullptr) {
-        target_ = resolved;
-        std::free(resolved);
-      }
-    }
+  if (target.way == TWriteWay::kInPlace) {
+    // No O_TRUNC: a device or a pipe has no content to cut, and a name such as /dev/stdout
+    // may lead to a file that the caller's shell opened for appending.
+    fd_ = ::open(fileName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) throw Exception(cannotCreate);
+    return;
   }
+  target_ = target.file;
+  const mode_t mode = target.mode;
 
-  // The new content goes to a file of a short name of its own in the target's folder, so that
-  // the rename that puts it in place stays within one file system and any name that fits the
-  // folder works.
-  const size_t slash = target_.rfind('/');
-  temporary_ =
-      (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + ".ept.XXXXXX";
+  // The new content goes to a file of its own beside the target.
+  temporary_ = TemporaryNameBeside(target_);
   FileDescriptor file(::mkstemp(temporary_.data()));
   if (file.get() < 0) {
     temporary_.clear();
@@ -199,6 +236,23 @@ void CommitAll(std::initializer_list<TPendingFile*> files) {
       if (file != nullptr && file->inPlace() == inPlace) file->Commit();
     }
   }
+}
+
+void CheckFileWritable(const std::string& fileName) {
+  const TTarget target = ExamineTarget(fileName);
+  bool writable = true;
+  if (target.way == TWriteWay::kInPlace) {
+    writable = ::access(fileName.c_str(), W_OK) == 0;
+  } else if (target.way == TWriteWay::kReplace) {
+    std::string probe = TemporaryNameBeside(target.file);
+    const int fd = ::mkstemp(probe.data());
+    writable = fd >= 0;
+    if (writable) {
+      ::close(fd);
+      ::unlink(probe.c_str());
+    }
+  }
+  if (!writable) throw Exception("Cannot create file " + fileName);
 }
 
 void WriteFileReplacing(const std::string& fileName, std::string_view bytes) {

@@ -55,6 +55,12 @@ class TPendingFile {
 /// rename (an I/O error) can still leave files renamed before it changed.
 void CommitAll(std::initializer_list<TPendingFile*> files);
 
+/// Checks that a TPendingFile for `fileName` could be made now, without making it: a device or
+/// a pipe that may be written, a descriptor's name, or a file that may be replaced (or made)
+/// where a temporary file can be made beside it (one is made and removed at once). Throws
+/// Exception("Cannot create file <name>"), the message TPendingFile gives, when not.
+void CheckFileWritable(const std::string& fileName);
+
 /// Writes `bytes` as the whole content of `fileName`: TPendingFile, then Commit(). A failure
 /// at any step leaves an existing file of that name exactly as it was and no partial file.
 void WriteFileReplacing(const std::string& fileName, std::string_view bytes);

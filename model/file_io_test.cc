@@ -110,6 +110,30 @@ TEST_F(FileIoTest, AFifoReceivesTheBytes) {
   EXPECT_EQ(FilesInDir(), 1);
 }
 
+// The check before a save says what the save would say, and leaves nothing behind.
+TEST_F(FileIoTest, TheWritableCheckAgreesWithTheSave) {
+  fs::create_directory(Path("sub"));
+  WriteFileReplacing(Path("old.hp"), "old");
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  fs::create_symlink(Path("old.hp"), Path("link.hp"));
+  const struct {
+    std::string target;
+    bool writable;
+  } cases[] = {
+      {Path("new.hp"), true},        {Path("old.hp"), true}, {Path("link.hp"), true},
+      {"/dev/null", true},           {Path("fifo"), true},   {"/dev/stdout", true},
+      {Path("no/such/t.hp"), false}, {Path("sub"), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorOf([&] { CheckFileWritable(c.target); }),
+              c.writable ? "no error" : "Cannot create file " + c.target)
+        << c.target;
+  }
+  EXPECT_EQ(FilesInDir(), 4);
+  EXPECT_EQ(ReadFileBytes(Path("old.hp")), "old");
+  EXPECT_TRUE(fs::is_symlink(Path("link.hp")));
+}
+
 TEST_F(FileIoTest, PendingFilesChangeNothingUntilCommitted) {
   const std::string a = Path("a.a");
   const std::string b = Path("b.a");

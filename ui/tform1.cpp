@@ -25,7 +25,6 @@
 #include "table/crc_tables.h"
 #include "table/summary.h"
 #include "ui/dialogs.h"
-#include "ui/file_probe.h"
 #include "ui/fonts.h"
 #include "ui/list_faults.h"
 #include "ui/panetext.h"
@@ -348,7 +347,7 @@ void TForm1::UseChoicesFromFile1Click() {
 }
 
 QString TForm1::ProposedTableName() const {
-  if (!SaveDialog2.fileName.isEmpty() || listFileName_.isEmpty()) return SaveDialog2.fileName;
+  if (tableSaved_ || listFileName_.isEmpty()) return SaveDialog2.fileName;
   const QFileInfo list(listFileName_);
   return list.absolutePath() + '/' + list.completeBaseName() + ".hp";
 }
@@ -381,8 +380,9 @@ void TForm1::saveentrypointtable1Click() {
   // ShowStep lets events run, so the command can be entered again from inside a build.
   if (building_) return;
   if (!Execute(SaveDialog2, ProposedTableName())) return;
+  // Before any question of the build: a table file that cannot be made is refused at once.
   try {
-    ProbeFileCreatable(SaveDialog2.fileName);
+    ept::CheckFileWritable(FileNameBytes(SaveDialog2.fileName));
   } catch (const std::exception& e) {
     ShowError(e);
     return;
@@ -391,6 +391,7 @@ void TForm1::saveentrypointtable1Click() {
   const std::vector<std::string> lines = ept::SplitPaneLines(PaneBytes(*Memo1));
   try {
     ept::BuildTable(lines, FileNameBytes(SaveDialog2.fileName), *this, crcTables_);
+    tableSaved_ = true;
   } catch (const ept::Exception& e) {
     if (e.lineNo() >= 0) {
       ShowLineFaults(lines);

@@ -119,7 +119,7 @@ class TForm1 : public QMainWindow, public ept::TBuildHost {
   /// Names every bad line of `lines` in the error box and selects the first in the pane.
   void ShowLineFaults(const std::vector<std::string>& lines);
   /// The table's save dialog proposes the list's name with the extension "hp" until a table
-  /// name was chosen in this run.
+  /// was saved in this run, then the name it was saved under.
   QString ProposedTableName() const;
   void SetSettleMode(TSettleMode mode);
 
@@ -132,6 +132,5 @@ class TForm1 : public QMainWindow, public ept::TBuildHost {
   QActionGroup* settleGroup_ = nullptr;
   TSettleMode settleMode_ = TSettleMode::kAsk;
   ept::TPreferredNames preferred_;
-  // The addresses of the build's shared-address questions, in the order they are asked; found
-  // only when the preferred names hold names at an address.
+  bool tableSaved_ = false;  // a build of this run saved its table
 };

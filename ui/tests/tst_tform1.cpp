@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <future>
 #include <memory>
 
 #include "model/entry_list_text.h"
@@ -24,8 +27,8 @@
 #include "table/summary.h"
 #include "table/table_export.h"
 #include "table/table_reader.h"
-#include "ui/panetext.h"
 #include "tests/support/recording_host.h"
+#include "ui/panetext.h"
 #include "ui/tests/scripted_dialogs.h"
 #include "ui/tform1.h"
 #include "ui/timage.h"
@@ -144,6 +147,7 @@ class TestTForm1 : public QObject {
   void badList();
   void unwritableTarget_data();
   void unwritableTarget();
+  void aPipeReceivesTheTable();
   void allBadLinesNamed_data();
   void allBadLinesNamed();
   void saveList();
@@ -562,6 +566,22 @@ void TestTForm1::unwritableTarget() {
   QVERIFY(fx.form.saveentrypointtable1->isEnabled());
 }
 
+// A pipe, like a device, is written into: the check before the build does not refuse it.
+void TestTForm1::aPipeReceivesTheTable() {
+  TFixture fx;
+  fx.SetPane("=A EQU #1\r\n=B EQU #1\r\n");
+  const QString fifo = fx.Path("fifo");
+  QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+  std::future<QByteArray> received = std::async(std::launch::async, [&] {
+    QFile f(fifo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<not opened>");
+  });
+  fx.Build(fifo, {1});
+  QCOMPARE(received.get(), ReferenceTable(Lines({"=A EQU #1", "=B EQU #1"}), {1}));
+  QVERIFY(fx.dialogs.Calls("error").empty());
+  QCOMPARE(fx.Files(), QStringList{});
+}
+
 void TestTForm1::unreadableList() {
   TFixture fx;
   fx.SetPane("=KEEP X #1\r\n");
@@ -769,7 +789,7 @@ void TestTForm1::unsavedEdits() {
 }
 
 // The dialogs open where the last file was chosen; the table's save dialog proposes the list's
-// name until a table name is chosen.
+// name until a table is saved.
 void TestTForm1::fileDialogFolders() {
   TFixture fx;
   QVERIFY(QDir(fx.dir.path()).mkpath("lists"));
@@ -777,6 +797,7 @@ void TestTForm1::fileDialogFolders() {
   fx.Load("=A EQU #1\r\n", "lists/ROM.list.A");
   fx.dialogs.fileAnswers << "";
   fx.form.saveentrypointtable1Click();
+  fx.Build(fx.Path("tables/missing/t.hp"));  // refused: no table saved
   fx.Build(fx.Path("tables/t.hp"));
   fx.Build(fx.Path("tables/u.hp"));
   fx.dialogs.fileAnswers << "";
@@ -785,14 +806,15 @@ void TestTForm1::fileDialogFolders() {
   const std::vector<TDialogCall> opens = fx.dialogs.Calls("open");
   const std::vector<TDialogCall> saves = fx.dialogs.Calls("save");
   QCOMPARE(opens.size(), size_t{2});
-  QCOMPARE(saves.size(), size_t{3});
+  QCOMPARE(saves.size(), size_t{4});
   QCOMPARE(opens[0].folder, QString());
   QCOMPARE(opens[0].filters, kListFilters);
   QCOMPARE(saves[0].second, fx.Path("lists/ROM.list.hp"));
   QCOMPARE(saves[0].folder, fx.Path("lists"));
   QCOMPARE(saves[0].filters, kTableFilters);
   QCOMPARE(saves[1].second, fx.Path("lists/ROM.list.hp"));  // cancelled: still the proposal
-  QCOMPARE(saves[2].second, fx.Path("tables/t.hp"));
+  QCOMPARE(saves[2].second, fx.Path("lists/ROM.list.hp"));  // refused: still the proposal
+  QCOMPARE(saves[3].second, fx.Path("tables/t.hp"));
   QCOMPARE(opens[1].second, QString("*.a"));
   QCOMPARE(opens[1].folder, fx.Path("tables"));
 }
