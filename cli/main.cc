@@ -5,6 +5,7 @@
 #include "cli/standard_output.h"
 
 int main(int argc, char** argv) {
+  ept::HoldClosedStandardDescriptors();
   ept::PrepareBuildMemory();
   ept::TStandardOutput out;
   int status = ept::RunEptable(argc, argv, std::cin, out, std::cerr);

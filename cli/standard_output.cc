@@ -1,11 +1,24 @@
 #include "cli/standard_output.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 namespace ept {
+
+void HoldClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one: the ones below it are open by now.
+    const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
+    if (held > fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
 
 TStandardOutput::Buffer::Buffer() { setp(data, data + sizeof data); }
 

@@ -612,6 +612,33 @@ class OutputTest(Scratch):
         self.assertEqual(received, self.read("t.hp"))
         self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
 
+    def test_a_closed_standard_output_is_no_file_for_the_outputs(self):
+        # A descriptor 1 left closed fails every write to standard output, and no file the
+        # command opens takes its number: the table is not told a failure, the list does not
+        # receive the survivors.
+        def without_standard_output(*args):
+            return subprocess.run([EPTABLE, *args], stdin=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, preexec_fn=lambda: os.close(1),
+                                  timeout=60)
+        p = without_standard_output("build", self.path("l.a"), "-o", self.path("q.hp"), "-q")
+        self.assertEqual((p.returncode, p.stderr), (0, b""))
+        self.assertEqual(self.read("q.hp"), self.read("t.hp"))
+
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        try:
+            p = without_standard_output("dump", self.path("t.hp"), "-o", fifo, "--survivors", "-")
+            try:
+                received = os.read(reader, 1 << 16)
+            except BlockingIOError:
+                received = b""
+        finally:
+            os.close(reader)
+        self.assertEqual((p.returncode, p.stderr),
+                         (1, b"eptable: Cannot write standard output: Bad file descriptor\n"))
+        self.assertEqual(received, b"")
+
     def test_a_rebuild_keeps_the_permission_bits(self):
         table = self.path("t.hp")
         os.chmod(table, 0o640)
