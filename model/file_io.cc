@@ -83,6 +83,26 @@ int DescriptorNamed(const std::string& name) {
   return -1;
 }
 
+// Where a link that leads to no file ends: the name its last link gives, read from the folder
+// of that link; "" when `name` is no link or its chain cannot be read. A save through such a
+// link makes that file and keeps the links, as one through a link to an existing file does.
+std::string EndOfDanglingLink(const std::string& name) {
+  std::string path = name;
+  for (int links = 0; links < 40; ++links) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return links > 0 && errno == ENOENT ? path : "";
+    if (!S_ISLNK(st.st_mode)) return "";
+    char target[4096];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof target)) return "";
+    const size_t slash = path.rfind('/');
+    path = target[0] == '/' || slash == std::string::npos
+               ? std::string(target, static_cast<size_t>(n))
+               : path.substr(0, slash + 1) + std::string(target, static_cast<size_t>(n));
+  }
+  return "";
+}
+
 mode_t DefaultMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -134,6 +154,8 @@ TTarget ExamineTarget(const std::string& fileName) {
         std::free(resolved);
       }
     }
+  } else if (const std::string end = EndOfDanglingLink(fileName); !end.empty()) {
+    target.file = end;
   }
   return target;
 }

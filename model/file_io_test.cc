@@ -69,6 +69,24 @@ TEST_F(FileIoTest, ThroughALinkTheLinkedFileIsReplaced) {
   EXPECT_EQ(FilesInDir(), 2);
 }
 
+TEST_F(FileIoTest, ThroughALinkToNoFileTheFileIsMadeWhereTheLinkLeads) {
+  fs::create_directory(Path("sub"));
+  fs::create_symlink("made.hp", Path("sub/relative.hp"));  // read from the link's folder
+  fs::create_symlink(Path("sub/relative.hp"), Path("chain.hp"));
+  fs::create_symlink("no/such/t.hp", Path("nowhere.hp"));
+  WriteFileReplacing(Path("chain.hp"), "new");
+  EXPECT_TRUE(fs::is_symlink(Path("chain.hp")));
+  EXPECT_TRUE(fs::is_symlink(Path("sub/relative.hp")));
+  EXPECT_EQ(ReadFileBytes(Path("sub/made.hp")), "new");
+
+  EXPECT_EQ(ErrorOf([&] { CheckFileWritable(Path("nowhere.hp")); }),
+            "Cannot create file " + Path("nowhere.hp"));
+  EXPECT_EQ(ErrorOf([&] { WriteFileReplacing(Path("nowhere.hp"), "x"); }),
+            "Cannot create file " + Path("nowhere.hp"));
+  EXPECT_TRUE(fs::is_symlink(Path("nowhere.hp")));
+  EXPECT_EQ(FilesInDir(), 3);
+}
+
 TEST_F(FileIoTest, LongestNameThatFitsTheFolderCanBeWritten) {
   const std::string path = Path(std::string(255, 'n'));
   WriteFileReplacing(path, "x");
