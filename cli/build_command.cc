@@ -56,10 +56,9 @@ void SkipOutOfRange(EntryLineViews& list, const std::string& listName, TCommandC
 bool ReadPreferFile(const std::string& bytes, const TBuildOptions& options,
                     TPreferredNames& prefer, TCommandContext& context) {
   try {
-    prefer = ReadPreferredNames(bytes);
+    prefer = ReadPreferenceFile(bytes, DisplayName(options.prefer, false));
   } catch (const Exception& e) {
-    const std::string line = e.lineNo() < 0 ? "" : ":" + std::to_string(e.lineNo() + 1);
-    context.Fail(DisplayName(options.prefer, false) + line + ": " + e.reason());
+    context.Fail(e.what());
     return false;
   }
   return true;

@@ -34,6 +34,15 @@ TPreferredNames ReadPreferredNames(std::string_view bytes) {
   return names;
 }
 
+TPreferredNames ReadPreferenceFile(std::string_view bytes, const std::string& fileName) {
+  try {
+    return ReadPreferredNames(bytes);
+  } catch (const Exception& e) {
+    const std::string line = e.lineNo() < 0 ? "" : ":" + std::to_string(e.lineNo() + 1);
+    throw Exception(fileName + line + ": " + e.reason(), e.lineNo(), e.reason());
+  }
+}
+
 std::optional<int> PreferredIndex(const TPreferredNames& prefer, std::int32_t adr,
                                   const std::vector<std::string>& names) {
   for (size_t i = 0; i < names.size(); ++i) {

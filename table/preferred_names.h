@@ -33,6 +33,10 @@ struct TPreferredNames {
 /// hexadecimal.
 TPreferredNames ReadPreferredNames(std::string_view bytes);
 
+/// ReadPreferredNames for the file `fileName` holds: a fault's message names the file and its
+/// line, as "<fileName>:<line>: <reason>".
+TPreferredNames ReadPreferenceFile(std::string_view bytes, const std::string& fileName);
+
 /// The index of the first of `names` (offered for the shared address `adr`) that `prefer`
 /// holds, anywhere or at `adr`; nullopt when it holds none of them.
 std::optional<int> PreferredIndex(const TPreferredNames& prefer, std::int32_t adr,

@@ -338,7 +338,8 @@ void TForm1::UseChoicesFromFile1Click() {
   SetSettleMode(before);
   if (!Execute(OpenDialog3)) return;
   try {
-    preferred_ = ept::ReadPreferredNames(ept::ReadFileBytes(FileNameBytes(OpenDialog3.fileName)));
+    const std::string fileName = FileNameBytes(OpenDialog3.fileName);
+    preferred_ = ept::ReadPreferenceFile(ept::ReadFileBytes(fileName), fileName);
   } catch (const std::exception& e) {
     ShowError(e);
     return;

@@ -72,7 +72,8 @@ class TWebModule {
     return result;
   }
 
-  // options: {pickLast, prefer (Uint8Array or null), skipOutOfRange, header, choices}
+  // options: {pickLast, prefer (Uint8Array or null), preferName, skipOutOfRange, header,
+  // choices}
   // progress(step, done, total) is called as the build goes.
   val Build(const std::string& paneBytes, const val& fileLines, const val& options,
             const val& progress) {
@@ -80,6 +81,7 @@ class TWebModule {
     o.pickLast = options["pickLast"].as<bool>();
     if (!options["prefer"].isNull() && !options["prefer"].isUndefined()) {
       o.prefer = options["prefer"].as<std::string>();
+      if (options["preferName"].isString()) o.preferName = options["preferName"].as<std::string>();
     }
     o.skipOutOfRange = options["skipOutOfRange"].as<bool>();
     o.header = options["header"].as<int>();

@@ -143,7 +143,7 @@ TWebBuildResult TWebSession::Build(const std::string& paneBytes,
 
   TPreferredNames prefer;
   try {
-    if (options.prefer) prefer = ReadPreferredNames(*options.prefer);
+    if (options.prefer) prefer = ReadPreferenceFile(*options.prefer, options.preferName);
   } catch (const Exception& e) {
     result.error = e.what();
     return result;

@@ -20,6 +20,7 @@ struct TEntryTable;
 struct TWebBuildOptions {
   bool pickLast = false;              // --pick last
   std::optional<std::string> prefer;  // the bytes of a --prefer file
+  std::string preferName;             // that file's name, for its messages
   bool skipOutOfRange = false;        // --skip-out-of-range
   int header = 48;                    // --header
   /// The name each shared address keeps, as an index into its candidates, in the order the

@@ -159,6 +159,7 @@ class TestTForm1 : public QObject {
   void openBrokenTable();
   void settleModes_data();
   void settleModes();
+  void aBadChoicesFileNamesItsLineAndChangesNothing();
   void unreadableList();
   void noSecondBuildInsideABuild();
   void screenshot();
@@ -951,6 +952,20 @@ void TestTForm1::settleModes() {
   const std::vector<TDialogCall> messages = fx.dialogs.Calls("message");
   QCOMPARE(messages.size(), size_t{2});
   QCOMPARE(messages[0].second + "\r\n" + messages[1].second, printed.join("\r\n"));
+}
+
+void TestTForm1::aBadChoicesFileNamesItsLineAndChangesNothing() {
+  TFixture fx;
+  QVERIFY(WriteBytes(fx.Path("bad.txt"), "DUP\n=SWAP EQU #XYZ\n"));
+  fx.form.KeepLastName1->trigger();
+  fx.dialogs.fileAnswers << fx.Path("bad.txt");
+  fx.form.UseChoicesFromFile1->trigger();
+  const std::vector<TDialogCall> errors = fx.dialogs.Calls("error");
+  QCOMPARE(errors.size(), size_t{1});
+  QCOMPARE(errors[0].second, fx.Path("bad.txt") + ":2: XYZ is Not an hex value.");
+  QCOMPARE(fx.form.SettleMode(), TSettleMode::kLast);
+  QVERIFY(fx.form.KeepLastName1->isChecked());
+  QVERIFY(!fx.form.UseChoicesFromFile1->isChecked());
 }
 
 void TestTForm1::screenshot() {

@@ -290,6 +290,7 @@
     return {
       pickLast: document.querySelector('input[name="pick"]:checked').value === 'last',
       prefer: prefer ? prefer.bytes : null,
+      preferName: prefer ? prefer.name : '',
       skipOutOfRange: $('skip-range').checked,
       header: Number(document.querySelector('input[name="header"]:checked').value),
       choices: choices || [],

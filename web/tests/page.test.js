@@ -130,6 +130,22 @@ describe('building', () => {
     });
   });
 
+  test('a bad preference file is refused with the message of eptable', async () => {
+    await withPage(async (page) => {
+      write('short.a', Buffer.from('=DUP EQU #03188\n=SWAP EQU #03188\n'));
+      write('bad.prefer', Buffer.from('DUP\n=SWAP EQU #XYZ\n'));
+      await page.openList(path.join(work, 'short.a'));
+      await page.setOptions({prefer: path.join(work, 'bad.prefer')});
+      await page.build();
+      const cli = h.eptableCommand(['build', 'short.a', '-o', 'short.hp', '--prefer', 'bad.prefer'],
+          work);
+      assert.equal(cli.status, 1);
+      assert.equal(cliMessage(cli.stderr), 'bad.prefer:2: XYZ is Not an hex value');
+      assert.equal(await page.text('#build-error'), cliMessage(cli.stderr));
+      await page.setOptions({});
+    });
+  });
+
   test('a long build shows its steps in order and leaves the page responsive', async () => {
     write('long.a', lists.atSizeCap());
     await withPage(async (page) => {
