@@ -22,6 +22,12 @@ TEST(ReadPreferredNamesTest, ABadAddressNamesItsLine) {
   ASSERT_TRUE(e);
   EXPECT_EQ(e->lineNo(), 1);
   EXPECT_STREQ(e->what(), "XYZ is Not an hex value");
+  // Read as a file's: the message names the file and the line.
+  const auto named = ExceptionOf([] { ReadPreferenceFile("DUP\n=SWAP EQU #XYZ\n", "p.txt"); });
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->lineNo(), 1);
+  EXPECT_STREQ(named->what(), "p.txt:2: XYZ is Not an hex value");
+  EXPECT_EQ(named->reason(), "XYZ is Not an hex value");
 }
 
 TEST(ChooseByPreferenceTest, FirstPreferredNameElseTheRule) {
