@@ -1,9 +1,11 @@
 #include "ui/qtdialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -28,6 +30,28 @@ class TNameOnlyIconProvider : public QFileIconProvider {
   }
 };
 
+// Qt's dialog adds the default extension to a typed name unless the name is a folder in the
+// program's current folder: the name of a folder in the dialog's own folder, typed to open it,
+// became the name of a file "<folder>.<extension>" that does not exist. Here a typed name that
+// is a folder, read in the dialog's folder, opens that folder, as a typed full path does.
+class TFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    if (auto* edit = findChild<QLineEdit*>("fileNameEdit")) {
+      const QString typed = edit->text();
+      const QFileInfo typedInfo(directory().filePath(typed));
+      if (!typed.isEmpty() && typedInfo.isDir()) {
+        setDirectory(typedInfo.absoluteFilePath());
+        edit->clear();
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
 // A message's text can be selected and copied (a list of bad lines, the summary's figures).
 constexpr Qt::TextInteractionFlags kCopyableText =
     Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
@@ -36,7 +60,7 @@ constexpr Qt::TextInteractionFlags kCopyableText =
 
 QString TQtDialogs::RunFileDialog(bool save, const TFileQuestion& question) {
   static TNameOnlyIconProvider iconProvider;
-  QFileDialog dialog(parent_);
+  TFileDialog dialog(parent_);
   dialog.setObjectName(save ? "saveFileDialog" : "openFileDialog");
   // The desktop's own dialog would take its icons from elsewhere.
   dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -145,6 +145,15 @@ void TestTQtDialogs::fileDialogs_data() {
                                      << "old.a"
                                      << ""
                                      << "";
+  // Names typed in turn: a folder of the dialog's folder by its name opens it.
+  QTest::newRow("open, a folder by its name, then a name") << false << "a"
+                                                           << ""
+                                                           << "sub|list"
+                                                           << "sub/list.a";
+  QTest::newRow("save, a folder by its name, then a name") << true << "hp"
+                                                           << ""
+                                                           << "sub|entries"
+                                                           << "sub/entries.hp";
 }
 
 void TestTQtDialogs::fileDialogs() {
@@ -155,6 +164,8 @@ void TestTQtDialogs::fileDialogs() {
   QFETCH(QString, chosen);
   QTemporaryDir dir;
   QFile(dir.filePath("list.a")).open(QIODevice::WriteOnly);
+  QVERIFY(QDir(dir.path()).mkdir("sub"));
+  QFile(dir.filePath("sub/list.a")).open(QIODevice::WriteOnly);
   // The program's current folder holds a folder "table", the dialog's folder does not.
   QTemporaryDir current;
   QVERIFY(QDir(current.path()).mkdir("table"));
@@ -167,11 +178,15 @@ void TestTQtDialogs::fileDialogs() {
   QString shownName;
   QString suffix;
   TUser user;
+  const QStringList steps = typed.split('|');
+  int step = 0;
   user.fileName = [&](QFileDialog& dialog) {
-    shownName = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
-    suffix = dialog.defaultSuffix();
-    dialog.setDirectory(dir.path());
-    return typed;
+    if (step == 0) {
+      shownName = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+      suffix = dialog.defaultSuffix();
+      dialog.setDirectory(dir.path());
+    }
+    return step < steps.size() ? steps[step++] : QString();
   };
   const QString presetPath =
       preset.startsWith('*') || preset.isEmpty() ? preset : dir.filePath(preset);
