@@ -251,7 +251,8 @@ def main():
     if len(sys.argv) != 4:
         print(__doc__)
         return 2
-    gui, eptable, shots = sys.argv[1:]
+    # The program runs in a folder of its own: the paths given are read from here.
+    gui, eptable, shots = (os.path.abspath(a) for a in sys.argv[1:])
     data = os.environ.get("EPT_SHARED_DATA_DIR") or os.path.join(
         os.path.dirname(__file__), "..", "..", "..", "..", "shared", "data")
     sample = os.path.join(data, "SUPROM39.A")
