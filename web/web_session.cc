@@ -1,5 +1,7 @@
 #include "web/web_session.h"
 
+#include <algorithm>
+#include <map>
 #include <utility>
 
 // The core's headers, and the command line's build host and --prefer reader: the page builds
@@ -26,7 +28,10 @@ namespace {
 // records what it was offered and lets the page's choices override the rule.
 class TWebBuildHost : public TBuildHost {
  public:
-  TWebBuildHost(TPick pick, TPreferredNames prefer, const std::vector<int>& choices,
+  // A shared address of the last build, with the place the page chose among its names.
+  using TChoices = std::map<std::int32_t, TWebSharedAddress>;
+
+  TWebBuildHost(TPick pick, TPreferredNames prefer, const TChoices& choices,
                 TWebBuildResult& result, const TWebProgress& progress)
       : pick_(pick),
         prefer_(std::move(prefer)),
@@ -40,10 +45,16 @@ class TWebBuildHost : public TBuildHost {
 
   int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) override {
     const int rule = ChooseByPreference(prefer_, pick_, adr, names);
-    const size_t k = result_.shared.size();
     int chosen = rule;
-    if (k < choices_.size() && choices_[k] >= 0 && choices_[k] < static_cast<int>(names.size())) {
-      chosen = choices_[k];
+    if (const auto before = choices_.find(adr); before != choices_.end()) {
+      const TWebSharedAddress& row = before->second;
+      if (row.names == names) {
+        chosen = row.chosen;
+      } else if (const auto same = std::find(names.begin(), names.end(),
+                                             row.names[static_cast<size_t>(row.chosen)]);
+                 same != names.end()) {
+        chosen = static_cast<int>(same - names.begin());
+      }
     }
     result_.shared.push_back({adr, names, rule, chosen});
     return chosen;
@@ -75,7 +86,7 @@ class TWebBuildHost : public TBuildHost {
  private:
   TPick pick_;
   TPreferredNames prefer_;
-  const std::vector<int>& choices_;
+  const TChoices& choices_;
   TWebBuildResult& result_;
   const TWebProgress& progress_;
 };
@@ -150,8 +161,18 @@ TWebBuildResult TWebSession::Build(const std::string& paneBytes,
   }
   if (options.skipOutOfRange) SkipOutOfRange(list, result.skipped);
 
-  TWebBuildHost host(options.pickLast ? TPick::kLast : TPick::kFirst, std::move(prefer),
-                     options.choices, result, progress);
+  // The choices are places among the shared addresses of the last build: each is taken with
+  // its address and name, so that an edit of the list since does not move it to another.
+  TWebBuildHost::TChoices choices;
+  for (size_t k = 0; k < options.choices.size() && k < shared_.size(); ++k) {
+    const int chosen = options.choices[k];
+    if (chosen < 0 || chosen >= static_cast<int>(shared_[k].names.size())) continue;
+    TWebSharedAddress row = shared_[k];
+    row.chosen = chosen;
+    choices.emplace(row.adr, std::move(row));
+  }
+  TWebBuildHost host(options.pickLast ? TPick::kLast : TPick::kFirst, std::move(prefer), choices,
+                     result, progress);
   shared_.clear();
   try {
     const std::vector<std::string_view> lines(list.lines.begin(), list.lines.end());

@@ -23,8 +23,11 @@ struct TWebBuildOptions {
   std::string preferName;             // that file's name, for its messages
   bool skipOutOfRange = false;        // --skip-out-of-range
   int header = 48;                    // --header
-  /// The name each shared address keeps, as an index into its candidates, in the order the
-  /// build offers them; -1 or a missing place: as the rule (prefer, then pick) says.
+  /// The name each shared address of the last build keeps, as an index into its candidates,
+  /// in the order that build offered them; -1 or a missing place: as the rule (prefer, then
+  /// pick) says. A choice goes with its address and name: where the list was edited since, an
+  /// address offered the same names keeps the chosen place, one offered other names keeps the
+  /// chosen name if it is still offered, and any other address is settled by the rule.
   std::vector<int> choices;
 };
 

@@ -227,6 +227,43 @@ describe('building', () => {
   });
 });
 
+describe('choices after an edit', () => {
+  test('a chosen name stays with its address when the list is edited before the next choice',
+      async () => {
+        await withPage(async (page) => {
+          const line = (name, adr) => `=${name} EQU #${adr}\r\n`;
+          const list = line('X', '00100') + line('Y', '00100') + line('P', '00200') +
+              line('Q', '00200') + line('R', '00300') + line('S', '00300');
+          write('edit.a', Buffer.from(list));
+          await page.openList(path.join(work, 'edit.a'));
+          await page.setOptions({pick: 'first'});
+          await page.build();
+          const row = (k) => `#shared tbody tr:nth-child(${k}) select`;
+          // The first name offered is kept by the rule; the other one is chosen.
+          await page.after('builds', () => page.page.select(row(3), '1'));  // #00300 keeps R
+
+          // The shared address #00100 goes; the rows still show the last build until the next.
+          await page.page.$eval('#pane', (pane) => {
+            pane.value = pane.value.split('\n').filter((l) => !l.includes('#00100')).join('\n');
+            pane.dispatchEvent(new Event('input'));
+          });
+          await page.after('builds', () => page.page.select(row(2), '1'));  // #00200 keeps P
+
+          const rows = await page.page.$$eval('#shared tbody tr', (trs) => trs.map((tr) =>
+            `${tr.cells[0].textContent} ${tr.querySelector('select').selectedOptions[0].textContent}`));
+          assert.deepEqual(rows, ['00200 P', '00300 R']);
+          write('edited.a', Buffer.from(line('P', '00200') + line('Q', '00200') +
+              line('R', '00300') + line('S', '00300')));
+          write('edited.prefer', Buffer.from(line('P', '00200') + line('R', '00300')));
+          const cli = h.eptableCommand(
+              ['build', 'edited.a', '-o', 'edited.hp', '--prefer', 'edited.prefer', '-q'], work);
+          assert.equal(cli.status, 0, h.latin(cli.stderr));
+          assert.ok((await page.downloadTable()).bytes.equals(
+              fs.readFileSync(path.join(work, 'edited.hp'))), 'the tables differ');
+        });
+      });
+});
+
 describe('bad lines', () => {
   const badList = Buffer.concat([
     Buffer.from('* a comment, then entries\n'),
