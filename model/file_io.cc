@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,21 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+// Links followed in a row at most, as the system follows them.
+constexpr int kMaxLinks = 40;
+
+// The name the link `path` holds, read from the link's folder when it is relative; nullopt
+// when `path` is no link or its name cannot be read.
+std::optional<std::string> LinkTarget(const std::string& path) {
+  char target[4096];
+  const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+  if (n <= 0 || n == static_cast<ssize_t>(sizeof target)) return std::nullopt;
+  const std::string held(target, static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  if (held[0] == '/' || slash == std::string::npos) return held;
+  return path.substr(0, slash + 1) + held;
+}
+
 // The descriptor of this process that `name` stands for (/dev/stdout, /dev/fd/3,
 // /proc/self/fd/3, a link to one of them), or -1. Such a name leads to a file the caller already
 // opened, perhaps for appending, or to one that has no name left: it is written through the
@@ -61,7 +77,7 @@ int WriteAll(int fd, std::string_view bytes) {
 int DescriptorNamed(const std::string& name) {
   const std::string descriptors = "/proc/" + std::to_string(::getpid()) + "/fd";
   std::string path = name;
-  for (int links = 0; links < 40; ++links) {
+  for (int links = 0; links < kMaxLinks; ++links) {
     const size_t slash = path.rfind('/');
     const std::string folder =
         slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -74,11 +90,9 @@ int DescriptorNamed(const std::string& name) {
         return std::stoi(base);
       }
     }
-    char target[4096];
-    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-    if (n <= 0 || n == static_cast<ssize_t>(sizeof target)) return -1;
-    path = target[0] == '/' ? std::string(target, static_cast<size_t>(n))
-                            : folder + "/" + std::string(target, static_cast<size_t>(n));
+    const std::optional<std::string> next = LinkTarget(path);
+    if (!next) return -1;
+    path = *next;
   }
   return -1;
 }
@@ -88,17 +102,13 @@ int DescriptorNamed(const std::string& name) {
 // link makes that file and keeps the links, as one through a link to an existing file does.
 std::string EndOfDanglingLink(const std::string& name) {
   std::string path = name;
-  for (int links = 0; links < 40; ++links) {
+  for (int links = 0; links < kMaxLinks; ++links) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return links > 0 && errno == ENOENT ? path : "";
     if (!S_ISLNK(st.st_mode)) return "";
-    char target[4096];
-    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-    if (n <= 0 || n == static_cast<ssize_t>(sizeof target)) return "";
-    const size_t slash = path.rfind('/');
-    path = target[0] == '/' || slash == std::string::npos
-               ? std::string(target, static_cast<size_t>(n))
-               : path.substr(0, slash + 1) + std::string(target, static_cast<size_t>(n));
+    const std::optional<std::string> next = LinkTarget(path);
+    if (!next) return "";
+    path = *next;
   }
   return "";
 }
