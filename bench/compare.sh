@@ -5,6 +5,9 @@
 # largest table there is), one with ties (4% shared addresses, 1% repeated names) and one
 # without, and, when present, the shared sample list without its lines whose address does not
 # fit in 5 nibbles.  Usage: bench/compare.sh [RUNS]   ($EPTABLE: another eptable to time)
+# Beside them it times ept_save_floor, which reads the list and saves a file of the table's size
+# as eptable does (fsync and rename included) and builds nothing: what is left of sort's time
+# for the build itself is the ratio of eptable less that of the save alone.
 # Targets: eptable in at most half the time of sort on the made-up lists, at most 1.2 times on
 # the sample (start-up and the fsync weigh most there); at most 32 MB resident.
 set -euo pipefail
@@ -12,7 +15,8 @@ cd "$(dirname "$0")/.."
 runs=${1:-15}
 build=${EPT_BUILD_DIR:-build}
 eptable=${EPTABLE:-$build/cli/eptable}
-[[ -x $eptable && -x $build/bench/ept_make_list ]] || scripts/build
+floor=$build/bench/ept_save_floor
+[[ -x $eptable && -x $build/bench/ept_make_list && -x $floor ]] || scripts/build
 [[ -x /usr/bin/time ]] || scripts/setup --bench
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -52,12 +56,16 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 echo "$(nproc) cores; $runs runs each, alternately; eptable ${quiet[*]:-(stdout to /dev/null)}"
 status=0
 for list in "$tmp"/*.a; do
-  : > "$tmp/ept"; : > "$tmp/sort"; : > "$tmp/ratio"
+  : > "$tmp/ept"; : > "$tmp/sort"; : > "$tmp/ratio"; : > "$tmp/floor"; : > "$tmp/floor-ratio"
+  "$eptable" build "$list" -o "$tmp/table.hp" "${quiet[@]}" > /dev/null
+  size=$(stat -c %s "$tmp/table.hp")
   for ((i = 0; i < runs; ++i)); do
     e=$(elapsed "$eptable" build "$list" -o "$tmp/table.hp" "${quiet[@]}")
     s=$(elapsed env LC_ALL=C sort -k3 "$list")
-    echo "$e" >> "$tmp/ept"; echo "$s" >> "$tmp/sort"
+    f=$(elapsed "$floor" "$list" "$tmp/floor.hp" "$size")
+    echo "$e" >> "$tmp/ept"; echo "$s" >> "$tmp/sort"; echo "$f" >> "$tmp/floor"
     awk -v e="$e" -v s="$s" 'BEGIN {print e / s}' >> "$tmp/ratio"
+    awk -v f="$f" -v s="$s" 'BEGIN {print f / s}' >> "$tmp/floor-ratio"
   done
   peak=$( { /usr/bin/time -f '%M' "$eptable" build "$list" -o "$tmp/table.hp" "${quiet[@]}" \
             > /dev/null; } 2>&1 | tail -n 1)
@@ -66,6 +74,8 @@ for list in "$tmp"/*.a; do
   printf '%s (%s entry lines): eptable %.2f ms, sort %.2f ms, median ratio %.3f, peak %d KB\n' \
     "$(basename "$list")" "$entries" "$(median < "$tmp/ept" | awk '{print $1 / 1000}')" \
     "$(median < "$tmp/sort" | awk '{print $1 / 1000}')" "$ratio" "$peak"
+  printf '  the save alone (read the list, write, fsync and rename %d bytes): %.2f ms, median ratio %.3f\n' \
+    "$size" "$(median < "$tmp/floor" | awk '{print $1 / 1000}')" "$(median < "$tmp/floor-ratio")"
   if [[ $list == */made-up-* ]]; then
     awk -v r="$ratio" 'BEGIN {exit !(r <= 0.5)}' || { echo "  over half the time of sort"; status=1; }
   else
