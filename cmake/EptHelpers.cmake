@@ -3,6 +3,17 @@ function(ept_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
 endfunction()
 
+# How a command-line program is linked. The C++ run-time linked in halves the start-up; the C
+# library stays shared, for the fault shim that the robustness tests preload. The sanitizers
+# bring their own run-time. Unused sections are left out. The program stays
+# position-independent: linking it at a fixed address saved about 0.1 ms of relocations, not
+# worth giving up address randomisation in a tool that reads files from anywhere.
+function(ept_command_line_link target)
+  if(NOT EPT_SANITIZE AND NOT EPT_BUILD_FUZZ)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,-O1,--gc-sections)
+  endif()
+endfunction()
+
 # ept_library(name SOURCES... [DEPS libs...]): a static library of the core.
 function(ept_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
