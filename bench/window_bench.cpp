@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
   QString listPath = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath("generated.a");
   if (argc <= 2) {
     QFile file(listPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(GeneratedList())) < 0) return 1;
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QByteArray::fromStdString(GeneratedList())) < 0)
+      return 1;
   }
 
   std::vector<double> loads;

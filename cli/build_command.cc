@@ -53,8 +53,8 @@ void SkipOutOfRange(EntryLineViews& list, const std::string& listName, TCommandC
 
 // Reads the --prefer file's `bytes` into `prefer`, naming the file and the line of a fault.
 // Returns false when the file is refused.
-bool ReadPreferFile(const std::string& bytes, const TBuildOptions& options,
-                    TPreferredNames& prefer, TCommandContext& context) {
+bool ReadPreferFile(const std::string& bytes, const TBuildOptions& options, TPreferredNames& prefer,
+                    TCommandContext& context) {
   try {
     prefer = ReadPreferenceFile(bytes, DisplayName(options.prefer, false));
   } catch (const Exception& e) {

@@ -40,5 +40,4 @@ bool SameOutput(const std::string& a, const std::string& b);
 /// that breaks a rule of the layout, the rule and its place).
 TEntryTable ReadTableFile(const std::string& name, std::istream& in);
 
-
 }  // namespace ept

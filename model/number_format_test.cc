@@ -39,9 +39,9 @@ TEST(FormatHex5Test, PadsToFiveUpperCaseDigits) {
 
 TEST(ParseAddressTest, OneToFiveDigitsOptionallyAfterAHash) {
   const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
-      {"03188", 0x03188}, {"#3188", 0x3188}, {"fffff", 0xFFFFF}, {"0", 0},
-      {"", std::nullopt}, {"#", std::nullopt}, {"100000", std::nullopt},
-      {"12G", std::nullopt}, {"-1", std::nullopt}, {"##1", std::nullopt}, {" 1", std::nullopt},
+      {"03188", 0x03188},   {"#3188", 0x3188},     {"fffff", 0xFFFFF},       {"0", 0},
+      {"", std::nullopt},   {"#", std::nullopt},   {"100000", std::nullopt}, {"12G", std::nullopt},
+      {"-1", std::nullopt}, {"##1", std::nullopt}, {" 1", std::nullopt},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(ParseAddress(text), want) << text;
 }

@@ -12,9 +12,10 @@ namespace ept {
 namespace {
 
 TEST(FindLineFaultsTest, EveryLineTheBuildRefusesInOrder) {
-  const std::vector<std::string> lines = {
-      "=A X #1",  "=B X #12G", "=C X #100000", "=D X #FFFFF", "=E X #100000005",
-      "=^F X #FFFFFFFF00012345", "=G X 0x5"};
+  const std::vector<std::string> lines = {"=A X #1",         "=B X #12G",
+                                          "=C X #100000",    "=D X #FFFFF",
+                                          "=E X #100000005", "=^F X #FFFFFFFF00012345",
+                                          "=G X 0x5"};
   const std::vector<TLineFault> faults = FindLineFaults(lines);
   struct Want {
     int lineNo;
@@ -37,8 +38,8 @@ TEST(FindLineFaultsTest, EveryLineTheBuildRefusesInOrder) {
 
 // The first fault found is the one the build stops at, with the same reason.
 TEST(FindLineFaultsTest, TheFirstIsWhereTheBuildStops) {
-  const std::vector<std::vector<std::string>> lists = {
-      {"=A X #1", "=B X #100000", "=C X #Z"}, {"=A X #Z", "=B X #100000"}};
+  const std::vector<std::vector<std::string>> lists = {{"=A X #1", "=B X #100000", "=C X #Z"},
+                                                       {"=A X #Z", "=B X #100000"}};
   for (const std::vector<std::string>& lines : lists) {
     TRecordingHost host;
     TCrcTables crcTables;

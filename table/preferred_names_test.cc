@@ -12,7 +12,8 @@ TEST(ReadPreferredNamesTest, NamesAnywhereAndListLinesAtTheirAddress) {
   const TPreferredNames p = ReadPreferredNames(
       "DUP note\r\n\r\n  SWAP\n=X1 EQU #20000 sup\n=FAR EQU #100000\n=WIDE EQU #100020000\n"
       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n");
-  EXPECT_EQ(p.anywhere, (std::set<std::string>{"DUP", "SWAP", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456"}));
+  EXPECT_EQ(p.anywhere,
+            (std::set<std::string>{"DUP", "SWAP", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456"}));
   // Out of range, and beyond 32 bits whatever the low bits say: no address to prefer it at.
   EXPECT_EQ(p.atAddress, (std::set<std::pair<std::string, std::int32_t>>{{"X1", 0x20000}}));
 }

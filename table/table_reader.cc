@@ -422,8 +422,8 @@ std::optional<int> FindByName(const TEntryTable& table, std::string_view name) {
 }
 
 std::string SoundTableText(const TEntryTable& table) {
-  return "sound HP " + std::to_string(table.model) + " entry point table: " +
-         std::to_string(table.entryCount()) + " entries, " +
+  return "sound HP " + std::to_string(table.model) +
+         " entry point table: " + std::to_string(table.entryCount()) + " entries, " +
          std::to_string(table.distinctAddresses) + " distinct addresses, " +
          std::to_string(table.fileBytes) + " bytes";
 }

@@ -1,6 +1,5 @@
 #include "ui/list_faults.h"
 
-
 std::string LineFaultsMessage(const std::vector<ept::TLineFault>& faults, size_t shown) {
   std::string text;
   for (size_t i = 0; i < faults.size() && i < shown; ++i) {

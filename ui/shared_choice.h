@@ -2,7 +2,6 @@
 
 // How the window settles the addresses that several names share.
 
-
 enum class TSettleMode {
   kAsk,    // the choose-entry dialog for each shared address
   kFirst,  // the first name offered, as `eptable build --pick first`

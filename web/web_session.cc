@@ -176,8 +176,8 @@ TWebBuildResult TWebSession::Build(const std::string& paneBytes,
   shared_.clear();
   try {
     const std::vector<std::string_view> lines(list.lines.begin(), list.lines.end());
-    result.tableFile = BuildTableImage(lines, host, *crcTables_,
-                                       options.header == 49 ? kHP49Header : kHP48Header);
+    result.tableFile =
+        BuildTableImage(lines, host, *crcTables_, options.header == 49 ? kHP49Header : kHP48Header);
   } catch (const Exception& e) {
     if (e.lineNo() >= 0) {
       result.badLines = BadLines(list);

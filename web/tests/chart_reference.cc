@@ -15,8 +15,8 @@
 #include "model/exception.h"
 #include "model/file_io.h"
 #include "table/build.h"
-#include "table/crc_tables.h"
 #include "table/charts.h"
+#include "table/crc_tables.h"
 #include "tests/support/recording_host.h"
 
 namespace {
