@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <map>
 #include <memory>
 
 #include "cli/cli_build_host.h"
@@ -155,13 +154,17 @@ void AddBuildCommand(CLI::App& app, TCommandContext& context) {
                    "standard output; required when LIST is \"-\"); a device or a pipe is "
                    "written into, a file replaced only once the whole table is written")
       ->check(FileNameValidator());
-  const std::map<std::string, TPick> picks{{"first", TPick::kFirst}, {"last", TPick::kLast}};
+  const std::vector<std::string> picks{"first", "last"};
   build
-      ->add_option("--pick", options->pick,
-                   "Where names share an address, the name the address keeps: the first or the "
-                   "last in address-index order")
-      ->transform(CLI::CheckedTransformer(picks, CLI::ignore_case))
-      ->default_str("first");
+      ->add_option_function<std::string>(
+          "--pick",
+          [options](const std::string& pick) {
+            options->pick = pick == "last" ? TPick::kLast : TPick::kFirst;
+          },
+          "Where names share an address, the name the address keeps: the first (the default) "
+          "or the last in address-index order")
+      ->check(WordChoice(picks))
+      ->type_name(WordsTypeName(picks));
   build
       ->add_option("--prefer", options->prefer,
                    "File of names, one a line: where names share an address, the first one "
@@ -170,11 +173,12 @@ void AddBuildCommand(CLI::App& app, TCommandContext& context) {
       ->check(FileNameValidator());
   build->add_flag("--skip-out-of-range", options->skipOutOfRange,
                   "Leave out, with a warning, the lines whose address does not fit in 5 nibbles");
+  const std::vector<std::string> headers{"48", "49"};
   build
       ->add_option("--header", options->header,
-                   "File header: 48 for \"HPHP48-X\", 49 for \"HPHP49-X\"")
-      ->check(CLI::IsMember({48, 49}))
-      ->default_str("48");
+                   "File header: 48 (the default) for \"HPHP48-X\", 49 for \"HPHP49-X\"")
+      ->check(WordChoice(headers))
+      ->type_name(WordsTypeName(headers));
   build->add_flag("-q,--quiet", options->quiet,
                   "Report nothing on standard output (warnings and errors still go to standard "
                   "error)");

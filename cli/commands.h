@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace ept {
 
@@ -33,6 +34,13 @@ struct TCommandContext {
 
 /// Refuses an empty file name as bad usage: "" names no file.
 const CLI::Validator& FileNameValidator();
+
+/// Takes one of `words`, in any case (and hands it on in the case given here), and refuses
+/// anything else as "first or last, not '1'"; CLI11 puts the option's name in front. Give the
+/// option `WordsTypeName(words)` as its type name, so that its help reads "--pick first|last".
+CLI::Validator WordChoice(std::vector<std::string> words);
+/// "first|last" for the words {"first", "last"}.
+std::string WordsTypeName(const std::vector<std::string>& words);
 
 void AddBuildCommand(CLI::App& app, TCommandContext& context);
 void AddCheckCommand(CLI::App& app, TCommandContext& context);

@@ -1,6 +1,10 @@
 #include "cli/eptable.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/standard_output.h"
@@ -21,7 +25,127 @@ constexpr char kDashFooter[] =
     "A name that begins with \"-\" (other than \"-\" itself) goes after \"--\":\n"
     "  eptable getadr t.hp -- -ROLL";
 
+constexpr char kStatusFooter[] =
+    "Exit status: 0 done; 1 bad input, a look-up that missed or a file error; 2 bad usage. A\n"
+    "reader that stops before the end (eptable names t.hp | head -1) ends eptable by SIGPIPE,\n"
+    "with no message: the shell's status is 141.";
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "a", "a or b", "a, b or c" (or with "and").
+std::string Alternatives(const std::vector<std::string>& words, std::string_view quote = "",
+                         std::string_view last = " or ") {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? last : ", ";
+    text += std::string(quote) + words[i] + std::string(quote);
+  }
+  return text;
+}
+
+// The steps from `a` to `b`, each one letter put in, taken out or changed, or two neighbours
+// swapped: "chek" is one step from "check", "bulid" one from "build".
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The commands nearest to `word`: those at most two steps away (the nearest of them), failing
+// that those that begin with it.
+std::vector<std::string> NearestCommands(const std::string& word,
+                                         const std::vector<std::string>& commands) {
+  constexpr size_t kFarthest = 2;
+  const std::string lower = Lower(word);
+  size_t best = kFarthest + 1;
+  std::vector<std::string> nearest;
+  for (const std::string& command : commands) {
+    const size_t distance = EditDistance(lower, command);
+    if (distance < best) {
+      nearest.clear();
+      best = distance;
+    }
+    if (distance == best) nearest.push_back(command);
+  }
+  if (!nearest.empty()) return nearest;
+  for (const std::string& command : commands) {
+    if (command.starts_with(lower)) nearest.push_back(command);
+  }
+  return nearest;
+}
+
+std::vector<std::string> CommandNames(CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+  return names;
+}
+
+// The first argument that is no option names the command (eptable's own options take no
+// value). Returns why it names none, or "" when it does or when there is none.
+std::string UnknownCommandFault(int argc, const char* const* argv,
+                                const std::vector<std::string>& commands) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") break;
+    if (word.starts_with('-')) continue;
+    if (std::find(commands.begin(), commands.end(), word) != commands.end()) return "";
+    const std::vector<std::string> nearest = NearestCommands(word, commands);
+    return "unknown command '" + word + "': " +
+           (nearest.empty() ? "the commands are " + Alternatives(commands, "", " and ")
+                            : "did you mean " + Alternatives(nearest, "'") + "?");
+  }
+  return "";
+}
+
+// The help names each option's value as what it is, not by the parser's types ("TEXT",
+// "INT"): a positional by its own name alone, a file option as FILE.
+void NameOptionValues(CLI::App& app) {
+  for (CLI::App* command : app.get_subcommands({})) {
+    command->group("Commands");
+    for (CLI::Option* option : command->get_options()) {
+      if (option->get_type_name() != "TEXT") continue;
+      option->type_name(option->get_positional() ? "" : "FILE");
+    }
+  }
+  const auto formatter = app.get_formatter();
+  formatter->label("SUBCOMMAND", "COMMAND");
+  formatter->label("Positionals", "Arguments");
+}
+
 }  // namespace
+
+CLI::Validator WordChoice(std::vector<std::string> words) {
+  return CLI::Validator(
+      [words](std::string& given) {
+        for (const std::string& word : words) {
+          if (Lower(given) == Lower(word)) {
+            given = word;
+            return std::string();
+          }
+        }
+        return Alternatives(words) + ", not '" + given + "'";
+      },
+      "");
+}
+
+std::string WordsTypeName(const std::vector<std::string>& words) {
+  std::string name;
+  for (const std::string& word : words) name += (name.empty() ? "" : "|") + word;
+  return name;
+}
 
 bool TCommandContext::CheckOutput() {
   if (outputFailed) return false;
@@ -54,10 +178,24 @@ int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream
   app.set_version_flag("--version", "eptable " EPT_VERSION);
   app.require_subcommand(1);
   for (const TAddCommand add : kCommands) add(app, context);
+  NameOptionValues(app);
+  const std::vector<std::string> commands = CommandNames(app);
+  app.failure_message([&commands](const CLI::App* self, const CLI::Error& e) {
+    std::string what = e.what();
+    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && self->get_subcommands().empty()) {
+      what = "name a command: " + Alternatives(commands);
+    }
+    return "eptable: " + what + "\nRun with --help for more information.\n";
+  });
   // Without "--", a name that begins with "-" would be read as an option.
   for (CLI::App* command : app.get_subcommands({})) command->footer(kDashFooter);
-  app.footer(kDashFooter);
+  app.footer(std::string(kDashFooter) + "\n\n" + kStatusFooter);
 
+  if (const std::string fault = UnknownCommandFault(argc, argv, commands); !fault.empty()) {
+    context.UsageError(fault);
+    context.err << "Run with --help for more information.\n";
+    return context.status;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -7,6 +7,7 @@ Usage: cli_test.py PATH_TO_EPTABLE
 import contextlib
 import os
 import random
+import signal
 import stat
 import subprocess
 import sys
@@ -388,6 +389,38 @@ class FileSafetyTest(Scratch):
         self.assertFalse(os.path.exists(self.path("d.a")))
 
 
+class BrokenPipeTest(Scratch):
+    """A reader that stops early ends eptable by SIGPIPE, with no message, as cat and sort."""
+
+    def test_a_reader_that_stops_ends_the_command_by_sigpipe(self):
+        # More than a pipe holds, so that each command is still writing when the reader goes.
+        lst = b"".join(b"=N%05d EQU #%05X\n" % (i, i) for i in range(20000))
+        table, _ = self.build(lst, "-q")
+        for args in [["names", table], ["dump", table], ["build", self.path("list.a"), "-o", "-", "-q"]]:
+            with self.subTest(args=args[0]):
+                p = subprocess.Popen([EPTABLE, *args], stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+                p.stdout.readline()
+                p.stdout.close()
+                err = p.stderr.read()
+                p.stderr.close()
+                self.assertEqual((p.wait(timeout=60), err), (-signal.SIGPIPE, b""))
+        p = subprocess.run(["bash", "-c", '"$0" names "$1" | head -1; echo "${PIPESTATUS[0]}"',
+                            EPTABLE, table], capture_output=True, timeout=60)
+        self.assertEqual((p.stdout, p.stderr), (b"N00000\n141\n", b""))
+        # Where SIGPIPE is ignored, the write fails instead, as any other write does.
+        p = subprocess.Popen([EPTABLE, "names", table], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, restore_signals=False)
+        p.stdout.readline()
+        p.stdout.close()
+        err = p.stderr.read()
+        p.stderr.close()
+        self.assertEqual((p.wait(timeout=60), err),
+                         (1, b"eptable: Cannot write standard output: Broken pipe\n"))
+        self.assertIn(b"ends eptable by SIGPIPE,\nwith no message: the shell's status is 141",
+                      run("--help")[1])
+
+
 class Case:
     """One run of eptable and what it must give. In `args`, `err` and `out`, {d} is the scratch
     folder. `err` is the whole of standard error, or a (start, end) pair of it. `stdin` and
@@ -654,7 +687,46 @@ class OutputTest(Scratch):
 
 
 
+MORE = b"Run with --help for more information.\n"
+COMMANDS = b"build, check, dump, getnam, getadr, names"
+
+# Bad usage that the parser finds: exit status 2, and what to give instead.
+USAGE_CASES = [
+    (["build", "l.a", "--pick", "1"], b"eptable: --pick: first or last, not '1'\n"),
+    (["build", "l.a", "--pick", "middle"], b"eptable: --pick: first or last, not 'middle'\n"),
+    (["build", "l.a", "--header", "50"], b"eptable: --header: 48 or 49, not '50'\n"),
+    (["build", "l.a", "--header", "048"], b"eptable: --header: 48 or 49, not '048'\n"),
+    (["chek", "t.hp"], b"eptable: unknown command 'chek': did you mean 'check'?\n"),
+    (["bulid", "l.a"], b"eptable: unknown command 'bulid': did you mean 'build'?\n"),
+    (["Dump", "t.hp"], b"eptable: unknown command 'Dump': did you mean 'dump'?\n"),
+    (["getaddr", "t.hp", "X"], b"eptable: unknown command 'getaddr': did you mean 'getadr'?\n"),
+    (["get", "t.hp"], b"eptable: unknown command 'get': did you mean 'getnam' or 'getadr'?\n"),
+    (["--", "build"], b"eptable: name a command: " + COMMANDS + b" or stats\n"),
+    (["frobnicate", "t.hp"],
+     b"eptable: unknown command 'frobnicate': the commands are " + COMMANDS + b" and stats\n"),
+    ([], b"eptable: name a command: " + COMMANDS + b" or stats\n"),
+]
+
+
 class UsageTest(unittest.TestCase):
+    def test_bad_usage_says_what_to_give(self):
+        for args, err in USAGE_CASES:
+            with self.subTest(args=args):
+                self.assertEqual(run(*args), (2, b"", err + MORE))
+
+    def test_help_names_values_not_parser_types(self):
+        rc, out, _ = run("build", "--help")
+        self.assertEqual(rc, 0)
+        self.assertIn(b"--pick first|last ", out)
+        self.assertIn(b"--header 48|49 ", out)
+        self.assertIn(b"-o,--output FILE ", out)
+        for command in ["", "build", "check", "dump", "getnam", "getadr", "names", "stats"]:
+            with self.subTest(command=command):
+                rc, out, _ = run(*command.split(), "--help")
+                self.assertEqual(rc, 0)
+                for word in [b"TEXT", b"INT", b"ENUM", b"{", b"SUBCOMMAND", b"Subcommands"]:
+                    self.assertNotIn(word, out)
+
     def test_usage_and_version(self):
         rc, out, _ = run("--version")
         self.assertEqual((rc, out), (0, b"eptable 1.0.0\n"))
