@@ -153,6 +153,7 @@ void BM_Sort(benchmark::State& state) {
   }
 }
 
+// The records placed and the object written, from the sorted lists.
 void BM_Layout(benchmark::State& state) {
   std::vector<std::string> lines;
   if (!Lines(state, lines)) return;
@@ -160,22 +161,9 @@ void BM_Layout(benchmark::State& state) {
   TPrepared p(lines);
   p.Sort(host);
   for (auto _ : state) {
-    TRecordingHost each;  // a fresh record every time, so the records do not pile up
-    THPStream stream;
-    WriteTableBody(stream, p.byName, p.byAdr, p.crcTables, each);
-    WrapTableObject(stream);
-    benchmark::DoNotOptimize(stream.FNibblesView().data());
+    PlaceRecords(p.byName);
+    benchmark::DoNotOptimize(WriteTableImage(kHP48Header, p.byName, p.byAdr, p.crcTables));
   }
-}
-
-void BM_PackFileImage(benchmark::State& state) {
-  std::vector<std::string> lines;
-  if (!Lines(state, lines)) return;
-  TRecordingHost host;
-  TCrcTables crcTables;
-  THPStream stream;
-  BuildTableObject(lines, host, crcTables, stream);
-  for (auto _ : state) benchmark::DoNotOptimize(stream.ToHPFileImage());
 }
 
 // From the list file's bytes to the table file's bytes, all in memory.
@@ -187,9 +175,7 @@ void BM_WholeBuild(benchmark::State& state) {
   for (auto _ : state) {
     TRecordingHost host;
     const EntryLines list = ReadEntryLines(file);
-    THPStream stream;
-    BuildTableObject(list.lines, host, crcTables, stream);
-    benchmark::DoNotOptimize(stream.ToHPFileImage());
+    benchmark::DoNotOptimize(BuildTableImage(list.lines, host, crcTables));
   }
 }
 
@@ -211,9 +197,7 @@ void BM_WorstCaseBuild(benchmark::State& state) {
   TCrcTables crcTables;
   for (auto _ : state) {
     TRecordingHost host;
-    THPStream stream;
-    BuildTableObject(lines, host, crcTables, stream);
-    benchmark::DoNotOptimize(stream.ToHPFileImage());
+    benchmark::DoNotOptimize(BuildTableImage(lines, host, crcTables));
   }
 }
 
@@ -225,7 +209,6 @@ BENCHMARK(BM_Sort<0>)->Name("BM_SortByName")->EPT_INPUTS;
 BENCHMARK(BM_Sort<1>)->Name("BM_SortCrcLists")->EPT_INPUTS;
 BENCHMARK(BM_Sort<2>)->Name("BM_SortByAdr")->EPT_INPUTS;
 BENCHMARK(BM_Layout)->EPT_INPUTS;
-BENCHMARK(BM_PackFileImage)->EPT_INPUTS;
 BENCHMARK(BM_WholeBuild)->EPT_INPUTS;
 BENCHMARK(BM_BuildImage)->EPT_INPUTS;
 BENCHMARK(BM_WorstCaseBuild)->Unit(benchmark::kMillisecond);

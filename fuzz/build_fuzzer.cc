@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ept::TRecordingHost host(ScriptedChooser(script));
   ept::TCrcTables crcTables;
-  ept::THPStream stream;
+  std::string file;
   try {
-    ept::BuildTableObject(list.lines, host, crcTables, stream);
+    file = ept::BuildTableImage(list.lines, host, crcTables);
   } catch (const ept::Exception& e) {
     CheckRefusal(e, list.lines.size());
     return 0;
@@ -82,18 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ept::EntryLineViews views = ept::ScanEntryLines(input.substr(script.size()));
     ept::TRecordingHost again(ScriptedChooser(script));
     ept::TCrcTables moreTables;
-    EPT_FUZZ_CHECK(ept::BuildTableImage(views.lines, again, moreTables) == stream.ToHPFileImage());
+    EPT_FUZZ_CHECK(ept::BuildTableImage(views.lines, again, moreTables) == file);
     EPT_FUZZ_CHECK(again.dialogs == host.dialogs &&
                    again.addressSlots.size() == host.addressSlots.size());
   }
 
   std::string why;
-  const auto table = ept::DecodeTable(stream.ToHPFileImage(), &why);
+  const auto table = ept::DecodeTable(file, &why);
   if (!table) std::fprintf(stderr, "decoder: %s\n", why.c_str());
   EPT_FUZZ_CHECK(table.has_value());
   EPT_FUZZ_CHECK(table->records.size() == list.lines.size());
   try {
-    const ept::TEntryTable read = ept::ReadEntryTable(stream.ToHPFileImage());
+    const ept::TEntryTable read = ept::ReadEntryTable(file);
     EPT_FUZZ_CHECK(read.entryCount() == static_cast<int>(list.lines.size()));
     EPT_FUZZ_CHECK(read.addressIndex == table->addressIndex);
   } catch (const ept::TableError& e) {

@@ -10,7 +10,6 @@
 #include "model/exception.h"
 #include "model/file_io.h"
 #include "model/side_task.h"
-#include "nibble/nibble_field.h"
 #include "table/layout.h"
 #include "table/shared_addresses.h"
 #include "table/summary.h"
@@ -222,7 +221,17 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
       [&] { SortByAdr(byAdr, 0, n - 1); });
   ResolveSharedAddresses(byAdr, host);
 
-  std::string image = WriteTableImage(header, byName, byAdr, crcTables, host);
+  // The writer writes the whole object at once, in file order; the steps and the address
+  // slots are told between the phases that fix what it writes.
+  host.ShowStep("write header");
+  host.ShowStep("write dummy pointers");
+  host.ShowStep("write database");
+  PlaceRecords(byName);
+  host.ShowStep("write adr index");
+  for (std::int32_t i = 0; i < n; ++i)
+    host.PlotAddressSlot(i, n, byAdr[static_cast<size_t>(i)]->adr);
+  host.ShowStep("write crc index");
+  std::string image = WriteTableImage(header, byName, byAdr, crcTables);
   host.DrawCrcHistogram(crcTables);
   TCrcListSizes sizes;
   for (int k = 0; k < kCrcListCount; ++k) sizes[static_cast<size_t>(k)] = crcTables[k].size();
@@ -232,28 +241,15 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
   return image;
 }
 
-void BuildTableObject(const std::vector<std::string>& lines, TBuildHost& host,
-                      TCrcTables& crcTables, THPStream& stream) {
+std::string BuildTableImage(const std::vector<std::string>& lines, TBuildHost& host,
+                            TCrcTables& crcTables, std::string_view header) {
   const std::vector<std::string_view> views(lines.begin(), lines.end());
-  const std::string image = BuildTableImage(views, host, crcTables, kHP48Header);
-  // The object's cells, as the stream held them when it was written nibble by nibble; its
-  // position stays where the body ended, as the two insertions in front left it.
-  std::vector<std::uint8_t> cells =
-      UnpackNibbles(std::string_view(image).substr(kHP48Header.size()));
-  std::int64_t nameBytes = 0;
-  for (int k = 0; k < kCrcListCount; ++k) {
-    for (const Tentry* e : crcTables[k]) nameBytes += e->name.length();
-  }
-  const std::int64_t objectNibbles =
-      TableObjectNibbles(static_cast<std::int64_t>(lines.size()), nameBytes);
-  stream.Write(cells.data(), static_cast<std::int32_t>(objectNibbles));
-  stream.SetPosition(static_cast<std::int32_t>(objectNibbles - kWrapNibbles));
+  return BuildTableImage(views, host, crcTables, header);
 }
 
 void BuildTable(const std::vector<std::string>& lines, const std::string& fileName,
                 TBuildHost& host, TCrcTables& crcTables, std::string_view header) {
-  const std::vector<std::string_view> views(lines.begin(), lines.end());
-  WriteFileReplacing(fileName, BuildTableImage(views, host, crcTables, header));
+  WriteFileReplacing(fileName, BuildTableImage(lines, host, crcTables, header));
 }
 
 }  // namespace ept

@@ -22,28 +22,25 @@ bool AddressFits(const Tentry& entry, std::string_view line);
 /// being the digits of the address word in upper case without leading zeros.
 std::string AddressRangeFault(const Tentry& entry, std::string_view line);
 
-/// Builds the entry point table object of `lines` (one entry per line, the list pane's lines)
-/// into the empty `stream`: loads the entries into `crcTables` (cleared first), sorts them,
-/// settles shared addresses through the host, writes the body and wraps it in the prolog and
-/// the length field. The host sees every step, the address slots, the histogram and the
-/// summary. The crc tables keep the entries afterwards, also when the build fails.
+/// Builds the entry point table of `lines` (one entry per line, the list pane's lines, which
+/// need to live only for the call) and returns its HP 48 binary object file with `header`, in
+/// memory: loads the entries into `crcTables` (cleared first), sorts them, settles shared
+/// addresses through the host, places the records and writes the object. The host sees every
+/// step, the address slots, the histogram and the summary. The crc tables keep the entries
+/// afterwards, also when the build fails.
 ///
 /// Throws Exception, before anything is written and before any dialog, when
 /// - `lines` is empty: there is nothing to look up;
 /// - a line's address is not hexadecimal or does not fit in 5 nibbles (lineNo() names it);
 /// - the table would reach kMaxObjectNibbles.
-void BuildTableObject(const std::vector<std::string>& lines, TBuildHost& host,
-                      TCrcTables& crcTables, THPStream& stream);
-
-/// BuildTableObject, from lines that are views (of the list file's bytes, say) to the HP 48
-/// binary object file with `header`, in memory: the same build, steps, reports and crc tables,
-/// the same bytes as BuildTableObject then ToHPFileImage. The lines need to live only for the
-/// call. Throws as BuildTableObject does.
 std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHost& host,
                             TCrcTables& crcTables, std::string_view header = kHP48Header);
+/// BuildTableImage of lines held as strings.
+std::string BuildTableImage(const std::vector<std::string>& lines, TBuildHost& host,
+                            TCrcTables& crcTables, std::string_view header = kHP48Header);
 
-/// BuildTableObject, then saves the object as an HP 48 binary object file with `header`.
-/// A failed save leaves an existing file of that name as it was.
+/// BuildTableImage, then saves the file. A failed save leaves an existing file of that name as
+/// it was.
 void BuildTable(const std::vector<std::string>& lines, const std::string& fileName,
                 TBuildHost& host, TCrcTables& crcTables, std::string_view header = kHP48Header);
 

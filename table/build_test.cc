@@ -321,10 +321,8 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
 TEST_F(BuildTest, ListThatDrivesTheSortDeepBuildsInOrder) {
   const std::vector<std::string> lines = ListThatDrivesTheSortDeep(6000);
   TRecordingHost host;
-  THPStream stream;
-  BuildTableObject(lines, host, crcTables_, stream);
   std::string why;
-  const auto table = DecodeTable(stream.ToHPFileImage(), &why);
+  const auto table = DecodeTable(BuildTableImage(lines, host, crcTables_), &why);
   ASSERT_TRUE(table.has_value()) << why;
   // The slots, one an entry, hold every address in order, one of them twice: the sort put
   // every entry in place.

@@ -36,7 +36,6 @@
 #include "model/name_order.h"
 #include "model/tentry.h"
 #include "nibble/hpstream.h"
-#include "table/build_host.h"
 #include "table/crc_tables.h"
 
 namespace ept {
@@ -99,27 +98,18 @@ inline constexpr std::int64_t kMaxObjectNibbles = std::int64_t{1} << (4 * kField
 /// The highest value of a 5-nibble field: every address of a table lies in 0..kMaxAddress.
 inline constexpr std::int32_t kMaxAddress = (std::int32_t{1} << (4 * kFieldNibbles)) - 1;
 
-/// Writes the table body into the empty `stream`: header, reserved slots, database and end
-/// mark, then the address index and the crc lists in place. `byName` is in name order, `byAdr`
-/// as ResolveSharedAddresses leaves it, and every crc table sorted by (length, name). Sets each
-/// entry's dataPos. Reports "write header" and the later steps, and every address slot, to the
-/// host. Returns dataStart, the position of the database.
-/// REQUIRES: byName and byAdr hold the same N entries as the crc tables.
-std::int32_t WriteTableBody(THPStream& stream, const std::vector<Tentry*>& byName,
-                            const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables,
-                            TBuildHost& host);
+/// Gives each entry of `byName`, in that order, the place of its record in the database: sets
+/// its dataPos, which follows from the lengths of the names before it. Returns the sum of the
+/// name lengths.
+std::int64_t PlaceRecords(const std::vector<Tentry*>& byName);
 
-/// Puts the prolog and the length field in front of a finished body.
-void WrapTableObject(THPStream& stream);
-
-/// The HP 48 binary object file of the table: `header`, then the whole object packed two
-/// nibbles a byte, the same bytes as WriteTableBody, WrapTableObject and ToHPFileImage give.
-/// Every field is written once, in place: the prolog and the length field are known in advance
-/// and the distances from the records' places, which follow from the names' lengths. Sets each
-/// entry's dataPos and reports to the host as WriteTableBody does.
-/// REQUIRES: as WriteTableBody; the object stays below kMaxObjectNibbles.
+/// The HP 48 binary object file of the table: `header`, then the whole object as laid out above,
+/// written in that order into one THPStream. `byName` is in name order with its records placed
+/// by PlaceRecords, `byAdr` as ResolveSharedAddresses leaves it, and every crc table sorted by
+/// (length, name).
+/// REQUIRES: byName and byAdr hold the same N entries as the crc tables; the object stays
+/// below kMaxObjectNibbles.
 std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>& byName,
-                            const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables,
-                            TBuildHost& host);
+                            const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables);
 
 }  // namespace ept

@@ -8,22 +8,22 @@
 #include "nibble/nibble_field.h"
 #include "table/build.h"
 #include "tests/support/built_table.h"
-#include "tests/support/recording_host.h"
 
 namespace ept {
 namespace {
 
+using Cells = std::vector<std::uint8_t>;
+
 // Reads `count` nibbles at body position `at` (the object's prolog and length come first).
-std::int64_t ReadField(const THPStream& object, int at, int count) {
-  const std::vector<std::uint8_t>& cells = object.FNibblesView();
+std::int64_t ReadField(const Cells& cells, int at, int count) {
   EXPECT_LE(static_cast<size_t>(10 + at + count), cells.size()) << "field at " << at;
   return ReadNibbleField(&cells.at(static_cast<size_t>(10 + at)), count);
 }
 
 TEST(LayoutTest, WorkedExampleHasEveryFieldInPlace) {
   const TBuiltTable b({"=AB EQU #12345", "=Z EQU #0ABCD"});
-  const THPStream& t = b.object;
-  ASSERT_EQ(t.FNibblesView().size(), 1347u);
+  ASSERT_EQ(b.file.size(), 8u + (1347 + 1) / 2);
+  const Cells t = b.Nibbles();
   EXPECT_EQ(ReadField(t, -10, 5), 0x02BEE);
   EXPECT_EQ(ReadField(t, -5, 5), 1342);
   EXPECT_EQ(ReadField(t, 0, 5), 2);
@@ -49,16 +49,21 @@ TEST(LayoutTest, WorkedExampleHasEveryFieldInPlace) {
   EXPECT_EQ(ReadField(t, 1326, 2), 1);
   EXPECT_EQ(ReadField(t, 1328, 2), 'Z');
   EXPECT_EQ(ReadField(t, 1330, 7), 0);
+  // The records' places, as the build left them in the entries.
+  ASSERT_EQ(b.crcTables[3].size(), 1u);
+  ASSERT_EQ(b.crcTables[90].size(), 1u);
+  EXPECT_EQ(b.crcTables[3][0]->dataPos, 1315);
+  EXPECT_EQ(b.crcTables[90][0]->dataPos, 1326);
 }
 
 TEST(LayoutTest, EmptyTableIsHeaderPointersAndEndMark) {
-  THPStream stream;
   TCrcTables crcTables;
-  TRecordingHost host;
-  const std::int32_t dataStart = WriteTableBody(stream, {}, {}, crcTables, host);
-  WrapTableObject(stream);
-  ASSERT_EQ(stream.Size(), 1297 + 10);
-  EXPECT_EQ(dataStart, 1290);
+  EXPECT_EQ(PlaceRecords({}), 0);
+  const std::string file = WriteTableImage(kHP48Header, {}, {}, crcTables);
+  ASSERT_EQ(file.size(), 8u + (1297 + 10 + 1) / 2);
+  EXPECT_EQ(file.substr(0, 8), "HPHP48-X");
+  const Cells stream = UnpackNibbles(std::string_view(file).substr(8));
+  EXPECT_EQ(ReadField(stream, -10, 5), 0x02BEE);
   EXPECT_EQ(ReadField(stream, -5, 5), 1302);
   EXPECT_EQ(ReadField(stream, 0, 5), 0);
   EXPECT_EQ(ReadField(stream, 5, 5), 1285);
@@ -72,7 +77,7 @@ TEST(LayoutTest, RecordsAndCrcListsFollowNameOrder) {
   const std::string longName(40, 'Q');
   const TBuiltTable b(
       {"=BB X #1", "=AC X #2", "=BB X #3", "=AB\xc0 X #4", "=C X #5", "=" + longName + " X #6"});
-  const THPStream& t = b.object;
+  const Cells t = b.Nibbles();
   const int n = 6;
   const int dataStart = 10 * n + 1290;
   // Database in name order: AB\xc0, AC, BB (#3), BB (#1), C, Q*33.
@@ -94,7 +99,7 @@ TEST(LayoutTest, RecordsAndCrcListsFollowNameOrder) {
     at += 7 + 2 * static_cast<int>(r.name.size());
   }
   EXPECT_EQ(ReadField(t, at, 7), 0);
-  EXPECT_EQ(static_cast<int>(t.FNibblesView().size()), 10 + at + 7);
+  EXPECT_EQ(b.file.size(), 8u + static_cast<size_t>(10 + at + 7 + 1) / 2);
 
   // Crc list 4 (0x84): AC, BB (#3), BB (#1), then its end slot.
   const int list4 = 10 + 5 * 4 + static_cast<int>(ReadField(t, 10 + 5 * 4, 5));

@@ -16,7 +16,7 @@ struct TLineFault {
   std::string reason;       // the build's message for the line, without the line
 };
 
-/// Every line of `lines` that BuildTableObject refuses, in line order: an address that is not
+/// Every line of `lines` that BuildTableImage refuses, in line order: an address that is not
 /// hexadecimal ("<digits> is Not an hex value") or that does not fit in 5 nibbles
 /// (AddressRangeFault).
 std::vector<TLineFault> FindLineFaults(const std::vector<std::string_view>& lines);

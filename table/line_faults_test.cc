@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "model/exception.h"
-#include "nibble/hpstream.h"
 #include "table/build.h"
 #include "tests/support/error_of.h"
 #include "tests/support/recording_host.h"
@@ -43,8 +42,7 @@ TEST(FindLineFaultsTest, TheFirstIsWhereTheBuildStops) {
   for (const std::vector<std::string>& lines : lists) {
     TRecordingHost host;
     TCrcTables crcTables;
-    THPStream stream;
-    const auto e = ExceptionOf([&] { BuildTableObject(lines, host, crcTables, stream); });
+    const auto e = ExceptionOf([&] { BuildTableImage(lines, host, crcTables); });
     ASSERT_TRUE(e);
     const std::vector<TLineFault> faults = FindLineFaults(lines);
     ASSERT_FALSE(faults.empty());

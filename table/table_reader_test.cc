@@ -27,13 +27,23 @@ struct TObject {
     return ReadNibbleField(&cells.at(static_cast<size_t>(bodyPos + 10)), count);
   }
   void Put(std::int64_t bodyPos, int count, std::int64_t value) {
-    WriteNibbleField(&cells.at(static_cast<size_t>(bodyPos + 10)), count, value);
+    for (int k = 0; k < count; ++k, value >>= 4) {
+      cells.at(static_cast<size_t>(bodyPos + 10 + k)) = static_cast<std::uint8_t>(value & 15);
+    }
   }
-  std::string File() const { return PackNibbles(header, cells); }
+  // The header, then the cells two a byte, the low half first.
+  std::string File() const {
+    std::string file = header;
+    for (size_t i = 0; i < cells.size(); i += 2) {
+      const int high = i + 1 < cells.size() ? cells[i + 1] & 15 : 0;
+      file += static_cast<char>((cells[i] & 15) | high << 4);
+    }
+    return file;
+  }
 };
 
 TObject BuildObject(const std::vector<std::string>& lines) {
-  return {TBuiltTable(lines).object.FNibblesView()};
+  return {TBuiltTable(lines).Nibbles()};
 }
 
 std::string BuildFile(const std::vector<std::string>& lines) { return BuildObject(lines).File(); }
@@ -108,7 +118,7 @@ TEST(ReadEntryTable, ReadsBackWhatTheBuildWrote) {
     const std::vector<std::string> lines = GeneratedList(seed, static_cast<int>(seed * seed * 7));
     const TBuiltTable build(lines);
     const TCrcTables& crcTables = build.crcTables;
-    const TEntryTable table = ReadEntryTable(build.object.ToHPFileImage());
+    const TEntryTable table = ReadEntryTable(build.file);
     SCOPED_TRACE("seed " + std::to_string(seed));
 
     ASSERT_EQ(table.entryCount(), crcTables.EntryCount());

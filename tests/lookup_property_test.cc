@@ -52,8 +52,7 @@ TEST(LookupPropertyTest, EveryNameAndEveryKeptAddressIsFoundInTheFile) {
     // offered would stop the build, so the host's answers are kept within them.
     TRecordingHost probe;
     TCrcTables crcTables;
-    THPStream unused;
-    BuildTableObject(lines, probe, crcTables, unused);
+    BuildTableImage(lines, probe, crcTables);
     for (size_t d = 0; d < probe.dialogs.size() && d < answers.size(); ++d) {
       answers[d] %= static_cast<int>(probe.dialogs[d].size());
     }

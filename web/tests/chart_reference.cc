@@ -64,8 +64,7 @@ int main(int argc, char** argv) {
     const ept::EntryLines list = ept::ReadEntryLines(ept::ReadFileBytes(argv[1]));
     TChartHost host(argc == 3 && std::string(argv[2]) == "last");
     ept::TCrcTables crcTables;
-    ept::THPStream stream;
-    ept::BuildTableObject(list.lines, host, crcTables, stream);
+    ept::BuildTableImage(list.lines, host, crcTables);
 
     std::string json = "{\"scatter\":[";
     bool first = true;
