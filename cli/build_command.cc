@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
+#include "model/file_io.h"
 #include "model/tentry.h"
 #include "table/build.h"
 #include "table/line_faults.h"
@@ -27,7 +28,7 @@ struct TBuildOptions {
 
 // LIST with its extension replaced by "hp".
 std::string DefaultTableName(const std::string& list) {
-  return std::filesystem::path(list).replace_extension("hp").string();
+  return NameOfPath(PathOfName(list).replace_extension("hp"));
 }
 
 // Leaves out the lines whose address does not fit in 5 nibbles, each with a warning. A line

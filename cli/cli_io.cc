@@ -1,9 +1,5 @@
 #include "cli/cli_io.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <iterator>
 
 #include "model/exception.h"
@@ -31,39 +27,29 @@ void WriteOutputBytes(const std::string& name, std::string_view bytes, std::ostr
 
 namespace {
 
-// The file `name` stands for ("-": the descriptor `stdioFd`), or false when there is none.
-bool StatOf(const std::string& name, int stdioFd, struct stat& info) {
-  if (name == kStdio) return ::fstat(stdioFd, &info) == 0;
-  return ::stat(name.c_str(), &info) == 0;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// The file `name` stands for: "-" is standard output or standard input as `stdio` says.
+TFileIdentity IdentityOf(const std::string& name, TStandardStream stdio) {
+  return name == kStdio ? IdentifyStandardStream(stdio) : IdentifyFile(name);
 }
 
 }  // namespace
 
 bool WouldReplace(const std::string& output, const std::string& input) {
-  struct stat out {};
-  struct stat in {};
-  if (output == kStdio || !StatOf(output, STDOUT_FILENO, out) || !S_ISREG(out.st_mode)) {
-    return false;
-  }
-  return StatOf(input, STDIN_FILENO, in) && SameFile(out, in);
+  if (output == kStdio) return false;
+  const TFileIdentity out = IdentifyFile(output);
+  return out.kind == TFileKind::kRegular &&
+         IsSameFile(out, IdentityOf(input, TStandardStream::kInput));
 }
 
 bool SameOutput(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  const bool firstExists = StatOf(a, STDOUT_FILENO, first);
-  const bool secondExists = StatOf(b, STDOUT_FILENO, second);
-  if (firstExists && secondExists) return SameFile(first, second);
+  const TFileIdentity first = IdentityOf(a, TStandardStream::kOutput);
+  const TFileIdentity second = IdentityOf(b, TStandardStream::kOutput);
+  const bool firstExists = first.kind != TFileKind::kNone;
+  const bool secondExists = second.kind != TFileKind::kNone;
+  if (firstExists && secondExists) return IsSameFile(first, second);
   if (firstExists || secondExists || a == kStdio || b == kStdio) return false;
   // Two names of files still to be made: the same place in the same folder.
-  namespace fs = std::filesystem;
-  std::error_code unused;
-  return fs::weakly_canonical(fs::absolute(a, unused), unused) ==
-         fs::weakly_canonical(fs::absolute(b, unused), unused);
+  return IsSamePlace(a, b);
 }
 
 TEntryTable ReadTableFile(const std::string& name, std::istream& in) {

@@ -1,24 +1,11 @@
 #include "cli/standard_output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
-namespace ept {
+#include "model/file_io.h"
 
-void HoldClosedStandardDescriptors() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free number is this one: the ones below it are open by now.
-    const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
-    if (held > fd) {
-      ::dup2(held, fd);
-      ::close(held);
-    }
-  }
-}
+namespace ept {
 
 TStandardOutput::Buffer::Buffer() { setp(data, data + sizeof data); }
 
@@ -33,22 +20,8 @@ TStandardOutput::Buffer::int_type TStandardOutput::Buffer::overflow(int_type c) 
 int TStandardOutput::Buffer::sync() { return Drain() ? 0 : -1; }
 
 bool TStandardOutput::Buffer::Drain() {
-  const char* next = pbase();
-  size_t left = static_cast<size_t>(pptr() - pbase());
-  while (left > 0 && error == 0) {
-    if (closed) {
-      error = EBADF;
-      break;
-    }
-    const ssize_t n = ::write(STDOUT_FILENO, next, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      break;
-    }
-    next += n;
-    left -= static_cast<size_t>(n);
-  }
+  const size_t size = static_cast<size_t>(pptr() - pbase());
+  if (size > 0 && error == 0) error = closed ? EBADF : WriteStandardOutput({pbase(), size});
   // After a failure the rest is dropped: the stream stays failed and says why.
   setp(data, data + sizeof data);
   return error == 0;
@@ -62,7 +35,8 @@ int TStandardOutput::Close() {
   flush();
   if (!buffer_.closed) {
     buffer_.closed = true;
-    if (::close(STDOUT_FILENO) != 0 && buffer_.error == 0) buffer_.error = errno;
+    const int closeError = CloseStandardOutput();
+    if (buffer_.error == 0) buffer_.error = closeError;
   }
   if (buffer_.error != 0) setstate(std::ios::badbit);
   return buffer_.error;

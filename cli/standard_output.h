@@ -9,7 +9,8 @@
 
 namespace ept {
 
-/// An output stream with a buffer of its own, written straight to file descriptor 1.
+/// An output stream with a buffer of its own, written straight to standard output's descriptor
+/// (WriteStandardOutput), bytes as they are.
 class TStandardOutput : public std::ostream {
  public:
   TStandardOutput();
@@ -36,11 +37,6 @@ class TStandardOutput : public std::ostream {
   };
   Buffer buffer_;
 };
-
-/// Puts /dev/null, opened the other way round, at each of descriptors 0, 1 and 2 that is
-/// closed: reading or writing it still fails as on a closed descriptor, and no file that the
-/// run opens later takes its number and receives what was meant for standard output.
-void HoldClosedStandardDescriptors();
 
 /// Flushes `out`. Returns "" when every write to it succeeded, otherwise
 /// "Cannot write standard output: <why>" (the system's reason for a TStandardOutput).

@@ -1,16 +1,23 @@
 # Warnings for the project's own targets; a clean build has none.
 function(ept_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE
+    "$<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-Wall;-Wextra;-Wpedantic>"
+    $<$<CXX_COMPILER_ID:MSVC>:/W4>)
 endfunction()
 
 # How a command-line program is linked. The C++ run-time linked in halves the start-up; the C
 # library stays shared, for the fault shim that the robustness tests preload. The sanitizers
 # bring their own run-time. Unused sections are left out. The program stays
 # position-independent: linking it at a fixed address saved about 0.1 ms of relocations, not
-# worth giving up address randomisation in a tool that reads files from anywhere.
+# worth giving up address randomisation in a tool that reads files from anywhere. On Windows
+# everything is linked in (the threads library too), so that eptable.exe needs no DLL beside
+# it.
 function(ept_command_line_link target)
   if(NOT EPT_SANITIZE AND NOT EPT_BUILD_FUZZ)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,-O1,--gc-sections)
+    set(gnu $<CXX_COMPILER_ID:GNU,Clang>)
+    target_link_options(${target} PRIVATE
+      "$<${gnu}:-static-libstdc++;-static-libgcc;-Wl,-O1,--gc-sections>"
+      $<$<AND:${gnu},$<PLATFORM_ID:Windows>>:-static>)
   endif()
 endfunction()
 

@@ -1,8 +1,14 @@
 #pragma once
 
+// Files as the system holds them. Every name is UTF-8 here; each system's implementation
+// (file_io_posix.cc, file_io_windows.cc) turns it into what its calls take.
+
+#include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ept {
 
@@ -23,6 +29,10 @@ std::string ReadFileBytes(const std::string& fileName);
 ///   name of an open descriptor (/dev/stdout, /dev/fd/N) whatever its file: it is opened now
 ///   and Commit() writes the bytes straight into it. It is never replaced by a file.
 /// - anything else (a folder, a block device, a socket) is refused.
+///
+/// On Windows: a regular file is replaced by a new file beside it, flushed and moved over it
+/// in one step, and a read-only one is refused; a device name (NUL, CON, COM1, \\.\...) or a
+/// pipe is written into. Messages end in the system's reason.
 ///
 /// Throws Exception("Cannot create file <name>") when the target cannot be made or opened (no
 /// such folder, no right to write there, an existing file that may not be written, a folder),
@@ -45,7 +55,11 @@ class TPendingFile {
   std::string fileName_;   // as given, for the messages
   std::string target_;     // the file that the temporary file replaces
   std::string temporary_;  // empty when written in place
-  int fd_ = -1;            // the device or pipe, open until Commit()
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the device or pipe, open until Commit()
+#else
+  int fd_ = -1;  // the device or pipe, open until Commit()
+#endif
   std::string_view bytes_;
   bool committed_ = false;
 };
@@ -64,5 +78,57 @@ void CheckFileWritable(const std::string& fileName);
 /// Writes `bytes` as the whole content of `fileName`: TPendingFile, then Commit(). A failure
 /// at any step leaves an existing file of that name exactly as it was and no partial file.
 void WriteFileReplacing(const std::string& fileName, std::string_view bytes);
+
+/// What a name leads to, looked at through links.
+enum class TFileKind {
+  kNone,     // nothing by that name, or nothing that can be looked at
+  kRegular,  // a regular file: a write replaces it
+  kStream,   // a character device, a console or a pipe: a write goes into it
+  kOther,    // a folder, a block device, a socket: never written
+};
+
+/// The file that a name or a standard stream leads to, whatever name it is reached by.
+struct TFileIdentity {
+  TFileKind kind = TFileKind::kNone;
+  bool known = false;        // whether `volume` and `index` tell the file apart from others
+  std::uint64_t volume = 0;  // the device, or on Windows the volume's serial number
+  std::uint64_t index = 0;   // the inode, or on Windows the file index
+};
+
+/// What `fileName` leads to (through links).
+TFileIdentity IdentifyFile(const std::string& fileName);
+
+enum class TStandardStream { kInput, kOutput };
+/// What the standard stream leads to: a file it was redirected from or to, a pipe, a console.
+TFileIdentity IdentifyStandardStream(TStandardStream stream);
+
+/// Whether `a` and `b` are one file: both known, on one volume, with one index.
+bool IsSameFile(const TFileIdentity& a, const TFileIdentity& b);
+
+/// Whether two names of files that do not exist yet lead to the same place: the same name in
+/// the same folder, as the system compares names.
+bool IsSamePlace(const std::string& a, const std::string& b);
+
+/// A file name as a path for std::filesystem, and back: UTF-8 on every system.
+std::filesystem::path PathOfName(const std::string& fileName);
+std::string NameOfPath(const std::filesystem::path& path);
+
+/// The program's arguments as UTF-8 (on Windows from the wide command line, not the code
+/// page's narrow copy that `argv` holds).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+/// Sets the standard streams up for a run, first thing in main. POSIX: puts /dev/null, opened
+/// the other way round, at each of descriptors 0, 1 and 2 that is closed, so that reading or
+/// writing it still fails as on a closed descriptor and no file that the run opens later takes
+/// its number and receives what was meant for standard output. Windows: standard input and
+/// output carry bytes as they are (binary mode, no CR LF translation of table bytes), and a
+/// console shows UTF-8 text.
+void PrepareStandardStreams();
+
+/// Writes all of `bytes` to standard output. Returns 0 or the errno of the failure.
+int WriteStandardOutput(std::string_view bytes);
+/// Closes standard output, where a late write error (a full disk on a network file system)
+/// shows. Returns 0 or the errno of the failure.
+int CloseStandardOutput();
 
 }  // namespace ept

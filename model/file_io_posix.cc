@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ std::optional<std::string> LinkTarget(const std::string& path) {
 // opened, perhaps for appending, or to one that has no name left: it is written through the
 // descriptor, never replaced.
 int DescriptorNamed(const std::string& name) {
+#ifndef __linux__
+  // Only Linux shows a process its descriptors as links in /proc.
+  (void)name;
+  return -1;
+#else
   const std::string descriptors = "/proc/" + std::to_string(::getpid()) + "/fd";
   std::string path = name;
   for (int links = 0; links < kMaxLinks; ++links) {
@@ -95,6 +101,7 @@ int DescriptorNamed(const std::string& name) {
     path = *next;
   }
   return -1;
+#endif
 }
 
 // Where a link that leads to no file ends: the name its last link gives, read from the folder
@@ -262,14 +269,6 @@ void TPendingFile::Commit() {
   committed_ = true;
 }
 
-void CommitAll(std::initializer_list<TPendingFile*> files) {
-  for (const bool inPlace : {true, false}) {
-    for (TPendingFile* file : files) {
-      if (file != nullptr && file->inPlace() == inPlace) file->Commit();
-    }
-  }
-}
-
 void CheckFileWritable(const std::string& fileName) {
   const TTarget target = ExamineTarget(fileName);
   bool writable = true;
@@ -287,9 +286,67 @@ void CheckFileWritable(const std::string& fileName) {
   if (!writable) throw Exception("Cannot create file " + fileName);
 }
 
-void WriteFileReplacing(const std::string& fileName, std::string_view bytes) {
-  TPendingFile file(fileName, bytes);
-  file.Commit();
+namespace {
+
+TFileIdentity IdentityOf(const struct stat& info) {
+  TFileIdentity identity;
+  if (S_ISREG(info.st_mode)) {
+    identity.kind = TFileKind::kRegular;
+  } else if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+    identity.kind = TFileKind::kStream;
+  } else {
+    identity.kind = TFileKind::kOther;
+  }
+  identity.known = true;
+  identity.volume = static_cast<std::uint64_t>(info.st_dev);
+  identity.index = static_cast<std::uint64_t>(info.st_ino);
+  return identity;
 }
+
+}  // namespace
+
+TFileIdentity IdentifyFile(const std::string& fileName) {
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) return {};
+  return IdentityOf(info);
+}
+
+TFileIdentity IdentifyStandardStream(TStandardStream stream) {
+  struct stat info {};
+  const int fd = stream == TStandardStream::kInput ? STDIN_FILENO : STDOUT_FILENO;
+  if (::fstat(fd, &info) != 0) return {};
+  return IdentityOf(info);
+}
+
+bool IsSamePlace(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code unused;
+  return fs::weakly_canonical(fs::absolute(a, unused), unused) ==
+         fs::weakly_canonical(fs::absolute(b, unused), unused);
+}
+
+std::filesystem::path PathOfName(const std::string& fileName) { return fileName; }
+
+std::string NameOfPath(const std::filesystem::path& path) { return path.string(); }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void PrepareStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one: the ones below it are open by now.
+    const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
+    if (held > fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
+int WriteStandardOutput(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
+
+int CloseStandardOutput() { return ::close(STDOUT_FILENO) == 0 ? 0 : errno; }
 
 }  // namespace ept

@@ -1,0 +1,449 @@
+#include "model/file_io.h"
+
+// Windows: names are UTF-8 inside the program and UTF-16 at the system, every call the wide
+// one. A replacement is a new file beside the target, flushed and moved over it in one step.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cwctype>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/exception.h"
+
+namespace ept {
+
+namespace {
+
+// The system's reason for `error` (a GetLastError() code), in its own words, as UTF-8 and
+// without the closing full stop, as the C library's reasons read on other systems.
+std::string Why(DWORD error);
+
+std::wstring Widen(const std::string& text) {
+  if (text.empty()) return {};
+  const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                      static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                        wide.data(), n);
+  return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                      nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string text(static_cast<size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n,
+                        nullptr, nullptr);
+  return text;
+}
+
+std::string Why(DWORD error) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = n > 0 && buffer != nullptr ? std::wstring(buffer, n) : std::wstring();
+  if (buffer != nullptr) ::LocalFree(buffer);
+  while (!text.empty() && (std::iswspace(text.back()) || text.back() == L'.')) text.pop_back();
+  if (text.empty()) return "system error " + std::to_string(error);
+  return Narrow(text);
+}
+
+// The wide form of `fileName` for the system's calls. A name that is no UTF-8 names no file:
+// throws Exception("<what> <name>: <why>").
+std::wstring WideName(const std::string& fileName, const char* what) {
+  std::wstring wide = Widen(fileName);
+  if (wide.empty() || wide.find(L'\0') != std::wstring::npos) {
+    throw Exception(std::string(what) + " " + fileName + ": " +
+                    Why(fileName.empty() ? ERROR_INVALID_NAME : ERROR_NO_UNICODE_TRANSLATION));
+  }
+  return wide;
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (valid()) ::CloseHandle(handle_);
+  }
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE release() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Writes all of `bytes` to `handle`; returns 0 or the GetLastError() code of the failure.
+DWORD WriteAll(HANDLE handle, std::string_view bytes) {
+  const char* data = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(left, 1 << 24));
+    DWORD written = 0;
+    if (!::WriteFile(handle, data, chunk, &written, nullptr)) return ::GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    data += written;
+    left -= written;
+  }
+  return 0;
+}
+
+// The part of `name` after its folder: what the system matches against its device names.
+std::wstring BaseName(const std::wstring& name) {
+  const size_t cut = name.find_last_of(L"\\/:");
+  return cut == std::wstring::npos ? name : name.substr(cut + 1);
+}
+
+// Whether `name` names a device rather than a file: NUL, CON, AUX, PRN, COM1..9, LPT1..9,
+// CONIN$, CONOUT$ (in any case, with any extension and in any folder, as the system reads
+// them), or a name in the device space (\\.\...).
+bool IsDeviceName(const std::wstring& name) {
+  if (name.rfind(L"\\\\.\\", 0) == 0 || name.rfind(L"//./", 0) == 0) return true;
+  std::wstring base = BaseName(name);
+  base = base.substr(0, base.find(L'.'));
+  while (!base.empty() && (base.back() == L' ')) base.pop_back();
+  for (wchar_t& c : base) c = static_cast<wchar_t>(std::towupper(c));
+  if (base == L"NUL" || base == L"CON" || base == L"AUX" || base == L"PRN" || base == L"CONIN$" ||
+      base == L"CONOUT$") {
+    return true;
+  }
+  return base.size() == 4 && (base.rfind(L"COM", 0) == 0 || base.rfind(L"LPT", 0) == 0) &&
+         base[3] >= L'1' && base[3] <= L'9';
+}
+
+TFileIdentity IdentityOf(HANDLE handle) {
+  TFileIdentity identity;
+  const DWORD type = ::GetFileType(handle);
+  if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+    identity.kind = TFileKind::kStream;
+    return identity;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (type != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info)) {
+    identity.kind = TFileKind::kOther;
+    return identity;
+  }
+  identity.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TFileKind::kOther
+                                                                          : TFileKind::kRegular;
+  identity.known = true;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return identity;
+}
+
+// Opens `name` to look at it (no right to read or write asked for), through links; a folder
+// too.
+HANDLE OpenToLookAt(const std::wstring& name) {
+  return ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+HANDLE OpenToWriteInto(const std::wstring& name) {
+  return ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+// The name the system gives the file that `handle` is open on, with links resolved; "" when
+// it gives none.
+std::wstring FinalName(HANDLE handle) {
+  std::wstring name(MAX_PATH, L'\0');
+  for (int tries = 0; tries < 2; ++tries) {
+    const DWORD n =
+        ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
+    if (n == 0) return {};
+    if (n < name.size()) {
+      name.resize(n);
+      return name;
+    }
+    name.resize(n + 1);
+  }
+  return {};
+}
+
+// How the bytes for a target get there.
+enum class TWriteWay {
+  kInPlace,  // written into the existing device, console or pipe
+  kReplace,  // a new file moved over `file`, or made there
+};
+
+struct TTarget {
+  TWriteWay way = TWriteWay::kReplace;
+  std::wstring file;  // the file to write into, or to replace (through a link the linked one)
+};
+
+[[noreturn]] void CannotCreate(const std::string& fileName, DWORD error) {
+  throw Exception("Cannot create file " + fileName + ": " + Why(error));
+}
+
+// How `fileName` is to be written, as TPendingFile describes. Throws
+// Exception("Cannot create file <name>: <why>") for a target that may not be written that way.
+TTarget ExamineTarget(const std::string& fileName) {
+  TTarget target;
+  target.file = WideName(fileName, "Cannot create file");
+  if (IsDeviceName(target.file)) {
+    target.way = TWriteWay::kInPlace;
+    return target;
+  }
+  Handle existing(OpenToLookAt(target.file));
+  if (!existing.valid()) {
+    const DWORD error = ::GetLastError();
+    // A file still to be made; any other fault shows when the new file is made beside it.
+    if (error == ERROR_FILE_NOT_FOUND) return target;
+    CannotCreate(fileName, error);
+  }
+  const TFileIdentity identity = IdentityOf(existing.get());
+  if (identity.kind == TFileKind::kStream) {
+    target.way = TWriteWay::kInPlace;
+    return target;
+  }
+  if (identity.kind != TFileKind::kRegular) CannotCreate(fileName, ERROR_DIRECTORY);
+  BY_HANDLE_FILE_INFORMATION info{};
+  ::GetFileInformationByHandle(existing.get(), &info);
+  // Replacing a file that may not be written would go round its protection.
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw Exception("Cannot create file " + fileName + ": " + Why(ERROR_ACCESS_DENIED) +
+                    " (the file is read-only)");
+  }
+  // Through a link, the linked file is the one to replace, not the link.
+  const DWORD attributes = ::GetFileAttributesW(target.file.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    const std::wstring linked = FinalName(existing.get());
+    if (!linked.empty()) target.file = linked;
+  }
+  return target;
+}
+
+// The folder part of `file` with its separator ("" for a name in the current folder; "C:" for
+// one in the current folder of drive C).
+std::wstring FolderOf(const std::wstring& file) {
+  const size_t cut = file.find_last_of(L"\\/:");
+  return cut == std::wstring::npos ? std::wstring() : file.substr(0, cut + 1);
+}
+
+// Makes a new file of a name of its own in the folder of `file`, so that the move that puts it
+// in place stays within one volume. Returns the handle, open for writing, and sets `name`; on
+// failure returns INVALID_HANDLE_VALUE with GetLastError() set.
+HANDLE CreateTemporaryBeside(const std::wstring& file, std::wstring& name) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  const std::wstring folder = FolderOf(file);
+  for (int tries = 0; tries < 100; ++tries) {
+    wchar_t suffix[32];
+    std::swprintf(suffix, 32, L".ept.%08x%04x.tmp", static_cast<unsigned>(random()),
+                  (::GetCurrentProcessId() + counter++) & 0xffff);
+    name = folder + suffix;
+    HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  name.clear();
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& fileName) {
+  const std::wstring wide = WideName(fileName, "Cannot open file");
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+      !IsDeviceName(wide)) {
+    throw Exception("Cannot open file " + fileName + ": " + Why(ERROR_DIRECTORY));
+  }
+  Handle file(::CreateFileW(wide.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file.valid()) throw Exception("Cannot open file " + fileName + ": " + Why(::GetLastError()));
+
+  std::string bytes;
+  LARGE_INTEGER size{};
+  if (::GetFileType(file.get()) == FILE_TYPE_DISK && ::GetFileSizeEx(file.get(), &size) &&
+      size.QuadPart > 0) {
+    bytes.reserve(static_cast<size_t>(size.QuadPart));
+  }
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    DWORD n = 0;
+    if (!::ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;  // the writer is done
+      throw Exception("Cannot read file " + fileName + ": " + Why(error));
+    }
+    if (n == 0) break;
+    bytes.append(buffer.data(), n);
+  }
+  return bytes;
+}
+
+TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
+    : fileName_(fileName), target_(fileName), bytes_(bytes) {
+  const TTarget target = ExamineTarget(fileName);
+  if (target.way == TWriteWay::kInPlace) {
+    // Written into as it is: a device or a pipe has no content to cut.
+    Handle device(OpenToWriteInto(target.file));
+    if (!device.valid()) CannotCreate(fileName, ::GetLastError());
+    handle_ = device.release();
+    return;
+  }
+  target_ = Narrow(target.file);
+
+  // The new content goes to a file of its own beside the target.
+  std::wstring temporary;
+  Handle file(CreateTemporaryBeside(target.file, temporary));
+  if (!file.valid()) CannotCreate(fileName, ::GetLastError());
+  temporary_ = Narrow(temporary);
+
+  DWORD error = WriteAll(file.get(), bytes);
+  if (error == 0 && !::FlushFileBuffers(file.get())) error = ::GetLastError();
+  if (!::CloseHandle(file.release()) && error == 0) error = ::GetLastError();
+  if (error != 0) {
+    ::DeleteFileW(temporary.c_str());
+    temporary_.clear();
+    throw Exception("Cannot write file " + fileName + ": " + Why(error));
+  }
+  bytes_ = {};
+}
+
+TPendingFile::~TPendingFile() {
+  if (handle_ != nullptr) ::CloseHandle(handle_);
+  if (!committed_ && !temporary_.empty()) ::DeleteFileW(Widen(temporary_).c_str());
+}
+
+void TPendingFile::Commit() {
+  // REQUIRES: not committed yet.
+  assert(!committed_);
+  DWORD error = 0;
+  if (inPlace()) {
+    error = WriteAll(handle_, bytes_);
+    if (!::CloseHandle(handle_) && error == 0) error = ::GetLastError();
+    handle_ = nullptr;
+  } else if (!::MoveFileExW(Widen(temporary_).c_str(), Widen(target_).c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = ::GetLastError();
+  }
+  if (error != 0) throw Exception("Cannot write file " + fileName_ + ": " + Why(error));
+  committed_ = true;
+}
+
+void CheckFileWritable(const std::string& fileName) {
+  const TTarget target = ExamineTarget(fileName);
+  if (target.way == TWriteWay::kInPlace) {
+    Handle device(OpenToWriteInto(target.file));
+    if (!device.valid()) CannotCreate(fileName, ::GetLastError());
+    return;
+  }
+  std::wstring probe;
+  Handle file(CreateTemporaryBeside(target.file, probe));
+  if (!file.valid()) CannotCreate(fileName, ::GetLastError());
+  ::CloseHandle(file.release());
+  ::DeleteFileW(probe.c_str());
+}
+
+TFileIdentity IdentifyFile(const std::string& fileName) {
+  const std::wstring wide = Widen(fileName);
+  if (wide.empty()) return {};
+  Handle file(OpenToLookAt(wide));
+  if (!file.valid()) {
+    // A device may refuse to be opened without a right to use it.
+    if (IsDeviceName(wide)) return {.kind = TFileKind::kStream};
+    return {};
+  }
+  return IdentityOf(file.get());
+}
+
+TFileIdentity IdentifyStandardStream(TStandardStream stream) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(
+      ::_get_osfhandle(stream == TStandardStream::kInput ? _fileno(stdin) : _fileno(stdout)));
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return {};
+  return IdentityOf(handle);
+}
+
+bool IsSamePlace(const std::string& a, const std::string& b) {
+  const auto full = [](const std::string& name) {
+    const std::wstring wide = Widen(name);
+    std::wstring path(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 2 && !wide.empty(); ++tries) {
+      const DWORD n =
+          ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+      if (n == 0) break;
+      if (n < path.size()) {
+        path.resize(n);
+        return path;
+      }
+      path.resize(n + 1);
+    }
+    return wide;
+  };
+  const std::wstring first = full(a);
+  const std::wstring second = full(b);
+  // File names on Windows are compared without regard to case.
+  return ::CompareStringOrdinal(first.data(), static_cast<int>(first.size()), second.data(),
+                                static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::filesystem::path PathOfName(const std::string& fileName) {
+  return std::filesystem::path(Widen(fileName));
+}
+
+std::string NameOfPath(const std::filesystem::path& path) { return Narrow(path.wstring()); }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Narrow(wide[i]));
+  ::LocalFree(wide);
+  return arguments;
+}
+
+void PrepareStandardStreams() {
+  ::_setmode(_fileno(stdin), _O_BINARY);
+  ::_setmode(_fileno(stdout), _O_BINARY);
+  // Messages name files in UTF-8; a console shows them as such.
+  ::SetConsoleOutputCP(CP_UTF8);
+}
+
+int WriteStandardOutput(std::string_view bytes) {
+  const char* data = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const unsigned chunk = static_cast<unsigned>(std::min<size_t>(left, 1 << 24));
+    const int n = ::_write(_fileno(stdout), data, chunk);
+    if (n <= 0) return n < 0 ? errno : EIO;
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int CloseStandardOutput() { return ::_close(_fileno(stdout)) == 0 ? 0 : errno; }
+
+}  // namespace ept
