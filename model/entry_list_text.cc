@@ -84,17 +84,22 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::vector<std::string> SplitPaneLines(std::string_view text) {
-  std::vector<std::string> lines;
+std::vector<std::string_view> SplitPaneLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
   size_t start = 0;
   for (;;) {
     const size_t end = text.find("\r\n", start);
     if (end == std::string_view::npos) break;
-    lines.emplace_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start, end - start));
     start = end + 2;
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
+}
+
+std::vector<std::string> SplitPaneLines(std::string_view text) {
+  const std::vector<std::string_view> views = SplitPaneLineViews(text);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 }  // namespace ept

@@ -44,4 +44,7 @@ std::string JoinLines(const std::vector<std::string>& lines);
 /// text ending in CR LF has no empty line after it. An empty line inside the text counts.
 std::vector<std::string> SplitPaneLines(std::string_view text);
 
+/// SplitPaneLines without copying a line: views of `text`, which must outlive them.
+std::vector<std::string_view> SplitPaneLineViews(std::string_view text);
+
 }  // namespace ept

@@ -52,6 +52,31 @@ const std::array<TColorEntry, 34> ColorTable = {{
     System(16),
 }};
 
+const std::array<TRgb, 17> ClassicSystemColors = {{
+    {192, 192, 192},  // 0 scroll bar
+    {0, 128, 128},    // 1 desktop background
+    {0, 0, 128},      // 2 active caption
+    {128, 128, 128},  // 3 inactive caption
+    {192, 192, 192},  // 4 menu background
+    {255, 255, 255},  // 5 window background
+    {0, 0, 0},        // 6 window frame
+    {0, 0, 0},        // 7 menu text
+    {0, 0, 0},        // 8 window text
+    {255, 255, 255},  // 9 caption text
+    {192, 192, 192},  // 10 active border
+    {192, 192, 192},  // 11 inactive border
+    {128, 128, 128},  // 12 application workspace
+    {0, 0, 128},      // 13 selection background
+    {255, 255, 255},  // 14 selection text
+    {192, 192, 192},  // 15 button face
+    {128, 128, 128},  // 16 button shadow
+}};
+
+TRgb ClassicColorOf(const TColorEntry& entry) {
+  if (entry.systemColor < 0) return {entry.red, entry.green, entry.blue};
+  return ClassicSystemColors.at(static_cast<size_t>(entry.systemColor));
+}
+
 TPixel AddressSlotPixel(int k, int n, std::int32_t adr, int width, int height) {
   const std::int64_t x = static_cast<std::int64_t>(width) * k / n;
   const std::int64_t y =

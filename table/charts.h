@@ -15,6 +15,8 @@ namespace ept {
 struct TPixel {
   int x = 0;
   int y = 0;
+
+  friend bool operator==(const TPixel&, const TPixel&) = default;
 };
 
 /// The scatter point of address slot k of n in an image of width x height: slots spread across,
@@ -29,6 +31,8 @@ struct THistogramRect {
   int x2 = 0;
   int y2 = 0;
   int colorIndex = 0;  // the name length, 1..33
+
+  friend bool operator==(const THistogramRect&, const THistogramRect&) = default;
 };
 
 /// Column t for crc table t, stacked from the bottom by name length 1..33, scaled so the
@@ -49,5 +53,18 @@ struct TColorEntry {
 
 /// The colour for each name length 1..33; entry 0 is unused.
 extern const std::array<TColorEntry, 34> ColorTable;
+
+struct TRgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+/// The system colours 0..16 as the classic desktop has them: what a face shows for a system
+/// colour where it has none of its own.
+extern const std::array<TRgb, 17> ClassicSystemColors;
+
+/// The colour of `entry`, a system colour taken from ClassicSystemColors.
+TRgb ClassicColorOf(const TColorEntry& entry);
 
 }  // namespace ept

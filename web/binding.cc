@@ -1,14 +1,18 @@
-// The JavaScript face of TWebSession. Bytes cross as Uint8Array (embind reads one into a
-// std::string unchanged); a std::string handed back to JavaScript would be read as UTF-8, so
-// every byte text goes back as a Uint8Array too.
+// The JavaScript face of the core's session (table/session.h). Bytes cross as Uint8Array (embind
+// reads one into a std::string unchanged); a std::string handed back to JavaScript would be read
+// as UTF-8, so every byte text goes back as a Uint8Array too. Messages leave the file names out:
+// the page puts the names of its files in front, as the command line does with its arguments.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "web/web_session.h"
+#include "model/exception.h"
+#include "table/charts.h"
+#include "table/session.h"
 
 namespace {
 
@@ -33,11 +37,11 @@ val Int32Array(const std::vector<int>& values) {
   return val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice");
 }
 
-val Faults(const std::vector<ept::TWebLineFault>& faults) {
+val Faults(const std::vector<ept::TListFault>& faults) {
   val list = val::array();
-  for (const ept::TWebLineFault& f : faults) {
+  for (const ept::TListFault& f : faults) {
     val item = val::object();
-    item.set("paneLine", f.paneLine);
+    item.set("paneLine", f.line);
     item.set("fileLine", f.fileLine);
     item.set("reason", Bytes(f.reason));
     list.call<void>("push", item);
@@ -45,9 +49,9 @@ val Faults(const std::vector<ept::TWebLineFault>& faults) {
   return list;
 }
 
-val Shared(const std::vector<ept::TWebSharedAddress>& shared) {
+val Shared(const std::vector<ept::TSharedAddress>& shared) {
   val list = val::array();
-  for (const ept::TWebSharedAddress& s : shared) {
+  for (const ept::TSharedAddress& s : shared) {
     std::string names;
     for (const std::string& name : s.names) names += name + '\n';
     val item = val::object();
@@ -60,15 +64,31 @@ val Shared(const std::vector<ept::TWebSharedAddress>& shared) {
   return list;
 }
 
+using TProgress = std::function<void(const std::string& step, int done, int total)>;
+
+// A build's progress for the page: each step, and every sixteenth of the address index.
+class TProgressView : public ept::TBuildView {
+ public:
+  explicit TProgressView(TProgress progress) : progress_(std::move(progress)) {}
+
+  void ShowStep(const std::string& step) override { progress_(step, 0, 0); }
+  void PlotAddressSlot(int k, int n, std::int32_t) override {
+    const int every = n / 16 + 1;
+    if (k % every == 0) progress_("write adr index", k, n);
+  }
+
+ private:
+  TProgress progress_;
+};
+
 class TWebModule {
  public:
   // {fileBytes} -> {pane: Uint8Array, fileLines: Int32Array}
   val LoadList(const std::string& fileBytes) {
-    std::vector<int> fileLines;
-    const std::string pane = ept::TWebSession::LoadList(fileBytes, fileLines);
+    session_.LoadList(fileBytes, "");
     val result = val::object();
-    result.set("pane", Bytes(pane));
-    result.set("fileLines", Int32Array(fileLines));
+    result.set("pane", Bytes(session_.ListText()));
+    result.set("fileLines", Int32Array(session_.FileLines()));
     return result;
   }
 
@@ -77,40 +97,68 @@ class TWebModule {
   // progress(step, done, total) is called as the build goes.
   val Build(const std::string& paneBytes, const val& fileLines, const val& options,
             const val& progress) {
-    ept::TWebBuildOptions o;
-    o.pickLast = options["pickLast"].as<bool>();
-    if (!options["prefer"].isNull() && !options["prefer"].isUndefined()) {
-      o.prefer = options["prefer"].as<std::string>();
-      if (options["preferName"].isString()) o.preferName = options["preferName"].as<std::string>();
+    val result = val::object();
+    result.set("error", Bytes(""));
+    result.set("errorNamesList", false);
+    result.set("badLines", val::array());
+    result.set("skipped", val::array());
+    result.set("shared", val::array());
+    result.set("information", Bytes(""));
+    result.set("summary", Bytes(""));
+    result.set("table", val::null());
+    result.set("scatter", Int32Array({}));
+    result.set("histogram", Int32Array({}));
+
+    session_.SetListText(paneBytes, IntVector(fileLines), "");
+    try {
+      if (!options["prefer"].isNull() && !options["prefer"].isUndefined()) {
+        const std::string preferName =
+            options["preferName"].isString() ? options["preferName"].as<std::string>() : "";
+        session_.SetPreferences(options["prefer"].as<std::string>(), preferName);
+      } else {
+        session_.ClearPreferences();
+      }
+    } catch (const ept::Exception& e) {
+      result.set("error", Bytes(e.what()));
+      return result;
     }
-    o.skipOutOfRange = options["skipOutOfRange"].as<bool>();
-    o.header = options["header"].as<int>();
-    o.choices = IntVector(options["choices"]);
-    const ept::TWebProgress report = [&progress](const std::string& step, int done, int total) {
+    if (options["skipOutOfRange"].as<bool>()) {
+      result.set("skipped", Faults(session_.LeaveOutOutOfRange()));
+    }
+    session_.SetRule({options["pickLast"].as<bool>() ? ept::TPick::kLast : ept::TPick::kFirst});
+    session_.SetChoices(IntVector(options["choices"]));
+
+    TProgressView view([&progress](const std::string& step, int done, int total) {
       if (!progress.isUndefined()) progress(step, done, total);
-    };
-    const ept::TWebBuildResult r = session_.Build(paneBytes, IntVector(fileLines), o, report);
+    });
+    ept::TSessionBuild built;
+    try {
+      built = session_.Build(
+          options["header"].as<int>() == 49 ? ept::kHP49Header : ept::kHP48Header, &view);
+    } catch (const ept::Exception& e) {
+      result.set("error", Bytes(e.what()));
+      result.set("errorNamesList", true);
+      return result;
+    }
+    if (!built.ok()) {
+      result.set("badLines", Faults(built.badLines));
+      return result;
+    }
 
     std::vector<int> scatter;
-    scatter.reserve(r.scatter.size() * 2);
-    for (const ept::TWebPoint& p : r.scatter) {
+    for (const ept::TPixel& p : session_.ScatterPoints(ept::kScatterWidth, ept::kScatterHeight)) {
       scatter.push_back(p.x);
       scatter.push_back(p.y);
     }
     std::vector<int> rects;
-    rects.reserve(r.histogram.size() * 5);
-    for (const ept::TWebRect& h : r.histogram) {
+    for (const ept::THistogramRect& h :
+         session_.HistogramRects(ept::kHistogramWidth, ept::kHistogramHeight)) {
       rects.insert(rects.end(), {h.x1, h.y1, h.x2, h.y2, h.colorIndex});
     }
-    val result = val::object();
-    result.set("error", Bytes(r.error));
-    result.set("errorNamesList", r.errorNamesList);
-    result.set("badLines", Faults(r.badLines));
-    result.set("skipped", Faults(r.skipped));
-    result.set("shared", Shared(r.shared));
-    result.set("information", Bytes(r.information));
-    result.set("summary", Bytes(r.summary));
-    result.set("table", r.tableFile.empty() ? val::null() : Bytes(r.tableFile));
+    result.set("shared", Shared(built.shared));
+    result.set("information", Bytes(built.information));
+    result.set("summary", Bytes(built.summary.Text('.')));
+    result.set("table", Bytes(built.tableFile));
     result.set("scatter", Int32Array(scatter));
     result.set("histogram", Int32Array(rects));
     return result;
@@ -120,15 +168,28 @@ class TWebModule {
     return Bytes(session_.ChoicesFile(IntVector(choices)));
   }
 
-  val CrcNames(int crc) const { return Bytes(session_.CrcNames(crc)); }
+  val CrcNames(int crc) const {
+    std::string names;
+    for (const std::string& name : session_.CrcNames(crc)) names += name + '\n';
+    return Bytes(names);
+  }
 
   // -> {sound, message, summary}
   val OpenTable(const std::string& fileBytes) {
-    const ept::TWebTableCheck check = session_.OpenTable(fileBytes);
     val result = val::object();
-    result.set("sound", check.sound);
-    result.set("message", Bytes(check.message));
-    result.set("summary", Bytes(check.summary));
+    try {
+      session_.OpenTable(fileBytes);
+    } catch (const ept::TableError& e) {
+      result.set("sound", false);
+      result.set("message", Bytes(e.what()));
+      result.set("summary", Bytes(""));
+      return result;
+    }
+    result.set("sound", true);
+    result.set("message", Bytes(session_.TableCheckText()));
+    // A table of no entries has no lowest address, so no summary; its check still passes.
+    const bool hasSummary = session_.Table().entryCount() > 0;
+    result.set("summary", Bytes(hasSummary ? session_.TableSummary().Text('.') : ""));
     return result;
   }
 
@@ -136,21 +197,31 @@ class TWebModule {
   //     names: Uint8Array, count}
   val Lookup(const std::string& query, int limit) const {
     val result = val::object();
-    std::string miss;
-    bool missNamesTable = false;
     val getnam = val::object();
-    if (const auto name = session_.GetNam(query, miss, missNamesTable)) {
-      getnam.set("answer", Bytes(*name));
+    if (!session_.HasTable()) {
+      getnam.set("miss", Bytes(""));
+      getnam.set("missNamesTable", false);
+      result.set("getnam", getnam);
+      result.set("getadr", val::null());
+      result.set("names", Bytes(""));
+      result.set("count", 0);
+      return result;
+    }
+    const ept::TLookup name = session_.GetNam(query);
+    if (name.answer) {
+      getnam.set("answer", Bytes(*name.answer));
     } else {
-      getnam.set("miss", Bytes(miss));
-      getnam.set("missNamesTable", missNamesTable);
+      getnam.set("miss", Bytes(name.miss));
+      getnam.set("missNamesTable", name.missNamesTable);
     }
     result.set("getnam", getnam);
-    const auto adr = session_.GetAdr(query);
-    result.set("getadr", adr ? val(*adr) : val::null());
-    int count = 0;
-    result.set("names", Bytes(session_.Names(query, limit, count)));
-    result.set("count", count);
+    const ept::TLookup adr = session_.GetAdr(query);
+    result.set("getadr", adr.answer ? val(*adr.answer) : val::null());
+    const ept::TNameListing listing = session_.Names(query, limit);
+    std::string names;
+    for (const std::string& n : listing.names) names += n + '\n';
+    result.set("names", Bytes(names));
+    result.set("count", listing.count);
     return result;
   }
 
@@ -158,18 +229,21 @@ class TWebModule {
   val DumpList() const {
     val result = val::object();
     try {
-      result.set("list", Bytes(session_.DumpList()));
+      result.set("list", Bytes(session_.Dump().list));
     } catch (const std::exception& e) {
       result.set("error", Bytes(e.what()));
     }
     return result;
   }
 
+  // The histogram's colours by name length (entry 0 unused): a system colour as the classic
+  // desktop has it.
   static val Colors() {
     val list = val::array();
-    for (const ept::TWebColor& c : ept::TWebSession::Colors()) {
+    for (const ept::TColorEntry& entry : ept::ColorTable) {
+      const ept::TRgb c = ept::ClassicColorOf(entry);
       val item = val::object();
-      item.set("system", c.systemColor);
+      item.set("system", entry.systemColor);
       item.set("rgb", val::array(std::vector<int>{c.red, c.green, c.blue}));
       list.call<void>("push", item);
     }
@@ -177,7 +251,7 @@ class TWebModule {
   }
 
  private:
-  ept::TWebSession session_;
+  ept::TSession session_;
 };
 
 }  // namespace

@@ -70,14 +70,6 @@
 
   // ---- The worker ----
 
-  // classic desktop colours by system colour index 0..16 (the histogram's name lengths 17..33)
-  const kSystemColors = [
-    [192, 192, 192], [0, 128, 128], [0, 0, 128], [128, 128, 128], [192, 192, 192],
-    [255, 255, 255], [0, 0, 0], [0, 0, 0], [0, 0, 0], [255, 255, 255], [192, 192, 192],
-    [192, 192, 192], [128, 128, 128], [0, 0, 128], [255, 255, 255], [192, 192, 192],
-    [128, 128, 128],
-  ];
-
   const worker = new Worker(URL.createObjectURL(new Blob([
     'var _scriptDir;\nvar createEptModule = ' + createEptModule.toString() + ';\n(' +
         eptWorkerMain.toString() + ')(self, createEptModule);\n',
@@ -151,6 +143,8 @@
 
   // ---- The charts: surfaces drawn pixel by pixel, never cleared, as the window's images ----
 
+  // The histogram's colours by name length, from the core (the system colours as the classic
+  // desktop has them).
   let colors = [];
 
   function surface(canvas) {
@@ -164,8 +158,7 @@
   }
 
   function colorOf(index) {
-    const entry = colors[index];
-    return entry.system >= 0 ? kSystemColors[entry.system] : entry.rgb;
+    return colors[index].rgb;
   }
 
   function drawScatter(points) {

@@ -1,0 +1,348 @@
+#include "table/session.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "model/entry_list_text.h"
+#include "model/exception.h"
+#include "model/name_order.h"
+#include "model/number_format.h"
+#include "table/build.h"
+#include "table/line_faults.h"
+#include "table/table_export.h"
+
+namespace ept {
+
+std::string TListFault::Text() const {
+  return file + ":" + std::to_string(fileLine) + ": " + reason;
+}
+
+// Settles each shared address (the user's choice, then the preference file, then the pick or
+// the face's question), records what it was offered and passes everything else to the view.
+class TSession::TSettlingHost : public TBuildHost {
+ public:
+  TSettlingHost(const TSession& session, TBuildView* view, TSessionBuild& result,
+                std::vector<std::int32_t>& slotAddresses)
+      : session_(session), view_(view), result_(result), slotAddresses_(slotAddresses) {}
+
+  void ShowStep(const std::string& step) override {
+    if (view_) view_->ShowStep(step);
+  }
+
+  int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) override {
+    const std::optional<int> preferred =
+        session_.prefer_ ? PreferredIndex(*session_.prefer_, adr, names) : std::nullopt;
+    const int rule =
+        preferred ? *preferred
+                  : (session_.rule_.pick == TPick::kLast ? static_cast<int>(names.size()) - 1 : 0);
+    std::optional<int> chosen = UsersChoice(adr, names);
+    if (!chosen && !preferred && session_.rule_.ask && view_) {
+      chosen = view_->ChooseEntry(adr, names, rule);
+    }
+    const int kept = chosen.value_or(rule);
+    result_.shared.push_back({adr, names, rule, kept});
+    return kept;
+  }
+
+  void ShowInformation(const std::string& text) override {
+    result_.information = text;
+    if (view_) view_->ShowInformation(text);
+  }
+
+  void PlotAddressSlot(int k, int n, std::int32_t adr) override {
+    slotAddresses_.push_back(adr);
+    if (view_) view_->PlotAddressSlot(k, n, adr);
+  }
+
+  void DrawCrcHistogram(const TCrcTables& crcTables) override {
+    if (view_) view_->DrawCrcHistogram(crcTables);
+  }
+
+  void ShowBuildSummary(const TBuildSummary& summary) override {
+    result_.summary = summary;
+    if (view_) view_->ShowBuildSummary(summary);
+  }
+
+ private:
+  // The place the user chose among `names` at `adr`, carried across edits of the list by
+  // address and name.
+  std::optional<int> UsersChoice(std::int32_t adr, const std::vector<std::string>& names) const {
+    const auto before = session_.choices_.find(adr);
+    if (before == session_.choices_.end()) return std::nullopt;
+    const TSharedAddress& row = before->second;
+    if (row.names == names) return row.chosen;
+    const auto same =
+        std::find(names.begin(), names.end(), row.names[static_cast<size_t>(row.chosen)]);
+    if (same == names.end()) return std::nullopt;
+    return static_cast<int>(same - names.begin());
+  }
+
+  const TSession& session_;
+  TBuildView* view_;
+  TSessionBuild& result_;
+  std::vector<std::int32_t>& slotAddresses_;
+};
+
+TSession::TSession() : crcTables_(std::make_unique<TCrcTables>()) {}
+
+TSession::~TSession() = default;
+
+// ---- The list ----
+
+void TSession::SetLines(std::vector<std::string_view> lines, std::vector<int> fileLines,
+                        std::string fileName) {
+  lines_ = std::move(lines);
+  fileLines_ = std::move(fileLines);
+  // A line without a file line number is counted as its own.
+  for (size_t i = fileLines_.size(); i < lines_.size(); ++i) {
+    fileLines_.push_back(static_cast<int>(i) + 1);
+  }
+  fileLines_.resize(lines_.size());
+  listName_ = std::move(fileName);
+  kept_.resize(lines_.size());
+  for (size_t i = 0; i < kept_.size(); ++i) kept_[i] = static_cast<int>(i);
+}
+
+void TSession::LoadList(std::string fileBytes, std::string fileName) {
+  text_ = std::move(fileBytes);
+  EntryLineViews list = ScanEntryLines(text_);
+  SetLines(std::move(list.lines), std::move(list.fileLineNumbers), std::move(fileName));
+}
+
+void TSession::SetListText(std::string paneText, std::vector<int> fileLines, std::string fileName) {
+  text_ = std::move(paneText);
+  SetLines(SplitPaneLineViews(text_), std::move(fileLines), std::move(fileName));
+}
+
+std::string TSession::ListText() const {
+  std::string text;
+  size_t size = 0;
+  for (const std::string_view line : lines_) size += line.size() + 2;
+  text.reserve(size);
+  for (const std::string_view line : lines_) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+TListFault TSession::FaultOf(int kept, std::string reason) const {
+  const size_t i = static_cast<size_t>(kept_[static_cast<size_t>(kept)]);
+  return {static_cast<int>(i) + 1, fileLines_[i], listName_, std::move(reason)};
+}
+
+std::vector<TListFault> TSession::BadLines() const {
+  std::vector<std::string_view> lines;
+  lines.reserve(kept_.size());
+  for (const int i : kept_) lines.push_back(lines_[static_cast<size_t>(i)]);
+  std::vector<TListFault> bad;
+  for (TLineFault& fault : FindLineFaults(lines)) {
+    bad.push_back(FaultOf(fault.lineNo, std::move(fault.reason)));
+  }
+  return bad;
+}
+
+std::vector<TListFault> TSession::LeaveOutOutOfRange() {
+  std::vector<std::string_view> lines;
+  lines.reserve(kept_.size());
+  for (const int i : kept_) lines.push_back(lines_[static_cast<size_t>(i)]);
+  std::vector<bool> out(kept_.size());
+  std::vector<TListFault> left;
+  for (TLineFault& fault : FindLineFaults(lines)) {
+    if (!fault.outOfRange) continue;
+    out[static_cast<size_t>(fault.lineNo)] = true;
+    left.push_back(FaultOf(fault.lineNo, std::move(fault.reason)));
+  }
+  std::vector<int> kept;
+  kept.reserve(kept_.size() - left.size());
+  for (size_t k = 0; k < kept_.size(); ++k) {
+    if (!out[k]) kept.push_back(kept_[k]);
+  }
+  kept_ = std::move(kept);
+  return left;
+}
+
+// ---- How shared addresses are settled ----
+
+void TSession::SetPreferences(std::string fileBytes, std::string fileName) {
+  TPreferredNames prefer = ReadPreferenceFile(fileBytes, fileName);
+  prefer_ = std::move(prefer);
+  preferBytes_ = std::move(fileBytes);
+  preferName_ = std::move(fileName);
+}
+
+void TSession::ClearPreferences() {
+  prefer_.reset();
+  preferBytes_.clear();
+  preferName_.clear();
+}
+
+std::vector<TPreferenceFault> TSession::UnmatchedPreferences() const {
+  if (!prefer_) return {};
+  return ept::UnmatchedPreferences(preferBytes_, *crcTables_, listName_);
+}
+
+void TSession::SetChoices(const std::vector<int>& choices) {
+  choices_.clear();
+  for (size_t k = 0; k < choices.size() && k < shared_.size(); ++k) {
+    const int chosen = choices[k];
+    if (chosen < 0 || chosen >= static_cast<int>(shared_[k].names.size())) continue;
+    TSharedAddress row = shared_[k];
+    row.chosen = chosen;
+    choices_.emplace(row.adr, std::move(row));
+  }
+}
+
+// ---- The build ----
+
+TSessionBuild TSession::Build(std::string_view header, TBuildView* view) {
+  TSessionBuild result;
+  std::vector<std::string_view> lines;
+  lines.reserve(kept_.size());
+  for (const int i : kept_) lines.push_back(lines_[static_cast<size_t>(i)]);
+
+  shared_.clear();
+  slotAddresses_.clear();
+  slotAddresses_.reserve(lines.size());
+  TSettlingHost host(*this, view, result, slotAddresses_);
+  try {
+    result.tableFile = BuildTableImage(lines, host, *crcTables_, header);
+  } catch (const Exception& e) {
+    slotAddresses_.clear();
+    if (e.lineNo() < 0) throw;
+    result = TSessionBuild{};
+    result.badLines = BadLines();
+    // The build refused a line that the listing passes: its own word stands, not silence.
+    if (result.badLines.empty()) result.badLines.push_back(FaultOf(e.lineNo(), e.reason()));
+    return result;
+  }
+  shared_ = result.shared;
+  return result;
+}
+
+std::string TSession::ChoicesFile(const std::vector<int>& choices) const {
+  std::string file;
+  for (size_t k = 0; k < shared_.size(); ++k) {
+    const TSharedAddress& row = shared_[k];
+    int chosen = row.chosen;
+    if (k < choices.size() && choices[k] >= 0 && choices[k] < static_cast<int>(row.names.size())) {
+      chosen = choices[k];
+    }
+    // A list line carries a caret name's address as the caret rule rearranges it.
+    file += EntryLineOfRecord({row.adr, row.names[static_cast<size_t>(chosen)], 0}) + "\r\n";
+  }
+  return file;
+}
+
+// ---- The charts and the crc browser ----
+
+std::vector<std::string> TSession::CrcNames(int crc) const {
+  std::vector<std::string> names;
+  if (crc < 0 || crc >= TCrcTables::kCount) return names;
+  for (const Tentry* entry : (*crcTables_)[crc]) names.push_back(entry->name.str());
+  return names;
+}
+
+std::vector<TPixel> TSession::ScatterPoints(int width, int height) const {
+  std::vector<TPixel> points;
+  const int n = static_cast<int>(slotAddresses_.size());
+  for (int k = 0; k < n; ++k) {
+    const TPixel p = AddressSlotPixel(k, n, slotAddresses_[static_cast<size_t>(k)], width, height);
+    // As on the window's image, a point outside the surface is not drawn.
+    if (p.x >= 0 && p.x < width && p.y >= 0 && p.y < height) points.push_back(p);
+  }
+  return points;
+}
+
+std::vector<THistogramRect> TSession::HistogramRects(int width, int height) const {
+  return CrcHistogramRects(*crcTables_, width, height);
+}
+
+// ---- The table file ----
+
+void TSession::OpenTable(std::string_view fileBytes) {
+  table_.reset();
+  table_ = std::make_unique<TEntryTable>(ReadEntryTable(fileBytes));
+}
+
+const TEntryTable& TSession::OpenTableOrThrow() const {
+  if (!table_) throw Exception("no table is open");
+  return *table_;
+}
+
+std::string TSession::TableCheckText() const { return SoundTableText(OpenTableOrThrow()); }
+
+void TSession::ShowTable() {
+  const TEntryTable& table = OpenTableOrThrow();
+  crcTables_->Clear();
+  // Made list by list, so that filing them by crc keeps each list's stored order.
+  Tentry* entries = crcTables_->MakeRoom(table.records.size());
+  size_t made = 0;
+  for (const std::vector<int>& list : table.crcLists) {
+    for (const int record : list) {
+      const TTableRecord& r = table.records[static_cast<size_t>(record)];
+      Tentry& entry = entries[made++];
+      entry.adr = r.adr;
+      entry.name = TShortName(r.name);
+      entry.crc = static_cast<std::uint8_t>(NameHash(entry.name.view()));
+      entry.dataPos = r.dataPos;
+      entry.lineNo = record;
+    }
+  }
+  crcTables_->KeepMade(made);
+  shared_.clear();
+  slotAddresses_.clear();
+  slotAddresses_.reserve(table.addressIndex.size());
+  for (const int record : table.addressIndex) {
+    slotAddresses_.push_back(table.records[static_cast<size_t>(record)].adr);
+  }
+}
+
+TBuildSummary TSession::TableSummary() const { return SummarizeTable(OpenTableOrThrow()); }
+
+TLookup TSession::GetNam(std::string_view text) const {
+  const TEntryTable& table = OpenTableOrThrow();
+  TLookup lookup;
+  const std::optional<std::int32_t> adr = ParseAddress(text);
+  if (!adr) {
+    lookup.miss = NotAnAddressText(text);
+    return lookup;
+  }
+  if (const std::optional<int> record = FindByAddress(table, *adr)) {
+    lookup.answer = table.records[static_cast<size_t>(*record)].name;
+  } else {
+    lookup.miss = "no entry at address " + FormatHex5(*adr);
+    lookup.missNamesTable = true;
+  }
+  return lookup;
+}
+
+TLookup TSession::GetAdr(std::string_view name) const {
+  const TEntryTable& table = OpenTableOrThrow();
+  TLookup lookup;
+  if (const std::optional<int> record = FindByName(table, name)) {
+    lookup.answer = FormatHex5(table.records[static_cast<size_t>(*record)].adr);
+  } else {
+    lookup.miss = "no entry named " + std::string(name);
+    lookup.missNamesTable = true;
+  }
+  return lookup;
+}
+
+TNameListing TSession::Names(std::string_view prefix, int limit) const {
+  const TEntryTable& table = OpenTableOrThrow();
+  TNameListing listing;
+  for (const TTableRecord& record : table.records) {
+    if (record.name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (listing.count++ < limit) listing.names.push_back(record.name);
+  }
+  if (listing.count == 0) listing.miss = "no name begins with \"" + std::string(prefix) + "\"";
+  return listing;
+}
+
+TTableDump TSession::Dump() const {
+  const TEntryTable& table = OpenTableOrThrow();
+  return {EntryListOfTable(table), SurvivorList(table)};
+}
+
+}  // namespace ept

@@ -1,0 +1,256 @@
+#pragma once
+
+// What a face (the command line, the window, the page) does with a list and a table, in one
+// place: load a list, leave out the lines out of range, build with a rule, a preference file and
+// the user's choices, list every bad line, open a table file, and answer the look-ups, the dump,
+// the summary and the charts of either. A face hands the session its input, relays what the user
+// answers, and words what the session says; it decides nothing itself.
+//
+// Messages leave the file names out unless they say otherwise: each face names its files in
+// its own way ("standard input", a download's name), so it puts the name in front.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/build_host.h"
+#include "table/charts.h"
+#include "table/crc_tables.h"
+#include "table/preferred_names.h"
+#include "table/summary.h"
+#include "table/table_reader.h"
+
+namespace ept {
+
+/// A line of the list that gives no entry, or that was left out, and why.
+struct TListFault {
+  int line = 0;      // 1-based line of the session's list (the window's and the page's pane)
+  int fileLine = 0;  // the line number in the list file, as messages give it
+  std::string file;  // the list's name, as LoadList or SetListText was given it
+  std::string reason;
+
+  /// "<file>:<fileLine>: <reason>".
+  std::string Text() const;
+};
+
+/// An address that several names share, as the last build offered it.
+struct TSharedAddress {
+  std::int32_t adr = 0;
+  std::vector<std::string> names;  // in the order of the choose-entry dialog
+  int rulePick = 0;                // the name that the preference file, then the pick, keeps
+  int chosen = 0;                  // the name that the build kept
+};
+
+/// How a build settles an address that several names share where the user chose nothing for
+/// it: the preference file's name first, when a preference file is set; failing that, the face
+/// asks the user (ChooseEntry of the build's view) when `ask`, otherwise `pick` decides.
+struct TSettleRule {
+  TPick pick = TPick::kFirst;
+  bool ask = false;
+};
+
+/// What a build shows its face as it goes. Every call but ChooseEntry does nothing unless
+/// overridden; the calls come as TBuildHost describes them.
+class TBuildView {
+ public:
+  virtual ~TBuildView() = default;
+
+  virtual void ShowStep(const std::string& /*step*/) {}
+  /// Asked only when the rule says ask, at an address that neither a choice of the user's nor
+  /// the preference file settles: which of `names` does `adr` keep? `rulePick` is the name the
+  /// pick would keep, the default answer. Returns an index into `names`.
+  virtual int ChooseEntry(std::int32_t /*adr*/, const std::vector<std::string>& /*names*/,
+                          int rulePick) {
+    return rulePick;
+  }
+  virtual void ShowInformation(const std::string& /*text*/) {}
+  virtual void PlotAddressSlot(int /*k*/, int /*n*/, std::int32_t /*adr*/) {}
+  virtual void DrawCrcHistogram(const TCrcTables& /*crcTables*/) {}
+  virtual void ShowBuildSummary(const TBuildSummary& /*summary*/) {}
+};
+
+/// What a build gives back.
+struct TSessionBuild {
+  std::string tableFile;               // the .hp file's bytes; empty when the build failed
+  std::vector<TListFault> badLines;    // every line that stopped the build, in list order
+  std::vector<TSharedAddress> shared;  // in increasing order of address
+  std::string information;             // "There is N entry discarded"
+  TBuildSummary summary;
+
+  bool ok() const { return badLines.empty(); }
+};
+
+/// The answer to a look-up: the answer, or why there is none.
+struct TLookup {
+  std::optional<std::string> answer;
+  std::string miss;             // why there is no answer
+  bool missNamesTable = false;  // the miss is about the table: its name goes in front
+};
+
+/// The names of the opened table that begin with a prefix.
+struct TNameListing {
+  std::vector<std::string> names;  // in database order, at most the limit asked for
+  int count = 0;                   // all of them
+  std::string miss;                // when there is none: why (it is about the table)
+};
+
+/// The table opened last, written back as lists.
+struct TTableDump {
+  std::string list;       // every record, in name order (EntryListOfTable)
+  std::string survivors;  // the name each address keeps, in address order (SurvivorList)
+};
+
+/// The sizes of the two charts, as the window lays them out.
+inline constexpr int kScatterWidth = 449;
+inline constexpr int kScatterHeight = 183;
+inline constexpr int kHistogramWidth = 449;
+inline constexpr int kHistogramHeight = 137;
+
+class TSession {
+ public:
+  TSession();
+  ~TSession();
+  TSession(const TSession&) = delete;
+  TSession& operator=(const TSession&) = delete;
+
+  // ---- The list ----
+
+  /// "Load entry point list": the entry lines of a list file's bytes become the list, each
+  /// with its line number in the file; `fileName` names the list in faults. Lines left out
+  /// before come back in.
+  void LoadList(std::string fileBytes, std::string fileName);
+  /// The pane's text (lines separated by CR LF, as SplitPaneLines cuts it) becomes the list.
+  /// `fileLines[i]` is the file line number of line i; where it is missing, the line's own
+  /// number counts. Lines left out before come back in.
+  void SetListText(std::string paneText, std::vector<int> fileLines, std::string fileName);
+  /// The list's lines as the pane shows them: each one followed by CR LF.
+  std::string ListText() const;
+  const std::vector<int>& FileLines() const { return fileLines_; }
+  int LineCount() const { return static_cast<int>(lines_.size()); }
+  const std::string& ListName() const { return listName_; }
+
+  /// Every line of the list, not left out, that a build refuses, in list order.
+  std::vector<TListFault> BadLines() const;
+  /// Leaves out of the builds the lines whose address reads but does not fit in 5 nibbles, and
+  /// returns them in list order. A line whose address is not hexadecimal stays, for the build to
+  /// refuse.
+  std::vector<TListFault> LeaveOutOutOfRange();
+  /// The lines that the builds read: the list without the lines left out.
+  int KeptLineCount() const { return static_cast<int>(kept_.size()); }
+
+  // ---- How shared addresses are settled ----
+
+  void SetRule(const TSettleRule& rule) { rule_ = rule; }
+  const TSettleRule& Rule() const { return rule_; }
+  /// Reads a preference file (ReadPreferenceFile) and uses it from the next build on. Throws
+  /// Exception naming `fileName` and the line; the preferences in use stay then.
+  void SetPreferences(std::string fileBytes, std::string fileName);
+  void ClearPreferences();
+  bool HasPreferences() const { return prefer_.has_value(); }
+  /// The lines of the preference file that matched no entry of the last build (the list named
+  /// by ListName in the reasons); none without a preference file.
+  std::vector<TPreferenceFault> UnmatchedPreferences() const;
+
+  /// The user's choices, as places among the shared addresses of the last build: choices[k] is
+  /// the index of the name that shared address k keeps (-1 or a missing place: the rule
+  /// decides). They replace the choices set before and count from the next build on. A choice
+  /// goes with its address and name: where the list was edited since, an address offered the
+  /// same names keeps the chosen place, one offered other names keeps the chosen name if it is
+  /// still offered, and any other address is settled by the rule.
+  void SetChoices(const std::vector<int>& choices);
+
+  // ---- The build ----
+
+  /// Builds the table of the list's kept lines with the file header `header` (kHP48Header or
+  /// kHP49Header). `view` (may be null) sees the steps, the questions of the rule's ask, the
+  /// information, the address slots, the histogram and the summary as they come. The crc
+  /// tables then hold this build's entries, and the charts show it.
+  ///
+  /// A list with lines that cannot be read gives no table: badLines names every one of them,
+  /// and nothing was asked or written. Throws Exception, naming no file, for a list of no line
+  /// and a table too large.
+  TSessionBuild Build(std::string_view header, TBuildView* view = nullptr);
+  /// The shared addresses of the last build that made a table.
+  const std::vector<TSharedAddress>& Shared() const { return shared_; }
+  /// A preference file that keeps, at each shared address of the last build, the name that
+  /// `choices` picks (as SetChoices; -1: the one the build kept): one list line a name,
+  /// "=NAME EQU #ADDR", each ending in CR LF.
+  std::string ChoicesFile(const std::vector<int>& choices) const;
+
+  // ---- What the charts and the crc browser show: the last build, or the table shown ----
+
+  const TCrcTables& CrcTables() const { return *crcTables_; }
+  /// The names under hash value `crc` in stored order; none for a value outside 0..127.
+  std::vector<std::string> CrcNames(int crc) const;
+  /// The address of each address index slot, in slot order.
+  const std::vector<std::int32_t>& SlotAddresses() const { return slotAddresses_; }
+  /// The scatter points of the address slots that fall inside a `width` x `height` image.
+  std::vector<TPixel> ScatterPoints(int width, int height) const;
+  std::vector<THistogramRect> HistogramRects(int width, int height) const;
+
+  // ---- The table file ----
+
+  /// Reads and checks a table file's bytes; a sound table stays open for the look-ups, the
+  /// dump and the summary. Throws TableError naming the first rule broken (no table is open
+  /// then).
+  void OpenTable(std::string_view fileBytes);
+  bool HasTable() const { return table_ != nullptr; }
+  /// REQUIRES: HasTable().
+  const TEntryTable& Table() const { return *table_; }
+  /// "sound HP 48 entry point table: ..." (SoundTableText). Throws Exception with no table.
+  std::string TableCheckText() const;
+  /// The crc tables and the charts show the open table: its crc lists, in stored order, fill
+  /// the crc tables (an entry's lineNo is its record's place in the database, its line in
+  /// the dump), its address index gives the slot addresses. Throws Exception with no table.
+  void ShowTable();
+  /// The build summary of the open table. Throws Exception with no table, and for a table of
+  /// no entries, which has no lowest address.
+  TBuildSummary TableSummary() const;
+
+  /// GETNAM: the name the address index gives the address `text` (1 to 5 hexadecimal digits,
+  /// "#" allowed in front). Throws Exception with no table.
+  TLookup GetNam(std::string_view text) const;
+  /// The five hexadecimal digits of the address of `name`, found through its crc list. Throws
+  /// Exception with no table.
+  TLookup GetAdr(std::string_view name) const;
+  /// The names that begin with `prefix`, in database order: the first `limit` of them and how
+  /// many there are. Throws Exception with no table.
+  TNameListing Names(std::string_view prefix, int limit) const;
+  /// The open table as entry point lists. Throws Exception with no table, and where a name
+  /// holds a blank, which no list line can carry.
+  TTableDump Dump() const;
+
+ private:
+  class TSettlingHost;
+
+  // The lines are views of text_.
+  void SetLines(std::vector<std::string_view> lines, std::vector<int> fileLines,
+                std::string fileName);
+  TListFault FaultOf(int kept, std::string reason) const;
+  const TEntryTable& OpenTableOrThrow() const;
+
+  // The list: views of text_'s bytes. The session is neither copied nor moved, so they stay.
+  std::string text_;
+  std::vector<std::string_view> lines_;
+  std::vector<int> fileLines_;
+  std::string listName_;
+  std::vector<int> kept_;  // the lines the builds read, as indexes into lines_
+
+  TSettleRule rule_;
+  std::optional<TPreferredNames> prefer_;
+  std::string preferBytes_;
+  std::string preferName_;
+  std::map<std::int32_t, TSharedAddress> choices_;  // the user's, by address
+
+  std::unique_ptr<TCrcTables> crcTables_;
+  std::vector<TSharedAddress> shared_;
+  std::vector<std::int32_t> slotAddresses_;
+
+  std::unique_ptr<TEntryTable> table_;
+};
+
+}  // namespace ept

@@ -1,0 +1,390 @@
+#include "table/session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/entry_list_text.h"
+#include "model/exception.h"
+#include "model/number_format.h"
+#include "nibble/hpstream.h"
+#include "table/build.h"
+#include "table/charts.h"
+#include "table/table_export.h"
+#include "tests/support/error_of.h"
+#include "tests/support/recording_host.h"
+
+namespace ept {
+namespace {
+
+std::string Line(const std::string& name, const std::string& adr) {
+  return "=" + name + " EQU #" + adr + "\r\n";
+}
+
+// The table that the core's build makes of `lines` with `host`, as a file.
+std::string DirectBuild(const std::vector<std::string>& lines, TRecordingHost& host) {
+  TCrcTables crcTables;
+  const std::vector<std::string_view> views(lines.begin(), lines.end());
+  return BuildTableImage(views, host, crcTables);
+}
+
+// A view that answers every question with the last name and records what it was shown.
+class TAskingView : public TBuildView {
+ public:
+  int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names, int) override {
+    asked.push_back(adr);
+    return static_cast<int>(names.size()) - 1;
+  }
+  void ShowStep(const std::string& step) override { steps.push_back(step); }
+  void PlotAddressSlot(int, int, std::int32_t) override { ++slots; }
+  void ShowBuildSummary(const TBuildSummary&) override { ++summaries; }
+
+  std::vector<std::int32_t> asked;
+  std::vector<std::string> steps;
+  int slots = 0;
+  int summaries = 0;
+};
+
+std::vector<std::string> Names(const TSharedAddress& shared) { return shared.names; }
+
+TEST(SessionList, LoadKeepsTheEntryLinesWithTheirFileLines) {
+  TSession session;
+  session.LoadList("; notes\r\n=A EQU #00010\n\n=B EQU #00020 x\r=C EQU #00030", "l.a");
+  EXPECT_EQ(session.LineCount(), 3);
+  EXPECT_EQ(session.FileLines(), (std::vector<int>{2, 4, 5}));
+  EXPECT_EQ(session.ListText(), "=A EQU #00010\r\n=B EQU #00020 x\r\n=C EQU #00030\r\n");
+  EXPECT_EQ(session.ListName(), "l.a");
+}
+
+TEST(SessionList, PaneLinesWithoutAFileLineCountAsTheirOwn) {
+  TSession session;
+  session.SetListText("=A EQU #1\r\n=B EQU #2\r\n=C EQU #XYZ\r\n", {7}, "p.a");
+  EXPECT_EQ(session.FileLines(), (std::vector<int>{7, 2, 3}));
+  const std::vector<TListFault> bad = session.BadLines();
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(bad[0].line, 3);
+  EXPECT_EQ(bad[0].Text(), "p.a:3: XYZ is Not an hex value");
+}
+
+TEST(SessionList, LeavesOutTheLinesOutOfRangeOnlyAndBuildsTheRest) {
+  const std::string list = "; head\r\n" + Line("A", "00010") + Line("FAR", "100000") +
+                           Line("B", "00020") + Line("NEAR", "0FFFFF") + Line("X", "ZZ");
+  TSession session;
+  session.LoadList(list, "far.a");
+  const std::vector<TListFault> left = session.LeaveOutOutOfRange();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].line, 2);
+  EXPECT_EQ(left[0].fileLine, 3);
+  EXPECT_EQ(left[0].reason.rfind("FAR at 100000: ", 0), 0u) << left[0].reason;
+  EXPECT_EQ(session.KeptLineCount(), 4);
+  // The line that is not hexadecimal stays, for the build to refuse, and keeps its numbers.
+  const std::vector<TListFault> bad = session.BadLines();
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(bad[0].line, 5);
+  EXPECT_EQ(bad[0].fileLine, 6);
+  EXPECT_EQ(bad[0].Text(), "far.a:6: ZZ is Not an hex value");
+
+  // Without the bad line, the table is the one of the lines in range.
+  session.LoadList("; head\r\n" + Line("A", "00010") + Line("FAR", "100000") + Line("B", "00020") +
+                       Line("NEAR", "0FFFFF"),
+                   "far.a");
+  session.LeaveOutOutOfRange();
+  const TSessionBuild built = session.Build(kHP48Header);
+  ASSERT_TRUE(built.ok());
+  TRecordingHost host;
+  EXPECT_EQ(built.tableFile,
+            DirectBuild({"=A EQU #00010", "=B EQU #00020", "=NEAR EQU #0FFFFF"}, host));
+  // A new list brings every line back.
+  session.LoadList(Line("FAR", "100000"), "far.a");
+  EXPECT_EQ(session.KeptLineCount(), 1);
+}
+
+TEST(SessionBuild, MakesTheBytesOfTheCoreBuildAndReportsAsItGoes) {
+  const std::vector<std::string> lines = {"=X1 EQU #20000", "=X2 EQU #10000", "=X3 EQU #20000",
+                                          "=Y EQU #30000"};
+  TSession session;
+  session.SetListText(JoinLines(lines), {}, "x.a");
+  TAskingView view;
+  const TSessionBuild built = session.Build(kHP49Header, &view);
+  ASSERT_TRUE(built.ok());
+
+  TRecordingHost host;
+  TCrcTables crcTables;
+  const std::vector<std::string_view> views(lines.begin(), lines.end());
+  EXPECT_EQ(built.tableFile, BuildTableImage(views, host, crcTables, kHP49Header));
+  EXPECT_EQ(built.information, "There is 1 entry discarded");
+  EXPECT_EQ(built.summary.entries, 4);
+  EXPECT_EQ(view.steps, host.steps);
+  EXPECT_EQ(view.slots, 4);
+  EXPECT_EQ(view.summaries, 1);
+  EXPECT_TRUE(view.asked.empty()) << "the rule does not ask";
+  ASSERT_EQ(built.shared.size(), 1u);
+  EXPECT_EQ(built.shared[0].adr, 0x20000);
+  EXPECT_EQ(Names(built.shared[0]), host.dialogs.at(0));
+  EXPECT_EQ(session.SlotAddresses(),
+            (std::vector<std::int32_t>{0x10000, 0x20000, 0x30000, 0x30000}));
+  for (int crc = 0; crc < TCrcTables::kCount; ++crc) {
+    std::vector<std::string> names;
+    for (const Tentry* e : crcTables[crc]) names.push_back(e->name.str());
+    EXPECT_EQ(session.CrcNames(crc), names) << crc;
+  }
+  EXPECT_EQ(session.HistogramRects(kHistogramWidth, kHistogramHeight),
+            CrcHistogramRects(crcTables, kHistogramWidth, kHistogramHeight));
+}
+
+TEST(SessionBuild, SettlesByPreferenceThenByPickOrByAsking) {
+  const std::string list = Line("A1", "00100") + Line("A2", "00100") + Line("A3", "00100") +
+                           Line("B1", "00200") + Line("B2", "00200");
+  static const struct {
+    TSettleRule rule;
+    bool prefer;
+    std::vector<int> kept;  // at 00100 and 00200
+    int asked;              // questions put to the view
+  } kCases[] = {
+      {{TPick::kFirst, false}, false, {0, 0}, 0}, {{TPick::kLast, false}, false, {2, 1}, 0},
+      {{TPick::kFirst, false}, true, {-1, 0}, 0}, {{TPick::kLast, false}, true, {-1, 1}, 0},
+      {{TPick::kFirst, true}, false, {2, 1}, 2},  {{TPick::kFirst, true}, true, {-1, 1}, 1},
+  };
+  for (const auto& c : kCases) {
+    TSession session;
+    session.LoadList(list, "s.a");
+    session.SetRule(c.rule);
+    if (c.prefer) session.SetPreferences("A2\r\n", "s.prefer");
+    TAskingView view;
+    const TSessionBuild built = session.Build(kHP48Header, &view);
+    ASSERT_EQ(built.shared.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+      const std::vector<std::string>& names = built.shared[k].names;
+      const int expected =
+          c.kept[k] >= 0
+              ? c.kept[k]
+              : static_cast<int>(std::find(names.begin(), names.end(), "A2") - names.begin());
+      EXPECT_EQ(built.shared[k].chosen, expected) << "case " << (&c - kCases) << ", address " << k;
+    }
+    EXPECT_EQ(static_cast<int>(view.asked.size()), c.asked) << "case " << (&c - kCases);
+  }
+}
+
+TEST(SessionBuild, CarriesTheUsersChoicesByAddressAndNameAcrossEdits) {
+  TSession session;
+  session.LoadList(Line("P", "00100") + Line("Q", "00100") + Line("R", "00200") +
+                       Line("S", "00200") + Line("T", "00300") + Line("U", "00300"),
+                   "c.a");
+  ASSERT_EQ(session.Build(kHP48Header).shared.size(), 3u);
+  const std::vector<TSharedAddress> offered = session.Shared();
+  // Keep the last name at each of the three addresses.
+  std::vector<int> choices;
+  for (const TSharedAddress& s : offered) choices.push_back(static_cast<int>(s.names.size()) - 1);
+  const std::string lastOfEach = offered[0].names.back();
+  const std::string lastOfSecond = offered[1].names.back();
+
+  // The edit: 00100 is offered the same names, 00200 another name beside the chosen one, and
+  // 00300 none of its names but a new pair.
+  session.LoadList(Line("P", "00100") + Line("Q", "00100") + Line("R", "00200") +
+                       Line("S", "00200") + Line("V", "00200") + Line("W", "00300") +
+                       Line("X", "00300"),
+                   "c.a");
+  session.SetChoices(choices);
+  const TSessionBuild built = session.Build(kHP48Header);
+  ASSERT_EQ(built.shared.size(), 3u);
+  EXPECT_EQ(built.shared[0].names, offered[0].names);
+  EXPECT_EQ(built.shared[0].names[static_cast<size_t>(built.shared[0].chosen)], lastOfEach);
+  EXPECT_EQ(built.shared[1].names[static_cast<size_t>(built.shared[1].chosen)], lastOfSecond);
+  EXPECT_EQ(built.shared[2].chosen, built.shared[2].rulePick) << "settled by the rule";
+  EXPECT_EQ(built.shared[2].rulePick, 0);
+
+  // The choices file keeps what the build kept, and a build with it makes the same table.
+  const std::string prefer = session.ChoicesFile({});
+  TSession again;
+  again.LoadList(Line("P", "00100") + Line("Q", "00100") + Line("R", "00200") + Line("S", "00200") +
+                     Line("V", "00200") + Line("W", "00300") + Line("X", "00300"),
+                 "c.a");
+  again.SetPreferences(prefer, "c.choices");
+  EXPECT_EQ(again.Build(kHP48Header).tableFile, built.tableFile);
+  EXPECT_TRUE(again.UnmatchedPreferences().empty());
+
+  // Choices out of range count for nothing; the next SetChoices replaces them all.
+  session.SetChoices({-1, 99});
+  const TSessionBuild ruled = session.Build(kHP48Header);
+  for (const TSharedAddress& s : ruled.shared) EXPECT_EQ(s.chosen, s.rulePick);
+}
+
+TEST(SessionBuild, NamesEveryBadLineAndAsksNothing) {
+  TSession session;
+  session.LoadList("x\r\n" + Line("A", "00100") + Line("B", "00100") + Line("C", "XYZ") +
+                       Line("D", "1000000") + Line("E", "#G"),
+                   "bad.a");
+  session.SetRule({TPick::kFirst, true});
+  TAskingView view;
+  const TSessionBuild built = session.Build(kHP48Header, &view);
+  EXPECT_FALSE(built.ok());
+  EXPECT_TRUE(built.tableFile.empty());
+  EXPECT_TRUE(view.asked.empty());
+  EXPECT_EQ(view.summaries, 0);
+  std::vector<std::string> texts;
+  for (const TListFault& f : built.badLines) texts.push_back(f.Text());
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "bad.a:4: XYZ is Not an hex value");
+  EXPECT_EQ(texts[1].rfind("bad.a:5: D at 1000000: ", 0), 0u) << texts[1];
+  EXPECT_EQ(texts[2], "bad.a:6: #G is Not an hex value");
+  EXPECT_TRUE(session.Shared().empty());
+  EXPECT_TRUE(session.SlotAddresses().empty());
+}
+
+TEST(SessionBuild, ErrorsOfTheWholeBuildAndOfThePreferenceFile) {
+  TSession session;
+  session.LoadList("; no entry\r\n", "empty.a");
+  EXPECT_EQ(ErrorOf([&] { session.Build(kHP48Header); }), ErrorOf([] {
+              TRecordingHost host;
+              DirectBuild({}, host);
+            }));
+
+  // A refused preference file names itself and its line, and the one in use stays.
+  session.LoadList(Line("A", "00100") + Line("B", "00100"), "p.a");
+  session.SetPreferences("B\r\n", "good.prefer");
+  EXPECT_EQ(ErrorOf([&] { session.SetPreferences("A\r\n=B EQU #QQ\r\n", "bad.prefer"); }),
+            "bad.prefer:2: QQ is Not an hex value");
+  const auto kept = [&] {
+    const TSharedAddress s = session.Build(kHP48Header).shared.at(0);
+    return s.names.at(static_cast<size_t>(s.chosen));
+  };
+  EXPECT_EQ(kept(), "B");
+  session.ClearPreferences();
+  EXPECT_EQ(kept(), session.Shared().at(0).names.front());
+}
+
+TEST(SessionPreferences, WarnsOfTheLinesThatMatchNoEntry) {
+  TSession session;
+  session.LoadList(Line("A", "00100") + Line("B", "00100"), "w.a");
+  session.SetPreferences("B\r\nNOPE\r\n", "w.prefer");
+  session.Build(kHP48Header);
+  const std::vector<TPreferenceFault> unmatched = session.UnmatchedPreferences();
+  ASSERT_EQ(unmatched.size(), 1u);
+  EXPECT_EQ(unmatched[0].fileLine, 2);
+  EXPECT_NE(unmatched[0].reason.find("w.a"), std::string::npos) << unmatched[0].reason;
+}
+
+class SessionTable : public testing::Test {
+ protected:
+  void SetUp() override {
+    built_.LoadList(Line("DUP", "03188") + Line("SWAP", "03223") + Line("DUPDUP", "03188") +
+                        Line("DROP", "03244") + Line("^CARET", "12005") + Line("DUPNAME", "0FFFF"),
+                    "t.a");
+    built_.SetRule({TPick::kLast, false});
+    build_ = built_.Build(kHP48Header);
+    ASSERT_TRUE(build_.ok());
+    session_.OpenTable(build_.tableFile);
+  }
+
+  TSession built_;
+  TSessionBuild build_;
+  TSession session_;
+};
+
+TEST_F(SessionTable, ShowsTheTableAsItsBuildShowedIt) {
+  session_.ShowTable();
+  for (int crc = 0; crc < TCrcTables::kCount; ++crc) {
+    EXPECT_EQ(session_.CrcNames(crc), built_.CrcNames(crc)) << crc;
+  }
+  EXPECT_EQ(session_.SlotAddresses(), built_.SlotAddresses());
+  EXPECT_EQ(session_.ScatterPoints(kScatterWidth, kScatterHeight),
+            built_.ScatterPoints(kScatterWidth, kScatterHeight));
+  EXPECT_EQ(session_.HistogramRects(kHistogramWidth, kHistogramHeight),
+            built_.HistogramRects(kHistogramWidth, kHistogramHeight));
+  EXPECT_EQ(session_.TableSummary().Text(), build_.summary.Text());
+  EXPECT_EQ(session_.TableCheckText(),
+            "sound HP 48 entry point table: 6 entries, 5 distinct addresses, " +
+                std::to_string(session_.Table().fileBytes) + " bytes");
+  // An entry shown knows its record: its line in the dump.
+  const std::vector<std::string> dump = SplitPaneLines(session_.Dump().list);
+  for (int crc = 0; crc < TCrcTables::kCount; ++crc) {
+    for (const Tentry* e : session_.CrcTables()[crc]) {
+      EXPECT_EQ(Tentry(dump.at(static_cast<size_t>(e->lineNo)), 0).name.str(), e->name.str());
+    }
+  }
+}
+
+TEST_F(SessionTable, LooksUpAddressesAndNames) {
+  static const struct {
+    const char* query;
+    const char* answer;  // nullptr: a miss
+    const char* miss;
+    bool missNamesTable;
+  } kGetnam[] = {
+      {"#3223", "SWAP", "", false},
+      {"00125", "^CARET", "", false},
+      {"03189", nullptr, "no entry at address 03189", true},
+      {"XYZ", nullptr, nullptr, false},
+  };
+  ASSERT_EQ(build_.shared.at(0).adr, 0x03188);
+  // The address keeps the last name offered.
+  EXPECT_EQ(session_.GetNam("3188").answer, build_.shared[0].names.back());
+  for (const auto& c : kGetnam) {
+    const TLookup got = session_.GetNam(c.query);
+    if (c.answer) {
+      EXPECT_EQ(got.answer, std::string(c.answer)) << c.query;
+    } else {
+      EXPECT_FALSE(got.answer) << c.query;
+      EXPECT_EQ(got.miss, c.miss ? std::string(c.miss) : NotAnAddressText(c.query)) << c.query;
+      EXPECT_EQ(got.missNamesTable, c.missNamesTable) << c.query;
+    }
+  }
+  EXPECT_EQ(session_.GetAdr("DUP").answer, std::string("03188"));
+  EXPECT_EQ(session_.GetAdr("^CARET").answer, std::string("00125"));
+  const TLookup none = session_.GetAdr("DU");
+  EXPECT_FALSE(none.answer);
+  EXPECT_EQ(none.miss, "no entry named DU");
+  EXPECT_TRUE(none.missNamesTable);
+
+  const TNameListing dup = session_.Names("DUP", 2);
+  EXPECT_EQ(dup.names, (std::vector<std::string>{"DUP", "DUPDUP"}));
+  EXPECT_EQ(dup.count, 3);
+  EXPECT_EQ(session_.Names("", 100).count, 6);
+  const TNameListing nothing = session_.Names("Q", 100);
+  EXPECT_EQ(nothing.count, 0);
+  EXPECT_EQ(nothing.miss, "no name begins with \"Q\"");
+}
+
+TEST_F(SessionTable, DumpsTheListsOfTheTable) {
+  const TTableDump dump = session_.Dump();
+  EXPECT_EQ(dump.list, EntryListOfTable(session_.Table()));
+  EXPECT_EQ(dump.survivors, SurvivorList(session_.Table()));
+  // The dump builds the same table again.
+  TSession again;
+  again.LoadList(dump.list, "dump.a");
+  again.SetPreferences(dump.survivors, "survivors.a");
+  EXPECT_EQ(again.Build(kHP48Header).tableFile, build_.tableFile);
+}
+
+TEST(SessionTableErrors, ABrokenTableOrNoTable) {
+  TSession session;
+  EXPECT_FALSE(session.HasTable());
+  EXPECT_EQ(ErrorOf([&] { session.GetNam("1"); }), "no table is open");
+  EXPECT_EQ(ErrorOf([&] { session.Dump(); }), "no table is open");
+  EXPECT_EQ(ErrorOf([&] { session.ShowTable(); }), "no table is open");
+
+  TSession built;
+  built.LoadList(Line("A", "00001"), "a.a");
+  std::string file = built.Build(kHP48Header).tableFile;
+  session.OpenTable(file);
+  EXPECT_TRUE(session.HasTable());
+  file[0] = 'X';
+  const std::optional<TableError> e = ExceptionOf<TableError>([&] { session.OpenTable(file); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->rule(), TTableRule::kFileHeader);
+  EXPECT_FALSE(session.HasTable()) << "a broken table closes the one open before";
+}
+
+TEST(ChartColors, SystemColoursTakeTheClassicDesktopsColours) {
+  EXPECT_EQ(ClassicColorOf(ColorTable[2]).red, 128);
+  EXPECT_EQ(ClassicColorOf(ColorTable[16]).blue, 255);
+  // Length 18 is system colour 1, the desktop background: teal.
+  const TRgb desktop = ClassicColorOf(ColorTable[18]);
+  EXPECT_EQ((std::vector<int>{desktop.red, desktop.green, desktop.blue}),
+            (std::vector<int>{0, 128, 128}));
+}
+
+}  // namespace
+}  // namespace ept
