@@ -15,14 +15,28 @@ std::int32_t CaretWord(std::int32_t adr) { return ((adr & 0xFFFF0) << 8) | (adr 
 
 }  // namespace
 
-std::string EntryLineOfRecord(const TTableRecord& record) {
-  for (const char c : record.name) {
-    if (static_cast<unsigned char>(c) <= 32) {
-      throw Exception("the name " + record.name + " holds the byte " +
-                      std::to_string(static_cast<unsigned char>(c)) +
-                      ", a blank, which no entry point list line can carry");
+std::string ListNameFault(std::string_view name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 32) {
+      return "the name " + std::string(name) + " holds the byte " + std::to_string(byte) +
+             ", a blank, which no entry point list line can carry";
     }
   }
+  return "";
+}
+
+std::vector<TUnlistableRecord> UnlistableRecords(const TEntryTable& table) {
+  std::vector<TUnlistableRecord> faults;
+  for (size_t i = 0; i < table.records.size(); ++i) {
+    std::string reason = ListNameFault(table.records[i].name);
+    if (!reason.empty()) faults.push_back({static_cast<int>(i), std::move(reason)});
+  }
+  return faults;
+}
+
+std::string EntryLineOfRecord(const TTableRecord& record) {
+  if (std::string fault = ListNameFault(record.name); !fault.empty()) throw Exception(fault);
   const bool caret = !record.name.empty() && record.name[0] == '^';
   const std::int32_t word = caret ? CaretWord(record.adr) : record.adr;
   return "=" + record.name + " EQU #" + FormatHex5(word);

@@ -52,6 +52,47 @@ TEST(EntryLineOfRecord, RefusesANameWithABlank) {
   }
 }
 
+TEST(ListNameFault, NamesTheFirstBlankOfANameAndPassesEveryOtherByte) {
+  static const struct {
+    std::string name;
+    std::string fault;
+  } kCases[] = {
+      {"DUP", ""},
+      {"", ""},
+      {"\x21\x7F\x80\xFF=#^", ""},
+      {"y B", "the name y B holds the byte 32, a blank, which no entry point list line can carry"},
+      {"A\tB\x01",
+       "the name A\tB\x01 holds the byte 9, a blank, which no entry point list line "
+       "can carry"},
+      {std::string("\0X", 2), "the name " + std::string("\0X", 2) +
+                                  " holds the byte 0, a blank, which no entry point list line "
+                                  "can carry"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ListNameFault(c.name), c.fault) << c.name;
+}
+
+TEST(UnlistableRecords, EveryRecordOfABlankNameInDatabaseOrderAndNoOther) {
+  TBuilt built = Build({"=AXB EQU #1", "=C EQU #2", "=D EQU #3", "=E EQU #4"});
+  EXPECT_TRUE(UnlistableRecords(built.table).empty());
+  EXPECT_NO_THROW(EntryListOfTable(built.table));
+  // What a table read back holds: the names as stored.
+  built.table.records[0].name = "y B";
+  built.table.records[2].name = "D\r";
+  const std::vector<TUnlistableRecord> faults = UnlistableRecords(built.table);
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_EQ(faults[0].record, 0);
+  EXPECT_EQ(faults[0].reason, ListNameFault("y B"));
+  EXPECT_EQ(faults[1].record, 2);
+  EXPECT_EQ(faults[1].reason, ListNameFault("D\r"));
+  // The list refuses the first of them, in the same words.
+  try {
+    EntryListOfTable(built.table);
+    ADD_FAILURE() << "a name with a blank was written as a list line";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "record 0: " + faults[0].reason);
+  }
+}
+
 TEST(EntryListOfTable, OneLinePerRecordInDatabaseOrder) {
   const TBuilt built = Build({"=Z EQU #0ABCD", "=AB X #12345 note", "=^C X #1234567"});
   EXPECT_EQ(EntryListOfTable(built.table),

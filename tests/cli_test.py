@@ -381,7 +381,15 @@ class FileSafetyTest(Scratch):
             set_nibble(data, 1307 + 2 * b, value & 15)
             set_nibble(data, 1308 + 2 * b, value >> 4)
         bad = self.write("b.hp", bytes(data))
-        self.assertEqual(run("check", bad)[0], 0)
+        # The calculator can use it: check passes it, and warns of what dump refuses.
+        rc, out, err = run("check", bad)
+        self.assertEqual((rc, out), (0, bad.encode() + b": sound HP 48 entry point table: 1 entries, "
+                                     b"1 distinct addresses, %d bytes\n" % len(data)))
+        self.assertEqual(err, b"eptable: warning: %s: record 0: the name y B holds the byte 32, a "
+                         b"blank, which no entry point list line can carry\n"
+                         b"eptable: warning: %s: 1 of 1 records has a name that no list line can "
+                         b"carry: the calculator can use the table, but dump cannot write it back "
+                         b"as a list\n" % (bad.encode(), bad.encode()))
         self.assertEqual(run("names", bad)[1], b"y B\n")
         rc, out, err = run("dump", bad, "-o", self.path("d.a"))
         self.assertEqual((rc, out), (1, b""))
