@@ -49,5 +49,6 @@ void AddGetnamCommand(CLI::App& app, TCommandContext& context);
 void AddGetadrCommand(CLI::App& app, TCommandContext& context);
 void AddNamesCommand(CLI::App& app, TCommandContext& context);
 void AddStatsCommand(CLI::App& app, TCommandContext& context);
+void AddImportCommand(CLI::App& app, TCommandContext& context);
 
 }  // namespace ept

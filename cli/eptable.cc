@@ -18,7 +18,7 @@ using TAddCommand = void (*)(CLI::App&, TCommandContext&);
 // The commands, in the order --help lists them.
 constexpr TAddCommand kCommands[] = {
     AddBuildCommand,  AddCheckCommand, AddDumpCommand,  AddGetnamCommand,
-    AddGetadrCommand, AddNamesCommand, AddStatsCommand,
+    AddGetadrCommand, AddNamesCommand, AddStatsCommand, AddImportCommand,
 };
 
 constexpr char kDashFooter[] =

@@ -1,0 +1,100 @@
+#include <memory>
+
+#include "cli/cli_io.h"
+#include "cli/commands.h"
+#include "model/exception.h"
+#include "table/list_import.h"
+
+namespace ept {
+
+namespace {
+
+struct TImportOptions {
+  std::string file;
+  std::string list = std::string(kStdio);
+  std::string format;  // "", "sasm" or "tsv"
+  bool keepPointers = false;
+};
+
+std::string FormatText(const TImportResult& result) {
+  const std::string what = result.format == TImportFormat::kTsv ? "a tab-separated table (tsv)"
+                                                                : "an entry point list (sasm)";
+  return what + (result.recognised ? ", recognised from its content" : ", as --format says");
+}
+
+void RunImport(const TImportOptions& options, TCommandContext& context) {
+  const std::string fileName = DisplayName(options.file, false);
+  if (options.list != kStdio && WouldReplace(options.list, options.file)) {
+    return context.Fail(options.list +
+                        ": the list would replace the file it is read from; give -o another "
+                        "file name");
+  }
+  TImportResult result;
+  try {
+    const TImportFormat format = options.format == "tsv"    ? TImportFormat::kTsv
+                                 : options.format == "sasm" ? TImportFormat::kSasm
+                                                            : TImportFormat::kAuto;
+    result =
+        ImportEntryList(ReadInputBytes(options.file, context.in), format, options.keepPointers);
+  } catch (const Exception& e) {
+    return context.Fail(fileName + ": " + e.what());
+  }
+  for (const TImportNote& note : result.notes) {
+    context.err << "eptable: warning: " << fileName << ":" << note.fileLine << ": " << note.reason
+                << (note.leftOut ? "; line left out" : "") << "\n";
+  }
+  if (result.entries == 0) {
+    return context.Fail(fileName + ": read as " + FormatText(result) +
+                        ", it gives no entry: nothing written");
+  }
+  // The list on standard output leaves the report to standard error.
+  std::ostream& report = options.list == kStdio ? context.err : context.out;
+  report << fileName << ": read as " << FormatText(result) << "\n"
+         << result.entries << " entries written to " << DisplayName(options.list, true);
+  if (result.format == TImportFormat::kTsv) {
+    report << ", " << result.pointersLeftOut << " pointers (values of 6 digits or more) left out";
+    if (result.pointersLeftOut > 0) report << " (--keep-pointers keeps them)";
+  }
+  report << "\n";
+  try {
+    WriteOutputBytes(options.list, result.list, context.out);
+  } catch (const Exception& e) {
+    return context.Fail(e.what());
+  }
+}
+
+}  // namespace
+
+void AddImportCommand(CLI::App& app, TCommandContext& context) {
+  auto options = std::make_shared<TImportOptions>();
+  CLI::App* import = app.add_subcommand(
+      "import",
+      "Write an entry point list from a tab-separated entry table or normalise a list, in the "
+      "file's order");
+  import
+      ->add_option("FILE", options->file,
+                   "Tab-separated table (ADDR<TAB>NAME[<TAB>...]) or entry point list (\"-\": "
+                   "standard input)")
+      ->required()
+      ->check(FileNameValidator());
+  import
+      ->add_option("-o,--output", options->list,
+                   "List file to write, lines \"=NAME EQU #ADDR\" ending in CR LF (default and "
+                   "\"-\": standard output); it may not be FILE itself")
+      ->check(FileNameValidator());
+  import
+      ->add_option("--format", options->format,
+                   "sasm: \"=NAME EQU #ADDR\" lines, written with their notes left out and one "
+                   "blank between words; tsv: ADDR<TAB>NAME lines, \"#\" lines skipped "
+                   "(default: recognised from the content, and the command says which)")
+      ->check(WordChoice({"sasm", "tsv"}))
+      ->type_name(WordsTypeName({"sasm", "tsv"}));
+  import->add_flag(
+      "--keep-pointers", options->keepPointers,
+      "tsv: keep, as written, the values of 6 digits or more (library or flash pointers, "
+      "not ROM addresses), which are left out otherwise");
+  import->callback([options, &context] { RunImport(*options, context);
+});
+}  // namespace ept
+
+}  // namespace ept

@@ -1,0 +1,187 @@
+#include "table/list_import.h"
+
+#include <algorithm>
+
+#include "model/entry_list_text.h"
+#include "model/exception.h"
+#include "model/tentry.h"
+#include "table/table_export.h"
+
+namespace ept {
+
+namespace {
+
+// A ROM address has at most 5 digits; a value of more is a library or flash pointer.
+constexpr size_t kRomAddressDigits = 5;
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+bool AllBlank(std::string_view line) { return std::all_of(line.begin(), line.end(), IsBlank); }
+
+// Whether `line` reads as ADDR<TAB>...: hexadecimal digits, then a tab.
+bool LooksLikeTsvLine(std::string_view line) {
+  const size_t tab = line.find('\t');
+  return tab != std::string_view::npos && tab > 0 &&
+         std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(tab), IsHexDigit);
+}
+
+// Why no list line can carry `name`, or "" when one can.
+std::string NameFault(std::string_view name) {
+  if (name.empty()) return "the line has no name";
+  for (const char c : name) {
+    if (IsBlank(c)) {
+      return "the name " + std::string(name) + " holds the byte " +
+             std::to_string(static_cast<unsigned char>(c)) +
+             ", a blank, which no entry point list line can carry";
+    }
+  }
+  return "";
+}
+
+std::string LongNameNote(std::string_view name) {
+  return "the name " + std::string(name) + " is " + std::to_string(name.size()) +
+         " bytes long; a table keeps its first " + std::to_string(TShortName::kMaxLength);
+}
+
+// Notes that a NUL byte ends the text, on the line where it stands.
+void NoteNul(std::string_view bytes, TImportResult& result) {
+  const size_t nul = bytes.find('\0');
+  if (nul == std::string_view::npos) return;
+  const std::vector<std::string> lines = SplitFileLines(bytes);
+  result.notes.push_back({static_cast<int>(std::max<size_t>(lines.size(), 1)), false,
+                          "a NUL byte ends the text here: nothing after it is read"});
+}
+
+void ImportTsv(std::string_view bytes, bool keepPointers, TImportResult& result,
+               std::vector<std::string>& out) {
+  const std::vector<std::string> lines = SplitFileLines(bytes);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const int fileLine = static_cast<int>(i) + 1;
+    if (line.empty() || line[0] == '#' || AllBlank(line)) continue;
+    const size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) {
+      result.notes.push_back({fileLine, true, "no tab after the address: a line is ADDR<TAB>NAME"});
+      continue;
+    }
+    const std::string_view digits = line.substr(0, tab);
+    const std::string_view rest = line.substr(tab + 1);
+    const std::string_view name = rest.substr(0, rest.find('\t'));
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsHexDigit)) {
+      result.notes.push_back(
+          {fileLine, true, "the address " + std::string(digits) + " is not hexadecimal"});
+      continue;
+    }
+    if (const std::string fault = NameFault(name); !fault.empty()) {
+      result.notes.push_back({fileLine, true, fault});
+      continue;
+    }
+    if (digits.size() > kRomAddressDigits && !keepPointers) {
+      ++result.pointersLeftOut;
+      continue;
+    }
+    if (name.size() > static_cast<size_t>(TShortName::kMaxLength)) {
+      result.notes.push_back({fileLine, false, LongNameNote(name)});
+    }
+    if (digits.size() > kRomAddressDigits) {
+      out.push_back("=" + std::string(name) + " EQU #" + std::string(digits));
+    } else {
+      TTableRecord record;
+      record.name = std::string(name);
+      record.adr = static_cast<std::int32_t>(HexToInt64(digits));
+      out.push_back(EntryLineOfRecord(record));
+    }
+  }
+}
+
+void ImportSasm(std::string_view bytes, TImportResult& result, std::vector<std::string>& out) {
+  const EntryLines entries = ReadEntryLines(bytes);
+  for (size_t i = 0; i < entries.lines.size(); ++i) {
+    const std::string_view line = entries.lines[i];
+    const int fileLine = entries.fileLineNumbers[i];
+    try {
+      HexToInt64(AddressDigits(line));
+    } catch (const Exception& e) {
+      result.notes.push_back({fileLine, true, e.what()});
+      continue;
+    }
+    std::string normal;
+    int words = 0;
+    for (int n = 1; n <= 3; ++n) {
+      const std::string_view word = NthWord(line, n);
+      if (word.empty()) break;
+      if (n > 1) normal += ' ';
+      normal += word;
+      ++words;
+    }
+    const std::string_view name = line.substr(1, static_cast<size_t>(SkipWord(line, 1) - 2));
+    if (words < 3) {
+      result.notes.push_back({fileLine, false, "no address word: the address reads as 0"});
+    } else if (name.empty()) {
+      result.notes.push_back({fileLine, false, "the name is empty"});
+    }
+    if (name.size() > static_cast<size_t>(TShortName::kMaxLength)) {
+      result.notes.push_back({fileLine, false, LongNameNote(name)});
+    }
+    out.push_back(std::move(normal));
+  }
+}
+
+}  // namespace
+
+std::string_view ImportFormatName(TImportFormat format) {
+  switch (format) {
+    case TImportFormat::kSasm:
+      return "sasm";
+    case TImportFormat::kTsv:
+      return "tsv";
+    case TImportFormat::kAuto:
+      break;
+  }
+  return "auto";
+}
+
+TImportFormat RecogniseImportFormat(std::string_view bytes) {
+  long tsv = 0;
+  long sasm = 0;
+  for (const std::string& line : SplitFileLines(bytes)) {
+    if (!line.empty() && line[0] == '=') ++sasm;
+    if (LooksLikeTsvLine(line)) ++tsv;
+  }
+  if (tsv > sasm) return TImportFormat::kTsv;
+  if (sasm > tsv) return TImportFormat::kSasm;
+  return TImportFormat::kAuto;
+}
+
+TImportResult ImportEntryList(std::string_view bytes, TImportFormat format, bool keepPointers) {
+  TImportResult result;
+  result.format = format;
+  if (format == TImportFormat::kAuto) {
+    result.format = RecogniseImportFormat(bytes);
+    result.recognised = true;
+    if (result.format == TImportFormat::kAuto) {
+      throw Exception(
+          "the format cannot be told from the content: there are no more lines like \"=NAME EQU "
+          "#ADDR\" than like \"ADDR<TAB>NAME\"; give --format sasm or --format tsv");
+    }
+  }
+  std::vector<std::string> lines;
+  NoteNul(bytes, result);
+  if (result.format == TImportFormat::kTsv) {
+    ImportTsv(bytes, keepPointers, result, lines);
+  } else {
+    ImportSasm(bytes, result, lines);
+  }
+  std::stable_sort(
+      result.notes.begin(), result.notes.end(),
+      [](const TImportNote& a, const TImportNote& b) { return a.fileLine < b.fileLine; });
+  result.entries = static_cast<int>(lines.size());
+  result.list = JoinLines(lines);
+  return result;
+}
+
+}  // namespace ept

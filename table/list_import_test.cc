@@ -1,0 +1,194 @@
+#include "table/list_import.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "model/entry_list_text.h"
+#include "model/tentry.h"
+#include "table/table_export.h"
+#include "table/table_reader.h"
+#include "tests/support/built_table.h"
+#include "tests/support/error_of.h"
+#include "tests/support/list_generator.h"
+
+namespace ept {
+namespace {
+
+// The lines of `text`, each with its line end: "\n" becomes `lineEnd`.
+std::string WithLineEnds(std::string_view text, std::string_view lineEnd) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += lineEnd;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string NotesText(const TImportResult& result) {
+  std::string text;
+  for (const TImportNote& note : result.notes) {
+    text +=
+        std::to_string(note.fileLine) + (note.leftOut ? " out: " : " kept: ") + note.reason + "\n";
+  }
+  return text;
+}
+
+// A table of the public databases' kind: comments, a ROM entry, a name in a repeated address,
+// a 6-digit pointer that collides with a real address, a repeated name at two addresses.
+constexpr char kTable[] =
+    "# HP48G ROM rev R symbols\n"
+    "# ADDR\tNAME\tFLAGS\tSTACK\n"
+    "00001\tAnn_RAD.b\tRAM\n"
+    "03188\tDUP\t\t( ob -> ob ob )\n"
+    "0000B1\t~DoMsgBox\n"
+    "\n"
+    "01E0E8\t~INTEMPOB?\n"
+    "1E0E8\txCENTR\n"
+    "2a2b4\t%0\n"
+    "03188\tDUP\n"
+    "3223\tSWAP\n"
+    "00125\t^CARET\n"
+    "   \t\n";
+
+TEST(ImportTsv, WritesTheRomAddressesInFileOrderWithCrLfOrLf) {
+  const std::string expected =
+      "=Ann_RAD.b EQU #00001\r\n"
+      "=DUP EQU #03188\r\n"
+      "=xCENTR EQU #1E0E8\r\n"
+      "=%0 EQU #2A2B4\r\n"
+      "=DUP EQU #03188\r\n"
+      "=SWAP EQU #03223\r\n"
+      "=^CARET EQU #12005\r\n";
+  for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+    const TImportResult result =
+        ImportEntryList(WithLineEnds(kTable, lineEnd), TImportFormat::kAuto);
+    EXPECT_EQ(result.format, TImportFormat::kTsv);
+    EXPECT_TRUE(result.recognised);
+    EXPECT_EQ(result.list, expected) << "line end " << int(lineEnd[0]);
+    EXPECT_EQ(result.entries, 7);
+    EXPECT_EQ(result.pointersLeftOut, 2);
+    EXPECT_EQ(NotesText(result), "");
+  }
+}
+
+TEST(ImportTsv, KeepsThePointersAsWrittenOnRequest) {
+  const TImportResult result = ImportEntryList(kTable, TImportFormat::kTsv, true);
+  EXPECT_FALSE(result.recognised);
+  EXPECT_EQ(result.pointersLeftOut, 0);
+  const std::vector<std::string> lines = SplitFileLines(result.list);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[2], "=~DoMsgBox EQU #0000B1");
+  EXPECT_EQ(lines[3], "=~INTEMPOB? EQU #01E0E8");
+  // The pointer reads as the address it collides with: built, they share 1E0E8.
+  EXPECT_EQ(Tentry(lines[3], 0).adr, Tentry(lines[4], 0).adr);
+}
+
+TEST(ImportTsv, LeavesOutTheLinesNoListLineCanCarryAndNamesThem) {
+  const TImportResult result = ImportEntryList(
+      "03188\tDUP\n"
+      "03188 DROP\n"
+      "#3244\tDROP\n"
+      "zz\tBAD\n"
+      "03223\tSW AP\n"
+      "03224\t\tno name\n"
+      "03225\tCTRL\x01\n"
+      "03226\t" +
+          std::string(40, 'L') + "\n",
+      TImportFormat::kTsv);
+  EXPECT_EQ(NotesText(result),
+            "2 out: no tab after the address: a line is ADDR<TAB>NAME\n"
+            "4 out: the address zz is not hexadecimal\n"
+            "5 out: the name SW AP holds the byte 32, a blank, which no entry point list line "
+            "can carry\n"
+            "6 out: the line has no name\n"
+            "7 out: the name CTRL\x01 holds the byte 1, a blank, which no entry point list line "
+            "can carry\n"
+            "8 kept: the name " +
+                std::string(40, 'L') + " is 40 bytes long; a table keeps its first 33\n");
+  EXPECT_EQ(result.list, "=DUP EQU #03188\r\n=" + std::string(40, 'L') + " EQU #03226\r\n");
+}
+
+TEST(ImportSasm, NormalisesTheEntryLines) {
+  const TImportResult result = ImportEntryList(
+      "* a comment\r\n"
+      "=DUP\tEQU\t#03188\t; a note\r\n"
+      "  =NOT an entry\n"
+      "=SWAP  EQU   #03223\n"
+      "=BAD EQU #12G45\n"
+      "=FOO EQU\n"
+      "=DUP EQU #03189\n",
+      TImportFormat::kAuto);
+  EXPECT_EQ(result.format, TImportFormat::kSasm);
+  EXPECT_EQ(result.list, "=DUP EQU #03188\r\n=SWAP EQU #03223\r\n=FOO EQU\r\n=DUP EQU #03189\r\n");
+  EXPECT_EQ(NotesText(result),
+            "5 out: 12G45 is Not an hex value\n"
+            "6 kept: no address word: the address reads as 0\n");
+}
+
+TEST(ImportFormat, IsRecognisedFromTheMajorityOfLines) {
+  static const struct {
+    const char* bytes;
+    TImportFormat format;
+  } kCases[] = {
+      {"03188\tDUP\n", TImportFormat::kTsv},
+      {"=DUP EQU #03188\n", TImportFormat::kSasm},
+      {"# =a comment\n03188\tDUP\n03223\tSWAP\n=X EQU #1\n", TImportFormat::kTsv},
+      {"=DUP EQU #03188\n* 03188\tDUP in a note\n=SWAP EQU #03223\n", TImportFormat::kSasm},
+      {"", TImportFormat::kAuto},
+      {"DUP\t03188\n", TImportFormat::kAuto},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RecogniseImportFormat(c.bytes), c.format) << c.bytes;
+  EXPECT_EQ(ErrorOf([] { ImportEntryList("just words\n", TImportFormat::kAuto); }),
+            "the format cannot be told from the content: there are no more lines like \"=NAME "
+            "EQU #ADDR\" than like \"ADDR<TAB>NAME\"; give --format sasm or --format tsv");
+}
+
+TEST(ImportFormat, NotesThatANulByteEndsTheText) {
+  const TImportResult result = ImportEntryList(
+      std::string("03188\tDUP\n03223\tSW\0AP\n03244\tDROP\n", 33), TImportFormat::kTsv);
+  EXPECT_EQ(result.list, "=DUP EQU #03188\r\n=SW EQU #03223\r\n");
+  EXPECT_EQ(NotesText(result), "2 kept: a NUL byte ends the text here: nothing after it is read\n");
+}
+
+// Imported, built, dumped and imported again, a table gives its list back: the dump is the same
+// lines in name order, and importing the dump changes no byte of it.
+TEST(ImportRoundTrip, IsByteStable) {
+  for (const std::uint32_t seed : {1u, 2u, 3u}) {
+    TListShape shape;
+    shape.entries = 3000;
+    shape.sharedPercent = 10;
+    shape.duplicatePercent = 3;
+    shape.caretNames = true;
+    shape.seed = seed;
+    std::string tsv = "# ADDR\tNAME\n";
+    for (const std::string& line : GenerateEntryLines(shape)) {
+      const Tentry entry(line, 0);
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "%05X", static_cast<unsigned>(entry.adr));
+      tsv += std::string(digits) + "\t" + entry.name.str() + "\tflags\r\n";
+    }
+    const TImportResult first = ImportEntryList(tsv, TImportFormat::kAuto);
+    ASSERT_EQ(first.entries, shape.entries);
+    ASSERT_EQ(NotesText(first), "");
+
+    const TBuiltTable built(SplitPaneLines(first.list));
+    const std::string dump = EntryListOfTable(ReadEntryTable(built.file));
+    const TImportResult again = ImportEntryList(dump, TImportFormat::kAuto);
+    EXPECT_EQ(again.format, TImportFormat::kSasm);
+    EXPECT_EQ(again.list, dump) << "seed " << seed;
+
+    std::vector<std::string> imported = SplitFileLines(first.list);
+    std::vector<std::string> dumped = SplitFileLines(dump);
+    std::sort(imported.begin(), imported.end());
+    std::sort(dumped.begin(), dumped.end());
+    EXPECT_EQ(imported, dumped) << "seed " << seed;
+  }
+}
+
+}  // namespace
+}  // namespace ept
