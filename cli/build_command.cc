@@ -1,16 +1,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "cli/cli_build_host.h"
+#include "cli/cli_build_view.h"
 #include "cli/cli_io.h"
 #include "cli/commands.h"
-#include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/file_io.h"
-#include "model/tentry.h"
-#include "table/build.h"
-#include "table/line_faults.h"
+#include "nibble/hpstream.h"
 #include "table/preferred_names.h"
+#include "table/session.h"
 
 namespace ept {
 
@@ -31,49 +29,6 @@ std::string DefaultTableName(const std::string& list) {
   return NameOfPath(PathOfName(list).replace_extension("hp"));
 }
 
-// Leaves out the lines whose address does not fit in 5 nibbles, each with a warning. A line
-// whose address is not hexadecimal stays, for the build to refuse.
-void SkipOutOfRange(EntryLineViews& list, const std::string& listName, TCommandContext& context) {
-  std::vector<bool> out(list.lines.size());
-  for (const TLineFault& fault : FindLineFaults(list.lines)) {
-    if (!fault.outOfRange) continue;
-    const size_t i = static_cast<size_t>(fault.lineNo);
-    out[i] = true;
-    context.err << "eptable: warning: " << listName << ":" << list.fileLineNumbers[i] << ": "
-                << fault.reason << "; line left out\n";
-  }
-  EntryLineViews kept;
-  for (size_t i = 0; i < list.lines.size(); ++i) {
-    if (out[i]) continue;
-    kept.lines.push_back(list.lines[i]);
-    kept.fileLineNumbers.push_back(list.fileLineNumbers[i]);
-  }
-  list = std::move(kept);
-}
-
-// Reads the --prefer file's `bytes` into `prefer`, naming the file and the line of a fault.
-// Returns false when the file is refused.
-bool ReadPreferFile(const std::string& bytes, const TBuildOptions& options, TPreferredNames& prefer,
-                    TCommandContext& context) {
-  try {
-    prefer = ReadPreferenceFile(bytes, DisplayName(options.prefer, false));
-  } catch (const Exception& e) {
-    context.Fail(e.what());
-    return false;
-  }
-  return true;
-}
-
-// Warns of every line of the --prefer file that matched no entry of the build.
-void WarnUnmatchedPreferences(const std::string& bytes, const TBuildOptions& options,
-                              const TCrcTables& crcTables, TCommandContext& context) {
-  for (const TPreferenceFault& fault :
-       UnmatchedPreferences(bytes, crcTables, DisplayName(options.list, false))) {
-    context.err << "eptable: warning: " << DisplayName(options.prefer, false) << ":"
-                << fault.fileLine << ": " << fault.reason << "\n";
-  }
-}
-
 void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   if (options.list == kStdio && options.table.empty()) {
     return context.UsageError("the list comes from standard input: name the table with -o");
@@ -90,50 +45,51 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     return context.Fail(table + ": the table would replace its own input; " +
                         (options.table.empty() ? "name it with -o" : "give -o another file name"));
   }
-  // The lines are views of the list's bytes.
-  std::string listBytes;
-  EntryLineViews list;
+  TSession session;
   std::string preferBytes;
   try {
-    listBytes = ReadInputBytes(options.list, context.in);
-    list = ScanEntryLines(listBytes);
+    session.LoadList(ReadInputBytes(options.list, context.in), listName);
     if (!options.prefer.empty()) preferBytes = ReadInputBytes(options.prefer, context.in);
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }
   if (options.skipOutOfRange) {
-    const bool hadEntries = !list.lines.empty();
-    SkipOutOfRange(list, listName, context);
-    if (hadEntries && list.lines.empty()) {
+    for (const TListFault& fault : session.LeaveOutOutOfRange()) {
+      context.err << "eptable: warning: " << fault.Text() << "; line left out\n";
+    }
+    if (session.LineCount() > 0 && session.KeptLineCount() == 0) {
       return context.Fail(listName +
                           ": --skip-out-of-range left out every entry line: there is no entry "
                           "to put in a table");
     }
   }
-  TPreferredNames prefer;
-  if (!options.prefer.empty() && !ReadPreferFile(preferBytes, options, prefer, context)) {
-    return;
+  if (!options.prefer.empty()) {
+    try {
+      session.SetPreferences(std::move(preferBytes), DisplayName(options.prefer, false));
+    } catch (const Exception& e) {
+      return context.Fail(e.what());
+    }
   }
+  session.SetRule({options.pick});
 
   // A table on standard output, by any of its names, leaves the reports to standard error.
   const bool tableOnStandardOutput = table == kStdio || SameOutput(table, std::string(kStdio));
-  std::ostream& reports = tableOnStandardOutput ? context.err : context.out;
-  TCliBuildHost host(options.pick, reports, std::move(prefer), options.quiet);
-  TCrcTables crcTables;
-  std::string image;
+  TCliBuildView view(tableOnStandardOutput ? context.err : context.out, options.quiet);
+  TSessionBuild built;
   try {
-    image = BuildTableImage(list.lines, host, crcTables,
-                            options.header == 49 ? kHP49Header : kHP48Header);
+    built = session.Build(options.header == 49 ? kHP49Header : kHP48Header, &view);
   } catch (const Exception& e) {
-    if (e.lineNo() < 0) return context.Fail(listName + ": " + e.what());
-    const int fileLine = list.fileLineNumbers[static_cast<size_t>(e.lineNo())];
-    return context.Fail(listName + ":" + std::to_string(fileLine) + ": " + e.reason());
+    return context.Fail(listName + ": " + e.what());
   }
-  if (!options.prefer.empty()) WarnUnmatchedPreferences(preferBytes, options, crcTables, context);
+  if (!built.ok()) return context.Fail(built.badLines.front().Text());
+  for (const TPreferenceFault& fault : session.UnmatchedPreferences()) {
+    context.err << "eptable: warning: " << DisplayName(options.prefer, false) << ":"
+                << fault.fileLine << ": " << fault.reason << "\n";
+  }
   // A report that did not reach standard output fails the build before the table is saved.
   if (!tableOnStandardOutput && !context.CheckOutput()) return;
   try {
-    WriteOutputBytes(table, image, context.out);
+    WriteOutputBytes(table, built.tableFile, context.out);
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }

@@ -4,6 +4,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "model/exception.h"
+#include "table/session.h"
 #include "table/table_export.h"
 
 namespace ept {
@@ -30,9 +31,10 @@ void WarnUnlistableRecords(const TEntryTable& table, const std::string& shown,
 
 void RunCheck(const std::string& name, TCommandContext& context) {
   try {
-    const TEntryTable table = ReadTableFile(name, context.in);
-    context.out << DisplayName(name, false) << ": " << SoundTableText(table) << '\n';
-    WarnUnlistableRecords(table, DisplayName(name, false), context);
+    TSession session;
+    OpenTableFile(session, name, context.in);
+    context.out << DisplayName(name, false) << ": " << session.TableCheckText() << '\n';
+    WarnUnlistableRecords(session.Table(), DisplayName(name, false), context);
   } catch (const Exception& e) {
     context.Fail(e.what());
   }

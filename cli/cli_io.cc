@@ -52,13 +52,17 @@ bool SameOutput(const std::string& a, const std::string& b) {
   return IsSamePlace(a, b);
 }
 
-TEntryTable ReadTableFile(const std::string& name, std::istream& in) {
+void OpenTableFile(TSession& session, const std::string& name, std::istream& in) {
   const std::string bytes = ReadInputBytes(name, in);
   try {
-    return ReadEntryTable(bytes);
+    session.OpenTable(bytes);
   } catch (const TableError& e) {
     throw Exception(DisplayName(name, false) + ": " + e.what());
   }
+}
+
+std::string MissText(const std::string& name, const TLookup& lookup) {
+  return lookup.missNamesTable ? DisplayName(name, false) + ": " + lookup.miss : lookup.miss;
 }
 
 }  // namespace ept

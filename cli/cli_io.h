@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "table/table_reader.h"
+#include "table/session.h"
 
 namespace ept {
 
@@ -36,8 +36,12 @@ bool WouldReplace(const std::string& output, const std::string& input);
 /// yet are one file when they lead to the same place.
 bool SameOutput(const std::string& a, const std::string& b);
 
-/// Reads and checks the table file `name`. Throws Exception naming the file (and, for a table
-/// that breaks a rule of the layout, the rule and its place).
-TEntryTable ReadTableFile(const std::string& name, std::istream& in);
+/// Reads the table file `name` into `session` (TSession::OpenTable). Throws Exception naming
+/// the file (and, for a table that breaks a rule of the layout, the rule and its place).
+void OpenTableFile(TSession& session, const std::string& name, std::istream& in);
+
+/// Why a look-up in the table file `name` found nothing, the file named where the miss is about
+/// the table.
+std::string MissText(const std::string& name, const TLookup& lookup);
 
 }  // namespace ept

@@ -7,7 +7,7 @@
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/file_io.h"
-#include "table/table_export.h"
+#include "table/session.h"
 
 namespace ept {
 
@@ -47,10 +47,12 @@ void RunDump(const TDumpOptions& options, TCommandContext& context) {
   std::string list;
   std::string survivors;
   try {
-    const TEntryTable table = ReadTableFile(options.table, context.in);
+    TSession session;
+    OpenTableFile(session, options.table, context.in);
     try {
-      list = EntryListOfTable(table);
-      survivors = SurvivorList(table);
+      TTableDump dump = session.Dump();
+      list = std::move(dump.list);
+      survivors = std::move(dump.survivors);
     } catch (const Exception& e) {
       throw Exception(DisplayName(options.table, false) + ": " + e.what());
     }

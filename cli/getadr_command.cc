@@ -4,7 +4,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "model/exception.h"
-#include "model/number_format.h"
+#include "table/session.h"
 
 namespace ept {
 
@@ -16,19 +16,19 @@ struct TGetadrOptions {
 };
 
 void RunGetadr(const TGetadrOptions& options, TCommandContext& context) {
-  TEntryTable table;
+  TSession session;
   try {
-    table = ReadTableFile(options.table, context.in);
+    OpenTableFile(session, options.table, context.in);
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }
   for (const std::string& name : options.names) {
-    const std::optional<int> record = FindByName(table, name);
-    if (!record) {
-      context.Fail(DisplayName(options.table, false) + ": no entry named " + name);
+    const TLookup adr = session.GetAdr(name);
+    if (!adr.answer) {
+      context.Fail(MissText(options.table, adr));
       continue;
     }
-    context.out << FormatHex5(table.records[static_cast<size_t>(*record)].adr) << '\n';
+    context.out << *adr.answer << '\n';
   }
 }
 

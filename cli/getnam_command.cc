@@ -4,7 +4,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "model/exception.h"
-#include "model/number_format.h"
+#include "table/session.h"
 
 namespace ept {
 
@@ -16,24 +16,19 @@ struct TGetnamOptions {
 };
 
 void RunGetnam(const TGetnamOptions& options, TCommandContext& context) {
-  TEntryTable table;
+  TSession session;
   try {
-    table = ReadTableFile(options.table, context.in);
+    OpenTableFile(session, options.table, context.in);
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }
   for (const std::string& text : options.addresses) {
-    const std::optional<std::int32_t> adr = ParseAddress(text);
-    if (!adr) {
-      context.Fail(NotAnAddressText(text));
+    const TLookup name = session.GetNam(text);
+    if (!name.answer) {
+      context.Fail(MissText(options.table, name));
       continue;
     }
-    const std::optional<int> record = FindByAddress(table, *adr);
-    if (!record) {
-      context.Fail(DisplayName(options.table, false) + ": no entry at address " + FormatHex5(*adr));
-      continue;
-    }
-    context.out << table.records[static_cast<size_t>(*record)].name << '\n';
+    context.out << *name.answer << '\n';
   }
 }
 

@@ -1,8 +1,10 @@
+#include <limits>
 #include <memory>
 
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "model/exception.h"
+#include "table/session.h"
 
 namespace ept {
 
@@ -14,22 +16,15 @@ struct TNamesOptions {
 };
 
 void RunNames(const TNamesOptions& options, TCommandContext& context) {
-  TEntryTable table;
+  TSession session;
   try {
-    table = ReadTableFile(options.table, context.in);
+    OpenTableFile(session, options.table, context.in);
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }
-  bool found = false;
-  for (const TTableRecord& record : table.records) {
-    if (record.name.compare(0, options.prefix.size(), options.prefix) != 0) continue;
-    context.out << record.name << '\n';
-    found = true;
-  }
-  if (!found) {
-    context.Fail(DisplayName(options.table, false) + ": no name begins with \"" + options.prefix +
-                 "\"");
-  }
+  const TNameListing listing = session.Names(options.prefix, std::numeric_limits<int>::max());
+  for (const std::string& name : listing.names) context.out << name << '\n';
+  if (listing.count == 0) context.Fail(DisplayName(options.table, false) + ": " + listing.miss);
 }
 
 }  // namespace

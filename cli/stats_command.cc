@@ -4,7 +4,7 @@
 #include "cli/commands.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
-#include "table/table_export.h"
+#include "table/session.h"
 
 namespace ept {
 
@@ -12,10 +12,11 @@ namespace {
 
 void RunStats(const std::string& name, TCommandContext& context) {
   try {
-    const TEntryTable table = ReadTableFile(name, context.in);
+    TSession session;
+    OpenTableFile(session, name, context.in);
     TBuildSummary summary;
     try {
-      summary = SummarizeTable(table);
+      summary = session.TableSummary();
     } catch (const Exception& e) {
       throw Exception(DisplayName(name, false) + ": " + e.what());
     }
