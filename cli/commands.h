@@ -50,5 +50,6 @@ void AddGetadrCommand(CLI::App& app, TCommandContext& context);
 void AddNamesCommand(CLI::App& app, TCommandContext& context);
 void AddStatsCommand(CLI::App& app, TCommandContext& context);
 void AddImportCommand(CLI::App& app, TCommandContext& context);
+void AddSymbolsCommand(CLI::App& app, TCommandContext& context);
 
 }  // namespace ept

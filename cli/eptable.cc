@@ -17,8 +17,8 @@ using TAddCommand = void (*)(CLI::App&, TCommandContext&);
 
 // The commands, in the order --help lists them.
 constexpr TAddCommand kCommands[] = {
-    AddBuildCommand,  AddCheckCommand, AddDumpCommand,  AddGetnamCommand,
-    AddGetadrCommand, AddNamesCommand, AddStatsCommand, AddImportCommand,
+    AddBuildCommand, AddCheckCommand, AddDumpCommand,   AddGetnamCommand,  AddGetadrCommand,
+    AddNamesCommand, AddStatsCommand, AddImportCommand, AddSymbolsCommand,
 };
 
 constexpr char kDashFooter[] =

@@ -5,6 +5,7 @@ Usage: rom_data_test.py PATH_TO_EPTABLE
 """
 
 import os
+import random
 import subprocess
 import sys
 import tempfile
@@ -105,6 +106,138 @@ class ImportTest(Scratch):
             else:
                 self.assertTrue(err.startswith(b"eptable: ") or b"csv" in err, err)
         self.assertEqual(self.read("rom.a"), b"=DUP EQU #03188\n")
+
+
+def read_symbol_file(data):
+    """The names a debugger takes from a Saturn3 file of symbols, by value: where several
+    symbols have one value, the one read last. Raises ValueError for a file a reader refuses."""
+    page = 256
+    if data[:7] != b"Saturn3":
+        raise ValueError("no Saturn3 mark")
+    pages = int.from_bytes(data[7:9], "big")
+    code_nibbles = int.from_bytes(data[9:13], "big")
+    symbols = int.from_bytes(data[13:15], "big")
+    references = int.from_bytes(data[15:17], "big")
+    if pages * page != len(data):
+        raise ValueError(f"{pages} pages in the header, {len(data)} bytes in the file")
+    first = (1 + (code_nibbles + 511) // 512) * page
+    records = []
+    at = first
+    while len(records) < symbols:
+        if at % page == 0:
+            if data[at:at + 4] != b"Symb":
+                raise ValueError(f"no Symb mark at byte {at}")
+            at += 4
+        if at + 42 > (at // page + 1) * page:  # a record never spans two pages
+            at = (at // page + 1) * page
+            continue
+        records.append(data[at:at + 42])
+        at += 42
+    resolved = 0
+    refs = 0
+    names = {}
+    i = 0
+    while i < len(records):
+        record = records[i]
+        name = record[:36].rstrip(b" ")
+        kind = int.from_bytes(record[36:38], "big")
+        value = int.from_bytes(record[38:42], "big")
+        if kind == 0x8000:
+            resolved += 1
+            names[value] = name
+            i += 1
+        else:
+            refs += 1
+            i += 2
+    if symbols != resolved + references or refs != references:
+        raise ValueError(f"{symbols} symbols, {resolved} resolved, {references} references")
+    return names
+
+
+def random_list(seed, n):
+    """A list of n entries of many shapes: shared addresses, repeated names, caret names, bytes
+    above 127."""
+    rnd = random.Random(seed)
+    lines, names, adrs = [b"* list " + str(seed).encode()], [], []
+    for _ in range(n):
+        if names and rnd.randrange(20) == 0:
+            name = rnd.choice(names)
+        else:
+            name = bytes(rnd.choice([rnd.randrange(33, 127), rnd.randrange(128, 256)])
+                         for _ in range(rnd.randrange(1, 34)))
+        adr = rnd.choice(adrs) if adrs and rnd.randrange(4) == 0 else rnd.randrange(0x100000)
+        word = b"#%05X" % adr
+        if name.startswith(b"^"):
+            word = b"#%X" % (((adr & 0xFFFF0) << 8) | (adr & 0xF))
+        lines.append(b"=" + name + rnd.choice([b" ", b"\t"]) + b"EQU " + word)
+        names.append(name)
+        adrs.append(adr)
+    return b"\n".join(lines) + b"\n"
+
+
+class SymbolsTest(Scratch):
+    def check_against_getnam(self, source, *options):
+        """Builds `source`, writes the symbol file of the list and of the table, and checks that
+        both are one file in which every address answers what getnam answers."""
+        table = self.path("t.hp")
+        code, _, err = run("build", source, "-o", table, "-q", *options)
+        self.assertEqual(code, 0, err)
+        code, out, err = run("symbols", source, "-o", self.path("l.o"), *options)
+        self.assertEqual(code, 0, err)
+        code, _, err = run("symbols", table, "-o", self.path("t.o"))
+        self.assertEqual(code, 0, err)
+        data = self.read("l.o")
+        self.assertEqual(data, self.read("t.o"))
+        names = read_symbol_file(data)
+        addresses = sorted(names)
+        code, answers, err = run("getnam", table, *("%05X" % a for a in addresses))
+        self.assertEqual(code, 0, err)
+        expected = dict(zip(addresses, answers.split(b"\n")))
+        for adr in addresses:
+            self.assertEqual(names[adr], expected[adr], "%05X" % adr)
+        # Every address of the table is there: the records hold every distinct address.
+        code, dump, err = run("dump", table, "--survivors", self.path("kept.a"), "-o", "/dev/null")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(len(addresses), len(self.read("kept.a").splitlines()))
+        return out
+
+    def test_every_address_answers_the_name_getnam_gives(self):
+        for seed, options in [(1, []), (2, ["--pick", "last"]), (3, ["--pick", "first"])]:
+            with self.subTest(seed=seed):
+                out = self.check_against_getnam(self.write("l.a", random_list(seed, 3000)),
+                                                *options)
+                self.assertRegex(out, rb"^\d+ symbols at \d+ addresses written to .*l\.o "
+                                      rb"\(\d+ bytes\)\n$")
+
+    def test_the_preferred_names_win(self):
+        source = self.write("l.a", b"=A EQU #00100\n=B EQU #00100\n=C EQU #00100\n")
+        self.write("p.txt", b"B\n")
+        self.check_against_getnam(source, "--prefer", self.path("p.txt"))
+        self.assertEqual(read_symbol_file(self.read("l.o")), {0x100: b"B"})
+
+    def test_the_real_rom_list_without_its_wide_lines(self):
+        rom = os.path.join(SHARED_DATA, "SUPROM39.A")
+        if not os.path.exists(rom):
+            self.skipTest(f"{rom} is not there")
+        self.check_against_getnam(rom, "--skip-out-of-range")
+
+    def test_refusals(self):
+        src = self.write("l.a", b"=DUP EQU #03188\n=BAD EQU #1G\n=WIDE EQU #123456\n")
+        cases = [
+            (["symbols", src], 1,
+             f"eptable: {src}:2: 1G is Not an hex value\n"
+             f"eptable: {src}:3: WIDE at 123456: the address does not fit in 5 nibbles (00000 to "
+             "FFFFF)\n"),
+            (["symbols", src, "-o", src], 1,
+             f"eptable: {src}: the symbol file would replace its own input; give -o another file "
+             "name\n"),
+            (["symbols", "-"], 2,
+             "eptable: the input comes from standard input: name the symbol file with -o\n"),
+        ]
+        for args, status, message in cases:
+            with self.subTest(args=args):
+                self.assertEqual(run(*args)[0::2], (status, message.encode()))
+        self.assertFalse(os.path.exists(self.path("l.o")))
 
 
 if __name__ == "__main__":

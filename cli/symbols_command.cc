@@ -1,0 +1,80 @@
+#include <filesystem>
+#include <memory>
+
+#include "cli/cli_io.h"
+#include "cli/commands.h"
+#include "cli/list_or_table.h"
+#include "model/exception.h"
+#include "model/number_format.h"
+#include "table/symbol_file.h"
+
+namespace ept {
+
+namespace {
+
+struct TSymbolsOptions {
+  std::string input;
+  std::string output;
+  TListOptions list;
+};
+
+void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
+  if (options.input == kStdio && options.output.empty()) {
+    return context.UsageError("the input comes from standard input: name the symbol file with -o");
+  }
+  const std::string output = options.output.empty()
+                                 ? std::filesystem::path(options.input).replace_extension("o").string()
+                                 : options.output;
+  for (const std::string& input : {options.input, options.list.prefer}) {
+    if (input.empty() || !WouldReplace(output, input)) continue;
+    return context.Fail(output + ": the symbol file would replace its own input; " +
+                        (options.output.empty() ? "name it with -o" : "give -o another file name"));
+  }
+  const std::optional<TEntryTable> table = ReadListOrTable(options.input, options.list, context);
+  if (!table) return;
+  TSymbolFile file;
+  try {
+    file = WriteSymbolFile(SymbolsOfTable(*table));
+  } catch (const Exception& e) {
+    return context.Fail(DisplayName(options.input, false) + ": " + e.what());
+  }
+  for (const TSymbolFault& fault : file.leftOut) {
+    context.err << "eptable: warning: " << DisplayName(options.input, false) << ": "
+                << fault.symbol.name << " at " << FormatHex5(fault.symbol.value) << ": "
+                << fault.reason << "; symbol left out\n";
+  }
+  std::ostream& report = output == kStdio ? context.err : context.out;
+  report << file.symbols << " symbols at " << table->distinctAddresses << " addresses written to "
+         << DisplayName(output, true) << " (" << file.bytes.size() << " bytes)\n";
+  if (output != kStdio && !context.CheckOutput()) return;
+  try {
+    WriteOutputBytes(output, file.bytes, context.out);
+  } catch (const Exception& e) {
+    return context.Fail(e.what());
+  }
+}
+
+}  // namespace
+
+void AddSymbolsCommand(CLI::App& app, TCommandContext& context) {
+  auto options = std::make_shared<TSymbolsOptions>();
+  CLI::App* symbols = app.add_subcommand(
+      "symbols",
+      "Write a debugger symbol file (a Saturn3 object of resolved symbols) of a list or a "
+      "table: every name, by address; where names share an address, the one the table keeps "
+      "(the one getnam gives) last, which the debugger shows");
+  symbols
+      ->add_option("INPUT", options->input,
+                   "Entry point list or table file (\"-\": standard input)")
+      ->required()
+      ->check(FileNameValidator());
+  symbols
+      ->add_option("-o,--output", options->output,
+                   "Symbol file to write (default: INPUT with the extension \"o\"; \"-\": "
+                   "standard output; required when INPUT is \"-\")")
+      ->check(FileNameValidator());
+  AddListOptions(*symbols, options->list);
+  symbols->callback([options, &context] { RunSymbols(*options, context); });
+}
+
+}  // namespace ept
