@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
   int lines = 0;
   for (int run = 0; run < runs; ++run) {
     ept::TCrcTables tables;
-    TForm1 form(tables);
-    TScriptedDialogs dialogs(&form);
+    ept::TForm1 form(tables);
+    ept::TScriptedDialogs dialogs(&form);
     form.SetDialogs(&dialogs);
     form.show();
     QCoreApplication::processEvents();

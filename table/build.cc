@@ -187,6 +187,13 @@ std::string AddressRangeFault(const Tentry& entry, std::string_view line) {
          ": the address does not fit in 5 nibbles (00000 to FFFFF)";
 }
 
+void CheckEntryCountFits(std::int64_t n) {
+  // Every entry takes 17 nibbles at least.
+  if (TableObjectNibbles(n, 0) >= kMaxObjectNibbles) {
+    ThrowTooLarge(static_cast<std::int32_t>(n), TableObjectNibbles(n, 0), false);
+  }
+}
+
 std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHost& host,
                             TCrcTables& crcTables, std::string_view header) {
   if (lines.empty()) {
@@ -196,9 +203,7 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
   crcTables.Clear();
 
   host.ShowStep("load list");
-  // Every entry takes 17 nibbles at least: a list far too long is refused before it is read.
-  if (TableObjectNibbles(n, 0) >= kMaxObjectNibbles)
-    ThrowTooLarge(n, TableObjectNibbles(n, 0), false);
+  CheckEntryCountFits(n);
   // Entry i is the entry of line i, whose lineNo is i.
   std::vector<Tentry*> entries(lines.size());
   const std::int64_t nameBytes = LoadEntries(lines, crcTables, entries);

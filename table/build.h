@@ -22,6 +22,10 @@ bool AddressFits(const Tentry& entry, std::string_view line);
 /// being the digits of the address word in upper case without leading zeros.
 std::string AddressRangeFault(const Tentry& entry, std::string_view line);
 
+/// Throws Exception, with the build's words, when `n` entries cannot fit in any table, however
+/// short their names: a list that long is refused before it is read.
+void CheckEntryCountFits(std::int64_t n);
+
 /// Builds the entry point table of `lines` (one entry per line, the list pane's lines, which
 /// need to live only for the call) and returns its HP 48 binary object file with `header`, in
 /// memory: loads the entries into `crcTables` (cleared first), sorts them, settles shared

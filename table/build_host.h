@@ -22,6 +22,9 @@ class TBuildHost {
   /// order) does the address keep? Returns an index 0..names.size() - 1. Shared addresses are
   /// offered in increasing order.
   virtual int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) = 0;
+  /// Before the first ChooseEntry of a build: how many addresses will be offered. A host that
+  /// counts its questions ("3 of 217") keeps it; the others need not.
+  virtual void SharedAddressesFound(int count) { static_cast<void>(count); }
   /// The "information" message: how many entries left the address index.
   virtual void ShowInformation(const std::string& text) = 0;
   /// Address index slot k of n is written, designating an entry at `adr`.

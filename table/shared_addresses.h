@@ -17,6 +17,10 @@ namespace ept {
 /// Exception when the host answers with an index outside the names it was given.
 int ResolveSharedAddresses(std::vector<Tentry*>& byAdr, TBuildHost& host);
 
+/// How many addresses of `byAdr`, sorted by address, two or more entries share: the number of
+/// questions ResolveSharedAddresses asks. The host is told it first (SharedAddressesFound).
+int CountSharedAddresses(const std::vector<Tentry*>& byAdr);
+
 /// The information text for `discarded` entries.
 std::string DiscardedMessage(int discarded);
 

@@ -59,6 +59,13 @@ const Case kCases[] = {
      {"X2", "X1", "X1"},
      2},
     {"the same line twice", {{"D", 4}, {"D", 4}}, {1}, {{"D", "D"}}, {4}, {"D", "D"}, 1},
+    {"three runs, one of three names, side by side",
+     {{"E", 1}, {"F", 1}, {"G", 2}, {"H", 2}, {"I", 2}, {"J", 3}, {"K", 3}},
+     {0, 0, 0},
+     {{"F", "E"}, {"I", "H", "G"}, {"K", "J"}},
+     {1, 2, 3},
+     {"F", "I", "K", "K", "K", "K", "K"},
+     3},
 };
 
 TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
@@ -76,6 +83,9 @@ TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
     EXPECT_EQ(s, c.survivors) << c.what;
     EXPECT_EQ(host.dialogs, c.dialogs) << c.what;
     EXPECT_EQ(host.dialogAddresses, c.dialogAddresses) << c.what;
+    // Told before the first question how many there will be.
+    EXPECT_EQ(host.sharedAddressCounts, std::vector<int>{static_cast<int>(c.dialogs.size())})
+        << c.what;
     std::vector<std::string> slots;
     for (const Tentry* e : byAdr) slots.push_back(e->name.str());
     EXPECT_EQ(slots, c.slots) << c.what;

@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
+namespace ept {
+
 namespace {
 
 constexpr int kPointSize = 8;
@@ -32,3 +34,5 @@ QFont FixedFont() {
   if (QFontInfo(font).fixedPitch()) return font;
   return SystemFont(QFontDatabase::FixedFont);
 }
+
+}  // namespace ept

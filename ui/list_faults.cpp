@@ -1,15 +1,22 @@
 #include "ui/list_faults.h"
 
-std::string LineFaultsMessage(const std::vector<ept::TLineFault>& faults, size_t shown) {
-  std::string text;
-  for (size_t i = 0; i < faults.size() && i < shown; ++i) {
-    std::string line = "Line " + std::to_string(faults[i].lineNo + 1) + ": " + faults[i].reason;
-    if (static_cast<unsigned char>(line.back()) > '.') line += '.';
-    if (!text.empty()) text += '\n';
-    text += line;
+#include "ui/panetext.h"
+
+namespace ept {
+
+QStringList FaultListingLines(const std::vector<TLineFault>& faults,
+                              const std::vector<int>& fileLines) {
+  QStringList lines;
+  for (const TLineFault& fault : faults) {
+    const auto at = static_cast<size_t>(fault.lineNo);
+    const int fileLine = at < fileLines.size() ? fileLines[at] : 0;
+    QString text = fileLine > 0 ? QString("line %1: ").arg(fileLine)
+                                : QString("pane line %1: ").arg(fault.lineNo + 1);
+    text += MessageText(fault.reason);
+    if (!fault.reason.empty() && static_cast<unsigned char>(fault.reason.back()) > '.') text += '.';
+    lines << text;
   }
-  if (faults.size() > shown) {
-    text += "\nand " + std::to_string(faults.size() - shown) + " more lines that cannot be read.";
-  }
-  return text;
+  return lines;
 }
+
+}  // namespace ept

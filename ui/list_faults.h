@@ -1,13 +1,18 @@
 #pragma once
 
-// The error box that names the lines of the list pane that a build cannot read.
+// The listing of the lines of the list pane that a build cannot read.
 
-#include <string>
+#include <QStringList>
 #include <vector>
 
 #include "table/line_faults.h"
 
-/// The text of the error box for `faults` (at least one): a line "Line <n>: <reason>" for each
-/// of the first `shown`, n counted from 1, each ended with a full stop as the error box ends a
-/// message; then "and <k> more lines that cannot be read." for the rest.
-std::string LineFaultsMessage(const std::vector<ept::TLineFault>& faults, size_t shown);
+namespace ept {
+
+/// One text per fault: "line <n>: <reason>", n being the line's number in the file it was read
+/// from where `fileLines` knows it (fileLines[lineNo] > 0), else "pane line <n>" counted from 1.
+/// A reason is ended with a full stop as the error box ends a message.
+QStringList FaultListingLines(const std::vector<TLineFault>& faults,
+                              const std::vector<int>& fileLines);
+
+}  // namespace ept

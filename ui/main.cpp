@@ -1,20 +1,48 @@
 // eptable-gui: the desktop program. Start-up and shut-down in their fixed order.
 
 #include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <memory>
 
 #include "table/crc_tables.h"
 #include "ui/qtdialogs.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
 
+namespace {
+
+// How many programs ahead of this one still run, counted by the lock each holds for its run; a
+// window opens that many steps away from the designed place, up to a few.
+int TakePlace(std::unique_ptr<QLockFile>& lock) {
+  constexpr int kPlaces = 8;
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  for (int place = 0; place < kPlaces; ++place) {
+    auto candidate =
+        std::make_unique<QLockFile>(folder + QString("/eptable-gui-place-%1.lock").arg(place));
+    candidate->setStaleLockTime(0);
+    if (candidate->tryLock(0)) {
+      lock = std::move(candidate);
+      return place;
+    }
+  }
+  return kPlaces;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  std::unique_ptr<QLockFile> placeLock;
+  const int place = TakePlace(placeLock);
   // The tables of the last build; they outlive both windows, which refer to them.
   ept::TCrcTables CrcTables;
 
-  TForm1 Form1(CrcTables);  // fills the hash value list
-  TForm2 Form2(&Form1);     // hidden until a build asks; it stays above the main window
-  TQtDialogs dialogs(&Form1, Form2);
+  ept::TForm1 Form1(CrcTables, nullptr, place);  // fills the hash value list
+  ept::TForm2 Form2(&Form1);  // hidden until a build asks; it stays above the main window
+  ept::TQtDialogs dialogs(&Form1, Form2);
   Form1.SetDialogs(&dialogs);
 
   Form1.show();

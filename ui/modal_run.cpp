@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QEventLoop>
 
+namespace ept {
+
 void RunBesideParent(QDialog& dialog) {
   QWidget* parent = dialog.parentWidget();
   const bool parentWasEnabled = parent == nullptr || parent->isEnabled();
@@ -18,3 +20,5 @@ void RunBesideParent(QDialog& dialog) {
   if (dialog.isVisible()) loop.exec(QEventLoop::DialogExec);
   if (parent != nullptr) parent->setEnabled(parentWasEnabled);
 }
+
+}  // namespace ept

@@ -5,6 +5,8 @@
 #include <QTextDocument>
 #include <array>
 
+namespace ept {
+
 namespace {
 
 // Windows-1252 for 0x80..0x9F; the five codes it leaves undefined show as themselves.
@@ -91,3 +93,5 @@ QString MessageText(std::string_view message) {
   if (!utf8.hasError()) return text;
   return BytesToPaneText(message);
 }
+
+}  // namespace ept

@@ -11,6 +11,8 @@
 
 class QPlainTextEdit;
 
+namespace ept {
+
 /// The character that shows `byte`.
 QChar ByteToChar(unsigned char byte);
 
@@ -31,3 +33,5 @@ std::string PaneBytes(const QPlainTextEdit& pane);
 /// A message of the core for a message box: the bytes read as UTF-8 where they are UTF-8 (file
 /// names), and as list bytes otherwise (a line's word).
 QString MessageText(std::string_view message);
+
+}  // namespace ept

@@ -1,16 +1,24 @@
 #include "ui/qtdialogs.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/modal_run.h"
 #include "ui/tform2.h"
+
+namespace ept {
 
 namespace {
 
@@ -34,7 +42,7 @@ class TNameOnlyIconProvider : public QFileIconProvider {
 // program's current folder: the name of a folder in the dialog's own folder, typed to open it,
 // became the name of a file "<folder>.<extension>" that does not exist. Here a typed name that
 // is a folder, read in the dialog's folder, opens that folder, as a typed full path does.
-class TFileDialog : public QFileDialog {
+class TTypedFolderFileDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
 
@@ -60,10 +68,11 @@ constexpr Qt::TextInteractionFlags kCopyableText =
 
 QString TQtDialogs::RunFileDialog(bool save, const TFileQuestion& question) {
   static TNameOnlyIconProvider iconProvider;
-  TFileDialog dialog(parent_);
+  TTypedFolderFileDialog dialog(parent_);
   dialog.setObjectName(save ? "saveFileDialog" : "openFileDialog");
   // The desktop's own dialog would take its icons from elsewhere.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (!question.title.isEmpty()) dialog.setWindowTitle(question.title);
   dialog.setIconProvider(&iconProvider);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -112,7 +121,69 @@ void TQtDialogs::ShowError(const QString& text) {
   box.exec();
 }
 
-int TQtDialogs::ChooseEntry(const QStringList& names) { return form2_.ChooseEntry(names); }
+TChoiceAnswer TQtDialogs::ChooseEntry(const TChoiceQuestion& question) {
+  return form2_.ChooseEntry(question);
+}
+
+TFaultAnswer TQtDialogs::ShowLineFaults(const TFaultListing& listing) {
+  QDialog dialog(parent_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint);
+  dialog.setObjectName("lineFaultsDialog");
+  dialog.setWindowTitle("bad lines");
+  auto* column = new QVBoxLayout(&dialog);
+  auto* title = new QLabel(listing.title, &dialog);
+  title->setObjectName("title");
+  title->setTextFormat(Qt::PlainText);
+  column->addWidget(title);
+  auto* list = new QListWidget(&dialog);
+  list->setObjectName("faults");
+  list->addItems(listing.lines);
+  list->setCurrentRow(std::clamp(listing.current, 0, static_cast<int>(listing.lines.size()) - 1));
+  list->setMinimumSize(520, 240);
+  title->setBuddy(list);
+  column->addWidget(list);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  auto* goTo = buttons->addButton("&Go to line", QDialogButtonBox::AcceptRole);
+  goTo->setObjectName("goTo");
+  auto* remove = buttons->addButton(
+      QString("&Remove the %1 lines out of range").arg(listing.outOfRange),
+      QDialogButtonBox::ActionRole);
+  remove->setObjectName("removeOutOfRange");
+  remove->setEnabled(listing.outOfRange > 0);
+  remove->setToolTip("Takes every line whose address does not fit in 5 nibbles out of the "
+                     "list; Ctrl+Z in the list puts them back");
+  auto* close = buttons->addButton(QDialogButtonBox::Close);
+  close->setText("&Close");
+  goTo->setDefault(true);
+  column->addWidget(buttons);
+  TFaultAnswer answer;
+  QObject::connect(goTo, &QPushButton::clicked, &dialog, [&] {
+    answer = {TFaultAnswer::kGoTo, list->currentRow()};
+    dialog.accept();
+  });
+  QObject::connect(list, &QListWidget::itemActivated, &dialog, [&] {
+    answer = {TFaultAnswer::kGoTo, list->currentRow()};
+    dialog.accept();
+  });
+  QObject::connect(remove, &QPushButton::clicked, &dialog, [&] {
+    answer = {TFaultAnswer::kRemoveOutOfRange, 0};
+    dialog.accept();
+  });
+  QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+  dialog.exec();
+  return answer;
+}
+
+std::optional<QString> TQtDialogs::AskText(const QString& title, const QString& label,
+                                           const QString& value) {
+  QInputDialog dialog(parent_);
+  dialog.setObjectName("askTextDialog");
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(label);
+  dialog.setTextValue(value);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
+}
 
 TSaveAnswer TQtDialogs::AskSaveChanges(const QString& text) {
   QMessageBox box(QMessageBox::Question, ApplicationTitle(), text,
@@ -133,3 +204,5 @@ TSaveAnswer TQtDialogs::AskSaveChanges(const QString& text) {
 QString TQtDialogs::ApplicationTitle() {
   return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
+
+}  // namespace ept

@@ -3,6 +3,8 @@
 #include "ui/dialogs.h"
 
 class QWidget;
+namespace ept {
+
 class TForm2;
 
 /// The window's questions and messages answered by real dialogs: Qt's file dialogs, message
@@ -16,7 +18,10 @@ class TQtDialogs : public TDialogs {
   QString SaveFileName(const TFileQuestion& question) override;
   void ShowMessage(const QString& title, const QString& text) override;
   void ShowError(const QString& text) override;
-  int ChooseEntry(const QStringList& names) override;
+  TChoiceAnswer ChooseEntry(const TChoiceQuestion& question) override;
+  TFaultAnswer ShowLineFaults(const TFaultListing& listing) override;
+  std::optional<QString> AskText(const QString& title, const QString& label,
+                                 const QString& value) override;
   TSaveAnswer AskSaveChanges(const QString& text) override;
 
   /// The title of the error box: the program file's name without its extension.
@@ -28,3 +33,5 @@ class TQtDialogs : public TDialogs {
   QWidget* parent_;
   TForm2& form2_;
 };
+
+}  // namespace ept

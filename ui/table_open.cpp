@@ -3,6 +3,8 @@
 #include "model/exception.h"
 #include "table/table_export.h"
 
+namespace ept {
+
 TOpenedTable OpenTableFile(const std::string& fileName) {
   TOpenedTable opened;
   opened.table = ept::ReadEntryTableFile(fileName);
@@ -24,3 +26,5 @@ void FillCrcTables(const TOpenedTable& opened, ept::TCrcTables& crcTables) {
     }
   }
 }
+
+}  // namespace ept

@@ -8,6 +8,8 @@
 #include "table/summary.h"
 #include "table/table_reader.h"
 
+namespace ept {
+
 struct TOpenedTable {
   ept::TEntryTable table;
   std::string list;            // the entry point list, as `eptable dump` writes it
@@ -22,3 +24,5 @@ TOpenedTable OpenTableFile(const std::string& fileName);
 /// Empties `crcTables` and files an entry for every record of `opened`, crc list by crc list in
 /// the table's stored order; an entry's lineNo is its line in `opened.list`.
 void FillCrcTables(const TOpenedTable& opened, ept::TCrcTables& crcTables);
+
+}  // namespace ept

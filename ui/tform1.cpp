@@ -6,42 +6,51 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QListWidget>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPalette>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/file_io.h"
+#include "nibble/hpstream.h"
 #include "table/build.h"
-#include "table/charts.h"
 #include "table/crc_tables.h"
-#include "table/summary.h"
+#include "table/line_faults.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/list_faults.h"
 #include "ui/panetext.h"
 #include "ui/table_open.h"
 #include "ui/timage.h"
+#include "ui/window_place.h"
 
+namespace ept {
 namespace {
 
 constexpr int kClientWidth = 449;
 constexpr int kClientHeight = 628;
 constexpr int kItemHeight = 13;
-// Bad lines named in one error box; the box stays on the screen with this many.
-constexpr size_t kFaultsShown = 20;
+// The designed place of the window, and how far each further program moves it.
+constexpr QPoint kPlace(252, 91);
+constexpr int kPlaceStep = 24;
 
 std::string FileNameBytes(const QString& fileName) {
   return QFile::encodeName(fileName).toStdString();
 }
+
+QString ShortName(const QString& fileName) { return QFileInfo(fileName).fileName(); }
 
 QPlainTextEdit* NewPane(QWidget* parent, const char* name) {
   auto* pane = new QPlainTextEdit(parent);
@@ -56,57 +65,14 @@ QPlainTextEdit* NewPane(QWidget* parent, const char* name) {
   return pane;
 }
 
-// The colours of the desktop by the classic system colour index 0..16. Where the desktop's
-// palette has a role for the colour, the palette gives it (menu, window, menu text, window
-// text, selection, selection text, button face, button shadow); the others have no role in
-// a Qt palette and take the classic Windows defaults (scroll bar, desktop, captions, window
-// frame, caption text, borders, application workspace).
-QColor SystemColor(int index) {
-  const QPalette palette = QApplication::palette();
-  const QPalette menu = QApplication::palette("QMenu");
-  switch (index) {
-    case 0:
-      return QColor(192, 192, 192);  // scroll bar
-    case 1:
-      return QColor(0, 128, 128);  // desktop background
-    case 2:
-      return QColor(0, 0, 128);  // active caption
-    case 3:
-      return QColor(128, 128, 128);  // inactive caption
-    case 4:
-      return menu.color(QPalette::Window);
-    case 5:
-      return palette.color(QPalette::Base);
-    case 6:
-      return QColor(0, 0, 0);  // window frame
-    case 7:
-      return menu.color(QPalette::WindowText);
-    case 8:
-      return palette.color(QPalette::Text);
-    case 9:
-      return QColor(255, 255, 255);  // caption text
-    case 10:
-      return QColor(192, 192, 192);  // active border
-    case 11:
-      return QColor(192, 192, 192);  // inactive border
-    case 12:
-      return QColor(128, 128, 128);  // application workspace
-    case 13:
-      return palette.color(QPalette::Highlight);
-    case 14:
-      return palette.color(QPalette::HighlightedText);
-    case 15:
-      return palette.color(QPalette::Button);
-    case 16:
-      return palette.color(QPalette::Dark);
-    default:
-      return QColor(0, 0, 0);
-  }
-}
-
-QColor ColorOf(const ept::TColorEntry& entry) {
-  if (entry.systemColor >= 0) return SystemColor(entry.systemColor);
-  return QColor(entry.red, entry.green, entry.blue);
+QLabel* NewStatusLine(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setContentsMargins(3, 0, 3, 0);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  label->setFixedWidth(kClientWidth);
+  return label;
 }
 
 // The error box adds a full stop when the message's last character sorts after ".".
@@ -116,9 +82,18 @@ QString ErrorBoxText(const std::string& message) {
   return text;
 }
 
+// A wait cursor for as long as it lives.
+class TWaitCursor {
+ public:
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
 }  // namespace
 
-TForm1::TForm1(ept::TCrcTables& crcTables, TDialogs* dialogs, QWidget* parent)
+TForm1::TForm1(TCrcTables& crcTables, TDialogs* dialogs, int place, QWidget* parent)
     : QMainWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint),
       crcTables_(crcTables),
@@ -131,51 +106,77 @@ TForm1::TForm1(ept::TCrcTables& crcTables, TDialogs* dialogs, QWidget* parent)
   CreateActions();
   CreateMenus();
   CreateWidgets();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-  move(252, 91);
+  host_ = std::make_unique<TWindowBuildHost>(*this, *Image1, *Image2);
+  host_->SetDialogs(dialogs_);
+  connect(Memo1->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateFiles);
   FormCreate();
+  FitScreen(place);
+  UpdateFiles();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::SetDialogs(TDialogs* dialogs) {
+  dialogs_ = dialogs;
+  host_->SetDialogs(dialogs);
 }
 
 void TForm1::CreateActions() {
-  Loadtxtfile1 = new QAction("Load entry point list", this);
-  Loadtxtfile1->setObjectName("Loadtxtfile1");
-  connect(Loadtxtfile1, &QAction::triggered, this, &TForm1::Loadtxtfile1Click);
-
-  Loadentrypointtable1 = new QAction("Load entry point table", this);
-  Loadentrypointtable1->setObjectName("Loadentrypointtable1");
-  connect(Loadentrypointtable1, &QAction::triggered, this, &TForm1::Loadentrypointtable1Click);
-
-  saveentrypointlist1 = new QAction("save entry point list", this);
-  saveentrypointlist1->setObjectName("saveentrypointlist1");
-  connect(saveentrypointlist1, &QAction::triggered, this, &TForm1::saveentrypointlist1Click);
-
-  saveentrypointtable1 = new QAction("save entry point table", this);
-  saveentrypointtable1->setObjectName("saveentrypointtable1");
-  connect(saveentrypointtable1, &QAction::triggered, this, &TForm1::saveentrypointtable1Click);
+  const auto command = [this](const char* caption, const char* name, QKeySequence keys,
+                              void (TForm1::*handler)()) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, handler);
+    addAction(action);
+    return action;
+  };
+  Loadtxtfile1 = command("&Load entry point list", "Loadtxtfile1", QKeySequence("Ctrl+O"),
+                         &TForm1::Loadtxtfile1Click);
+  saveentrypointtable1 = command("&save entry point table", "saveentrypointtable1",
+                                 QKeySequence("Ctrl+S"), &TForm1::saveentrypointtable1Click);
+  Loadentrypointtable1 = command("Load entry point &table", "Loadentrypointtable1",
+                                 QKeySequence("Ctrl+Shift+O"), &TForm1::Loadentrypointtable1Click);
+  saveentrypointlist1 = command("save entry point l&ist", "saveentrypointlist1",
+                                QKeySequence("Ctrl+Shift+S"), &TForm1::saveentrypointlist1Click);
+  checkentrypointlist1 = command("&check entry point list", "checkentrypointlist1",
+                                 QKeySequence("Ctrl+K"), &TForm1::checkentrypointlist1Click);
+  Find1 = command("&find...", "Find1", QKeySequence("Ctrl+F"), &TForm1::Find1Click);
+  FindNext1 = command("find &next", "FindNext1", QKeySequence("F3"), &TForm1::FindNext1Click);
+  GoToLine1 = command("&go to line...", "GoToLine1", QKeySequence("Ctrl+G"),
+                      &TForm1::GoToLine1Click);
 
   settleGroup_ = new QActionGroup(this);
   settleGroup_->setExclusive(true);
-  const auto settleAction = [this](const char* caption, const char* name, TSettleMode mode) {
+  const auto settleAction = [this](const char* caption, const char* name) {
     auto* action = new QAction(caption, settleGroup_);
     action->setObjectName(name);
     action->setCheckable(true);
-    if (mode != TSettleMode::kFile) {
-      connect(action, &QAction::triggered, this, [this, mode] { SetSettleMode(mode); });
-    }
     return action;
   };
-  AskForEach1 = settleAction("ask for each", "AskForEach1", TSettleMode::kAsk);
-  KeepFirstName1 = settleAction("keep the first name", "KeepFirstName1", TSettleMode::kFirst);
-  KeepLastName1 = settleAction("keep the last name", "KeepLastName1", TSettleMode::kLast);
-  UseChoicesFromFile1 =
-      settleAction("use choices from a file...", "UseChoicesFromFile1", TSettleMode::kFile);
+  AskForEach1 = settleAction("&ask for each", "AskForEach1");
+  KeepFirstName1 = settleAction("keep the &first name", "KeepFirstName1");
+  KeepLastName1 = settleAction("keep the &last name", "KeepLastName1");
+  UseChoicesFromFile1 = settleAction("use &choices from a file...", "UseChoicesFromFile1");
+  connect(AskForEach1, &QAction::triggered, this, [this] { SetPick(std::nullopt, false); });
+  connect(KeepFirstName1, &QAction::triggered, this, [this] { SetPick(TPick::kFirst, false); });
+  connect(KeepLastName1, &QAction::triggered, this, [this] { SetPick(TPick::kLast, false); });
   connect(UseChoicesFromFile1, &QAction::triggered, this, &TForm1::UseChoicesFromFile1Click);
   AskForEach1->setChecked(true);
+
+  auto* headers = new QActionGroup(this);
+  Header48 = new QAction("HP 4&8 (\"HPHP48-X\")", headers);
+  Header48->setObjectName("Header48");
+  Header49 = new QAction("HP 4&9 (\"HPHP49-X\")", headers);
+  Header49->setObjectName("Header49");
+  for (QAction* action : headers->actions()) action->setCheckable(true);
+  Header48->setChecked(true);
 }
 
 // The bar keeps the two commands it always showed in their places, with "shared addresses"
-// after them; the commands made visible later take a second row, as a menu bar too wide for
-// its window wraps.
+// after them; the other commands take a second row, as a menu bar too wide for its window
+// wraps. The order never changes.
 void TForm1::CreateMenus() {
   auto* bars = new QWidget(this);
   bars->setObjectName("menuRows");
@@ -192,21 +193,44 @@ void TForm1::CreateMenus() {
   }
   MainMenu1->addAction(Loadtxtfile1);
   MainMenu1->addAction(saveentrypointtable1);
-  SharedAddresses1 = MainMenu1->addMenu("shared addresses");
+  SharedAddresses1 = MainMenu1->addMenu("s&hared addresses");
   SharedAddresses1->setObjectName("SharedAddresses1");
   SharedAddresses1->addActions(settleGroup_->actions());
   MainMenu2->addAction(Loadentrypointtable1);
   MainMenu2->addAction(saveentrypointlist1);
+  MainMenu2->addAction(checkentrypointlist1);
+  Edit1 = MainMenu2->addMenu("&edit");
+  Edit1->setObjectName("Edit1");
+  Edit1->addActions({Find1, FindNext1, GoToLine1});
+  Edit1->addSection("header of the tables saved");
+  Edit1->addActions({Header48, Header49});
   setMenuWidget(bars);
 }
 
 void TForm1::CreateWidgets() {
-  auto* client = new QWidget(this);
+  auto* central = new QWidget(this);
+  central->setObjectName("central");
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* scroll = new QScrollArea(central);
+  scroll->setObjectName("clientScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(false);
+  auto* client = new QWidget;
   client->setObjectName("client");
   client->setFixedSize(kClientWidth, kClientHeight);
   client->setBackgroundRole(QPalette::Button);
   client->setAutoFillBackground(true);
-  setCentralWidget(client);
+  scroll->setWidget(client);
+  column->addWidget(scroll, 1);
+
+  Files1 = NewStatusLine(central, "Files1");
+  Status1 = NewStatusLine(central, "Status1");
+  column->addWidget(Files1);
+  column->addWidget(Status1);
+  setCentralWidget(central);
 
   Memo1 = NewPane(client, "Memo1");
   Memo1->setGeometry(0, 0, 249, 304);
@@ -238,15 +262,33 @@ void TForm1::CreateWidgets() {
 }
 
 void TForm1::FormCreate() {
-  for (int i = 0; i < ept::TCrcTables::kCount; ++i) {
+  for (int i = 0; i < TCrcTables::kCount; ++i) {
     auto* item = new QListWidgetItem(QString("%1").arg(i, 2, 16, QChar('0')).toUpper(), ListBox1);
     item->setSizeHint(QSize(0, kItemHeight));
   }
 }
 
-bool TForm1::Execute(TFileDialog& dialog, const QString& preset) {
+void TForm1::FitScreen(int place) {
+  const int statusHeight = Files1->sizeHint().height() + Status1->sizeHint().height();
+  const int menuHeight = menuWidget()->sizeHint().height();
+  const QSize wanted(kClientWidth, kClientHeight + statusHeight + menuHeight);
+  const QPoint where = kPlace + QPoint(place, place) * kPlaceStep;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    setFixedSize(wanted);
+    move(where);
+    return;
+  }
+  // The frame is not known before the window is shown; this much is left for it.
+  const QRect fitted = PlaceWindow(wanted, where, screen->availableGeometry(), QSize(8, 32),
+                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  setFixedSize(fitted.size());
+  move(fitted.topLeft());
+}
+
+bool TForm1::Execute(TWindowFileDialog& dialog, const QString& preset) {
   const TFileQuestion question{dialog.defaultExt, preset.isEmpty() ? dialog.fileName : preset,
-                               dialog.filters, lastFolder_};
+                               dialog.filters, lastFolder_, dialog.title};
   const QString name =
       dialog.save ? dialogs_->SaveFileName(question) : dialogs_->OpenFileName(question);
   if (name.isEmpty()) return false;
@@ -257,6 +299,25 @@ bool TForm1::Execute(TFileDialog& dialog, const QString& preset) {
 
 void TForm1::ShowError(const std::exception& error) {
   dialogs_->ShowError(ErrorBoxText(error.what()));
+}
+
+void TForm1::ShowStatus(const QString& text) {
+  Status1->setText(Status1->fontMetrics().elidedText(text, Qt::ElideRight, kClientWidth - 6));
+  Status1->setToolTip(text);
+  statusText_ = text;
+}
+
+QString TForm1::StatusText() const { return statusText_; }
+
+QString TForm1::FilesText() const { return filesText_; }
+
+void TForm1::UpdateFiles() {
+  QString text = "list: " + (paneFile_.isEmpty() ? QString("none") : ShortName(paneFile_));
+  if (Memo1->document()->isModified()) text += " (edited)";
+  text += "   charts: " + (chartsFile_.isEmpty() ? QString("none") : chartsFile_);
+  filesText_ = text;
+  Files1->setText(Files1->fontMetrics().elidedText(text, Qt::ElideMiddle, kClientWidth - 6));
+  Files1->setToolTip(paneFile_);
 }
 
 bool TForm1::MaybeSaveEdits() {
@@ -272,16 +333,53 @@ bool TForm1::MaybeSaveEdits() {
   return false;
 }
 
+void TForm1::PaneReplaced(const QString& file) {
+  Memo1->document()->setModified(false);
+  paneFile_ = file;
+  crcTables_.Clear();
+  host_->ClearCharts();
+  Memo2->clear();
+  chartsFile_.clear();
+  UpdateFiles();
+}
+
 void TForm1::Loadtxtfile1Click() {
   if (building_ || !MaybeSaveEdits()) return;
   OpenDialog1.fileName = "*.a";
   if (!Execute(OpenDialog1)) return;
+  const QString name = ShortName(OpenDialog1.fileName);
   try {
-    const std::string bytes = ept::ReadFileBytes(FileNameBytes(OpenDialog1.fileName));
-    SetPaneBytes(*Memo1, ept::JoinLines(ept::ReadEntryLines(bytes).lines));
-    Memo1->document()->setModified(false);
+    const TWaitCursor wait;
+    const std::string bytes = ReadFileBytes(FileNameBytes(OpenDialog1.fileName));
+    const EntryLines read = ReadEntryLines(bytes);
+    // A list no table can hold is refused before it fills the pane.
+    try {
+      CheckEntryCountFits(static_cast<std::int64_t>(read.lines.size()));
+    } catch (const Exception& e) {
+      throw Exception(FileNameBytes(OpenDialog1.fileName) + ": " + e.what());
+    }
+    SetPaneBytes(*Memo1, JoinLines(read.lines));
+    // Each pane line knows its line in the file, which the listing of bad lines and "go to
+    // line" name, for as long as its text is the file's.
+    loadedFileLines_ = read.fileLineNumbers;
+    loadedLineHashes_.clear();
+    loadedLineHashes_.reserve(read.lines.size());
+    int index = 0;
+    for (QTextBlock block = Memo1->document()->firstBlock();
+         block.isValid() && index < static_cast<int>(loadedFileLines_.size());
+         block = block.next(), ++index) {
+      block.setUserState(index);
+      loadedLineHashes_.push_back(qHash(block.text()));
+    }
     listFileName_ = OpenDialog1.fileName;
+    PaneReplaced(OpenDialog1.fileName);
+    if (read.lines.empty()) {
+      ShowStatus(name + " holds no entry line: no line begins with \"=\"");
+    } else {
+      ShowStatus(QString("%1: %2 entry lines loaded").arg(name).arg(read.lines.size()));
+    }
   } catch (const std::exception& e) {
+    ShowStatus(name + " not loaded");
     ShowError(e);
   }
 }
@@ -289,62 +387,94 @@ void TForm1::Loadtxtfile1Click() {
 void TForm1::Loadentrypointtable1Click() {
   if (building_ || !MaybeSaveEdits()) return;
   if (!Execute(OpenDialog2)) return;
+  const QString name = ShortName(OpenDialog2.fileName);
   TOpenedTable opened;
   try {
+    const TWaitCursor wait;
     opened = OpenTableFile(FileNameBytes(OpenDialog2.fileName));
   } catch (const std::exception& e) {
+    ShowStatus(name + " not loaded");
     ShowError(e);
     return;
   }
   SetPaneBytes(*Memo1, opened.list);
-  Memo1->document()->setModified(false);
+  loadedFileLines_.clear();
+  loadedLineHashes_.clear();
+  PaneReplaced(OpenDialog2.fileName);
   FillCrcTables(opened, crcTables_);
-  const ept::TEntryTable& table = opened.table;
-  const int n = table.entryCount();
-  for (int i = 0; i < n; ++i) {
-    const ept::TTableRecord& record = table.records[static_cast<size_t>(table.addressIndex[i])];
-    PlotAddressSlot(i, n, record.adr);
+  const TEntryTable& table = opened.table;
+  std::vector<std::int32_t> addresses;
+  for (int i = 0; i < table.entryCount(); ++i) {
+    addresses.push_back(table.records[static_cast<size_t>(table.addressIndex[i])].adr);
   }
-  DrawCrcHistogram(crcTables_);
-  ShowBuildSummary(opened.summary);
+  host_->PlotAddressIndex(addresses);
+  host_->DrawCrcHistogram(crcTables_);
+  chartsFile_ = name;
+  UpdateFiles();
+  ShowStatus(QString("%1: table of %2 entries loaded").arg(name).arg(table.entryCount()));
+  host_->ShowBuildSummary(opened.summary);
+}
+
+QString TForm1::ProposedListName() const {
+  if (!listFileName_.isEmpty()) return listFileName_;
+  if (paneFile_.isEmpty()) return SaveDialog1.fileName;
+  // A pane read from a table: the table's name with the list's extension.
+  const QFileInfo table(paneFile_);
+  return table.absolutePath() + '/' + table.completeBaseName() + ".a";
 }
 
 bool TForm1::SaveList() {
-  if (!Execute(SaveDialog1)) return false;
+  if (!Execute(SaveDialog1, ProposedListName())) return false;
+  const QString name = ShortName(SaveDialog1.fileName);
   try {
-    ept::WriteFileReplacing(FileNameBytes(SaveDialog1.fileName), PaneBytes(*Memo1));
+    WriteFileReplacing(FileNameBytes(SaveDialog1.fileName), PaneBytes(*Memo1));
   } catch (const std::exception& e) {
+    ShowStatus("list not saved");
     ShowError(e);
     return false;
   }
   Memo1->document()->setModified(false);
   listFileName_ = SaveDialog1.fileName;
+  paneFile_ = SaveDialog1.fileName;
+  UpdateFiles();
+  ShowStatus("list saved: " + name);
   return true;
 }
 
 void TForm1::saveentrypointlist1Click() { SaveList(); }
 
-void TForm1::SetSettleMode(TSettleMode mode) {
-  settleMode_ = mode;
-  AskForEach1->setChecked(mode == TSettleMode::kAsk);
-  KeepFirstName1->setChecked(mode == TSettleMode::kFirst);
-  KeepLastName1->setChecked(mode == TSettleMode::kLast);
-  UseChoicesFromFile1->setChecked(mode == TSettleMode::kFile);
+void TForm1::SetPick(std::optional<TPick> pick, bool prefersFile) {
+  pick_ = pick;
+  prefersFile_ = prefersFile;
+  AskForEach1->setChecked(!pick && !prefersFile);
+  KeepFirstName1->setChecked(pick == TPick::kFirst);
+  KeepLastName1->setChecked(pick == TPick::kLast);
+  UseChoicesFromFile1->setChecked(prefersFile);
 }
 
 void TForm1::UseChoicesFromFile1Click() {
-  const TSettleMode before = settleMode_;
+  const std::optional<TPick> pickBefore = pick_;
+  const bool fileBefore = prefersFile_;
   // The check mark moves when the item is clicked; it stays there only once the file is read.
-  SetSettleMode(before);
+  SetPick(pickBefore, fileBefore);
   if (!Execute(OpenDialog3)) return;
+  const QString name = ShortName(OpenDialog3.fileName);
+  const QString inForce = fileBefore ? "the choices of " + ShortName(preferredFile_) + " stay in force"
+                                     : "no choices file is in force";
   try {
     const std::string fileName = FileNameBytes(OpenDialog3.fileName);
-    preferred_ = ept::ReadPreferenceFile(ept::ReadFileBytes(fileName), fileName);
+    std::string bytes = ReadFileBytes(fileName);
+    preferred_ = ReadPreferenceFile(bytes, fileName);
+    preferredBytes_ = std::move(bytes);
   } catch (const std::exception& e) {
+    ShowStatus(name + " refused: " + inForce);
     ShowError(e);
     return;
   }
-  SetSettleMode(TSettleMode::kFile);
+  preferredFile_ = OpenDialog3.fileName;
+  UseChoicesFromFile1->setText("use &choices from a file... (" + name + ")");
+  SetPick(std::nullopt, true);
+  ShowStatus("choices of " + name + " in force");
 }
 
 QString TForm1::ProposedTableName() const {
@@ -353,13 +483,25 @@ QString TForm1::ProposedTableName() const {
   return list.absolutePath() + '/' + list.completeBaseName() + ".hp";
 }
 
-void TForm1::ShowLineFaults(const std::vector<std::string>& lines) {
-  const std::vector<ept::TLineFault> faults = ept::FindLineFaults(lines);
-  if (faults.empty()) return;
-  dialogs_->ShowError(MessageText(LineFaultsMessage(faults, kFaultsShown)));
-  // The first bad line, selected with its line end: the cursor stands at its start, and a
-  // Delete takes the whole line out.
-  const QTextBlock block = Memo1->document()->findBlockByNumber(faults.front().lineNo);
+std::vector<int> TForm1::PaneFileLines() const {
+  std::vector<int> lines;
+  for (QTextBlock block = Memo1->document()->firstBlock(); block.isValid();
+       block = block.next()) {
+    // A line split in two leaves its mark on both halves; an edited line is no longer the
+    // file's.
+    const auto index = static_cast<size_t>(block.userState());
+    const bool known = block.userState() >= 0 && index < loadedFileLines_.size() &&
+                       loadedLineHashes_[index] == qHash(block.text());
+    lines.push_back(known ? loadedFileLines_[index] : 0);
+  }
+  return lines;
+}
+
+void TForm1::SelectPaneLine(int lineNo) {
+  // The line selected with its line end: the cursor stands at its start, and a Delete takes
+  // the whole line out.
+  const QTextBlock block = Memo1->document()->findBlockByNumber(lineNo);
+  if (!block.isValid()) return;
   QTextCursor cursor(block);
   const QTextBlock next = block.next();
   cursor.setPosition(next.isValid() ? next.position() : block.position() + block.length() - 1);
@@ -369,37 +511,219 @@ void TForm1::ShowLineFaults(const std::vector<std::string>& lines) {
   Memo1->setFocus();
 }
 
+void TForm1::RemovePaneLines(const std::vector<int>& lineNos) {
+  QTextDocument& document = *Memo1->document();
+  QTextCursor cursor(&document);
+  cursor.beginEditBlock();
+  for (auto it = lineNos.rbegin(); it != lineNos.rend(); ++it) {
+    const QTextBlock block = document.findBlockByNumber(*it);
+    if (!block.isValid()) continue;
+    const QTextBlock next = block.next();
+    if (next.isValid()) {
+      cursor.setPosition(block.position());
+      cursor.setPosition(next.position(), QTextCursor::KeepAnchor);
+    } else {
+      // The last line: its line break is the one before it.
+      const QTextBlock previous = block.previous();
+      cursor.setPosition(previous.isValid() ? previous.position() + previous.length() - 1
+                                            : block.position());
+      cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+  }
+  cursor.endEditBlock();
+}
+
+bool TForm1::CheckPane(size_t& removed) {
+  removed = 0;
+  const QString name = paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_);
+  for (;;) {
+    const std::vector<std::string> lines = SplitPaneLines(PaneBytes(*Memo1));
+    const std::vector<TLineFault> faults = FindLineFaults(lines);
+    if (faults.empty()) return true;
+    TFaultListing listing;
+    listing.title = QString("%1 of the %2 lines of %3 cannot be read")
+                        .arg(faults.size())
+                        .arg(lines.size())
+                        .arg(name);
+    listing.lines = FaultListingLines(faults, PaneFileLines());
+    const int cursorLine = Memo1->textCursor().blockNumber();
+    for (size_t i = 0; i < faults.size(); ++i) {
+      if (faults[i].lineNo >= cursorLine) {
+        listing.current = static_cast<int>(i);
+        break;
+      }
+    }
+    std::vector<int> outOfRange;
+    for (const TLineFault& fault : faults) {
+      if (fault.outOfRange) outOfRange.push_back(fault.lineNo);
+    }
+    listing.outOfRange = static_cast<int>(outOfRange.size());
+    ShowStatus(listing.title);
+    const TFaultAnswer answer = dialogs_->ShowLineFaults(listing);
+    switch (answer.kind) {
+      case TFaultAnswer::kGoTo:
+        if (answer.index >= 0 && answer.index < static_cast<int>(faults.size())) {
+          SelectPaneLine(faults[static_cast<size_t>(answer.index)].lineNo);
+          ShowStatus(listing.lines[answer.index]);
+        }
+        return false;
+      case TFaultAnswer::kRemoveOutOfRange:
+        if (outOfRange.empty()) return false;
+        RemovePaneLines(outOfRange);
+        removed += outOfRange.size();
+        UpdateFiles();
+        ShowStatus(QString("%1 lines out of range taken out of the pane (Ctrl+Z puts them back)")
+                       .arg(outOfRange.size()));
+        if (outOfRange.size() == faults.size()) return true;
+        break;  // the listing again, of the lines left
+      case TFaultAnswer::kClose:
+        return false;
+    }
+  }
+}
+
+void TForm1::checkentrypointlist1Click() {
+  if (building_) return;
+  size_t removed = 0;
+  if (!CheckPane(removed)) return;
+  const QString name = paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_);
+  const size_t count = SplitPaneLines(PaneBytes(*Memo1)).size();
+  if (removed > 0) {
+    ShowStatus(QString("%1 lines out of range taken out (Ctrl+Z puts them back); no bad line "
+                       "in the %2 lines left")
+                   .arg(removed)
+                   .arg(count));
+  } else {
+    ShowStatus(QString("no bad line in the %1 lines of %2").arg(count).arg(name));
+  }
+}
+
+void TForm1::Find1Click() {
+  const std::optional<QString> text = dialogs_->AskText("find", "&Find in the list:", findText_);
+  if (!text || text->isEmpty()) return;
+  findText_ = *text;
+  FindNext1Click();
+}
+
+void TForm1::FindNext1Click() {
+  if (findText_.isEmpty()) {
+    Find1Click();
+    return;
+  }
+  if (!Memo1->find(findText_)) {
+    // Again from the top.
+    const QTextCursor before = Memo1->textCursor();
+    Memo1->moveCursor(QTextCursor::Start);
+    if (!Memo1->find(findText_)) {
+      Memo1->setTextCursor(before);
+      ShowStatus("\"" + findText_ + "\" is not in the list");
+      return;
+    }
+  }
+  Memo1->setFocus();
+  ShowStatus(QString("\"%1\" found on pane line %2")
+                 .arg(findText_)
+                 .arg(Memo1->textCursor().blockNumber() + 1));
+}
+
+void TForm1::GoToLine1Click() {
+  const bool fromFile = !paneFile_.isEmpty() && !listFileName_.isEmpty() && paneFile_ == listFileName_;
+  const QString label = fromFile ? "&Line of " + ShortName(paneFile_) + ":" : "&Line of the pane:";
+  const std::optional<QString> text = dialogs_->AskText("go to line", label, {});
+  if (!text) return;
+  bool ok = false;
+  const int wanted = text->trimmed().toInt(&ok);
+  if (!ok || wanted < 1) {
+    ShowStatus("\"" + *text + "\" is no line number");
+    return;
+  }
+  const std::vector<int> fileLines = PaneFileLines();
+  int lineNo = -1;
+  if (fromFile) {
+    // The pane line that holds the file's line, or the first one after it.
+    for (size_t i = 0; i < fileLines.size(); ++i) {
+      if (fileLines[i] >= wanted) {
+        lineNo = static_cast<int>(i);
+        break;
+      }
+    }
+  } else if (wanted <= Memo1->document()->blockCount()) {
+    lineNo = wanted - 1;
+  }
+  if (lineNo < 0) {
+    ShowStatus(QString("there is no line %1").arg(wanted));
+    return;
+  }
+  SelectPaneLine(lineNo);
+  const int at = fileLines[static_cast<size_t>(lineNo)];
+  ShowStatus(fromFile && at != wanted
+                 ? QString("line %1 is not in the pane: line %2 shown").arg(wanted).arg(at)
+                 : QString("line %1").arg(wanted));
+}
+
 void TForm1::SetBuilding(bool building) {
   building_ = building;
   for (QMenuBar* bar : {MainMenu1, MainMenu2}) {
     bar->setEnabled(!building);
     for (QAction* action : bar->actions()) action->setEnabled(!building);
   }
+  for (QAction* action : actions()) action->setEnabled(!building);
+}
+
+void TForm1::ShowUnmatchedPreferences() {
+  const std::vector<TPreferenceFault> faults = UnmatchedPreferences(
+      preferredBytes_, crcTables_, FileNameBytes(ShortName(paneFile_.isEmpty() ? "the pane" : paneFile_)));
+  if (faults.empty()) return;
+  QString text;
+  for (const TPreferenceFault& fault : faults) {
+    if (!text.isEmpty()) text += '\n';
+    text += QString("%1:%2: ").arg(ShortName(preferredFile_)).arg(fault.fileLine) +
+            MessageText(fault.reason);
+  }
+  dialogs_->ShowMessage("choices that matched nothing", text);
 }
 
 void TForm1::saveentrypointtable1Click() {
   // ShowStep lets events run, so the command can be entered again from inside a build.
   if (building_) return;
+  // Every bad line is named before the save dialog, and may be mended at once.
+  size_t removed = 0;
+  if (!CheckPane(removed)) return;
   if (!Execute(SaveDialog2, ProposedTableName())) return;
+  const QString name = ShortName(SaveDialog2.fileName);
   // Before any question of the build: a table file that cannot be made is refused at once.
   try {
-    ept::CheckFileWritable(FileNameBytes(SaveDialog2.fileName));
+    CheckFileWritable(FileNameBytes(SaveDialog2.fileName));
   } catch (const std::exception& e) {
+    ShowStatus("table not saved");
     ShowError(e);
     return;
   }
   SetBuilding(true);
-  const std::vector<std::string> lines = ept::SplitPaneLines(PaneBytes(*Memo1));
+  const std::vector<std::string> lines = SplitPaneLines(PaneBytes(*Memo1));
+  host_->BeginBuild(pick_, prefersFile_ ? &preferred_ : nullptr);
+  const std::string_view header = Header49->isChecked() ? kHP49Header : kHP48Header;
   try {
-    ept::BuildTable(lines, FileNameBytes(SaveDialog2.fileName), *this, crcTables_);
+    BuildTable(lines, FileNameBytes(SaveDialog2.fileName), *host_, crcTables_, header);
     tableSaved_ = true;
-  } catch (const ept::Exception& e) {
-    if (e.lineNo() >= 0) {
-      ShowLineFaults(lines);
-    } else {
-      ShowError(e);
+    chartsFile_ = "build of " + (paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_));
+    if (Memo1->document()->isModified()) chartsFile_ += " (edited)";
+    UpdateFiles();
+    QString text = QString("table saved: %1, %2 bytes, %3 entries")
+                       .arg(name)
+                       .arg(QFileInfo(SaveDialog2.fileName).size())
+                       .arg(lines.size());
+    if (const std::optional<TPick> rest = host_->PickForRest()) {
+      text += rest == TPick::kFirst ? "; the first name kept from the dialog on"
+                                    : "; the last name kept from the dialog on";
     }
+    ShowStatus(text);
+    if (prefersFile_) ShowUnmatchedPreferences();
+  } catch (const TBuildCancelled& cancelled) {
+    ShowStatus(QString("build cancelled at %1: nothing written").arg(cancelled.what()));
   } catch (const std::exception& e) {
+    ShowStatus("table not saved");
     ShowError(e);
   }
   SetBuilding(false);
@@ -422,72 +746,34 @@ void TForm1::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  // The window is disabled while its dialog runs beside it; a modal box blocks it.
+  QWidget* dialog = QApplication::activeModalWidget();
+  if (dialog == nullptr && !isEnabled()) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w != this && w->isVisible() && w->isWindow() && w->parentWidget() == this &&
+          (w->windowFlags() & Qt::Dialog) == Qt::Dialog) {
+        dialog = w;
+      }
+    }
+  }
+  if (dialog == nullptr || dialog == this) return;
+  QTimer::singleShot(0, dialog, [dialog] {
+    dialog->raise();
+    dialog->activateWindow();
+  });
+}
+
 void TForm1::ListBox1Click() {
   const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
   const int h = selected.isEmpty() ? -1 : ListBox1->row(selected.first());
   std::vector<std::string> names;
-  if (h >= 0 && h < ept::TCrcTables::kCount) {
-    for (const ept::Tentry* entry : crcTables_[h]) names.push_back(entry->name.str());
+  if (h >= 0 && h < TCrcTables::kCount) {
+    for (const Tentry* entry : crcTables_[h]) names.push_back(entry->name.str());
   }
-  SetPaneBytes(*Memo2, ept::JoinLines(names));
+  SetPaneBytes(*Memo2, JoinLines(names));
 }
 
-void TForm1::ShowStep(const std::string& step) {
-  setWindowTitle(QString::fromStdString(step));
-  QCoreApplication::processEvents();
-}
-
-int TForm1::ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) {
-  switch (settleMode_) {
-    case TSettleMode::kFirst:
-      return 0;
-    case TSettleMode::kLast:
-      return static_cast<int>(names.size()) - 1;
-    case TSettleMode::kFile:
-      if (const std::optional<int> preferred = ept::PreferredIndex(preferred_, adr, names)) {
-        return *preferred;
-      }
-      break;
-    case TSettleMode::kAsk:
-      break;
-  }
-  QStringList list;
-  for (const std::string& name : names) list << BytesToPaneText(name);
-  return dialogs_->ChooseEntry(list);
-}
-
-void TForm1::ShowInformation(const std::string& text) {
-  dialogs_->ShowMessage("information", MessageText(text));
-}
-
-void TForm1::PlotAddressSlot(int k, int n, std::int32_t adr) {
-  QImage& canvas = Image1->Canvas();
-  const ept::TPixel p = ept::AddressSlotPixel(k, n, adr, canvas.width(), canvas.height());
-  if (canvas.valid(p.x, p.y)) canvas.setPixel(p.x, p.y, qRgb(0, 0, 0));
-  Image1->update();
-}
-
-void TForm1::DrawCrcHistogram(const ept::TCrcTables& crcTables) {
-  QImage& canvas = Image2->Canvas();
-  QPainter painter(&canvas);
-  for (const ept::THistogramRect& r :
-       ept::CrcHistogramRects(crcTables, canvas.width(), canvas.height())) {
-    // The rectangle covers the pixels from its left corner up to, not including, its right
-    // one, and likewise in height; outline and inside share one colour, so filling it is
-    // drawing it outlined and filled. One of height 0 draws nothing.
-    const QRect area(QPoint(std::min(r.x1, r.x2), std::min(r.y1, r.y2)),
-                     QPoint(std::max(r.x1, r.x2) - 1, std::max(r.y1, r.y2) - 1));
-    if (area.isEmpty()) continue;
-    painter.fillRect(area, ColorOf(ept::ColorTable[static_cast<size_t>(r.colorIndex)]));
-  }
-  painter.end();
-  Image2->update();
-}
-
-void TForm1::ShowBuildSummary(const ept::TBuildSummary& summary) {
-  // The text takes one separator byte; a placeholder carries the locale's, whatever its length.
-  const QString separator = QLocale().decimalPoint();
-  QString text = QString::fromStdString(summary.Text('\x01'));
-  text.replace(QChar(0x01), separator);
-  dialogs_->ShowMessage("sumary", text);
-}
+}  // namespace ept

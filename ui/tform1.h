@@ -4,50 +4,61 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "table/build_host.h"
 #include "table/preferred_names.h"
-#include "ui/shared_choice.h"
+#include "ui/window_build_host.h"
 
 class QAction;
 class QActionGroup;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QListWidget;
 class QPlainTextEdit;
-class TDialogs;
-class TImage;
+class QScrollArea;
 
 namespace ept {
-class TCrcTables;
-}
 
-/// A file dialog of the window: its default extension, its filters and the file name it holds,
-/// which it shows in its name field the next time it runs.
-struct TFileDialog {
+class TCrcTables;
+class TDialogs;
+class TImage;
+struct TLineFault;
+
+/// A file dialog of the window: its default extension, its filters, its caption (empty for the
+/// toolkit's own) and the file name it holds, which it shows in its name field the next time
+/// it runs.
+struct TWindowFileDialog {
   bool save = false;
   QString defaultExt;
   QStringList filters;
   QString fileName;
+  QString title = {};
 };
 
 inline const QStringList kListFilters{"Entry point lists (*.a *.A)", "All files (*)"};
 inline const QStringList kTableFilters{"Entry point tables (*.hp *.HP)", "All files (*)"};
 
 /// The main window "entry point table creator": the list pane, the hash value list with the
-/// pane of names filed under the selected value, the two charts, and the menu of commands.
-/// It is the front end of the table build.
-class TForm1 : public QMainWindow, public ept::TBuildHost {
+/// pane of names filed under the selected value, the two charts, the menu of commands and two
+/// lines below that say which files the pane and the charts belong to and what the last
+/// command did. A build's questions, steps and charts go through its build host.
+class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
   /// `crcTables` are the tables of the last build, which the browser reads; they must outlive
   /// the window. `dialogs` answers the window's questions; it may be set later (SetDialogs),
-  /// but before the first command.
-  explicit TForm1(ept::TCrcTables& crcTables, TDialogs* dialogs = nullptr,
+  /// but before the first command. `place` offsets the window from its designed place, so that
+  /// a second program does not cover the first exactly.
+  explicit TForm1(TCrcTables& crcTables, TDialogs* dialogs = nullptr, int place = 0,
                   QWidget* parent = nullptr);
+  ~TForm1() override;
 
-  void SetDialogs(TDialogs* dialogs) { dialogs_ = dialogs; }
+  void SetDialogs(TDialogs* dialogs);
   bool Building() const { return building_; }
 
   // The commands of the menu.
@@ -55,25 +66,38 @@ class TForm1 : public QMainWindow, public ept::TBuildHost {
   void Loadentrypointtable1Click();
   void saveentrypointlist1Click();
   void saveentrypointtable1Click();
+  /// Lists every line of the pane that a build cannot read; from the listing the user goes to
+  /// one of them or takes all lines out of range out of the pane in one edit (Ctrl+Z undoes
+  /// it).
+  void checkentrypointlist1Click();
   /// "use choices from a file...": reads the names a build prefers; keeps the mode before
   /// when the dialog is cancelled or the file cannot be read.
   void UseChoicesFromFile1Click();
-  TSettleMode SettleMode() const { return settleMode_; }
+  /// Finds text in the list pane (Ctrl+F), again from the cursor (F3), wrapping at the end.
+  void Find1Click();
+  void FindNext1Click();
+  /// Goes to a line of the file the pane was read from (of the pane, when it has no file).
+  void GoToLine1Click();
+  /// The rule that settles shared addresses without asking; none while "ask for each" or the
+  /// choices file (whose names come first, then the dialog asks) is in force.
+  std::optional<TPick> Pick() const { return pick_; }
+  bool PrefersFile() const { return prefersFile_; }
   // The browser: lists the names filed under the selected hash value in Memo2.
   void ListBox1Click();
 
-  // ept::TBuildHost
-  void ShowStep(const std::string& step) override;
-  int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) override;
-  void ShowInformation(const std::string& text) override;
-  void PlotAddressSlot(int k, int n, std::int32_t adr) override;
-  void DrawCrcHistogram(const ept::TCrcTables& crcTables) override;
-  void ShowBuildSummary(const ept::TBuildSummary& summary) override;
+  /// The line of the status area: what the last command did.
+  QString StatusText() const;
+  /// The line of the status area that names the files of the pane and the charts.
+  QString FilesText() const;
 
   QAction* Loadtxtfile1 = nullptr;
   QAction* Loadentrypointtable1 = nullptr;
   QAction* saveentrypointlist1 = nullptr;
   QAction* saveentrypointtable1 = nullptr;
+  QAction* checkentrypointlist1 = nullptr;
+  QAction* Find1 = nullptr;
+  QAction* FindNext1 = nullptr;
+  QAction* GoToLine1 = nullptr;
   QMenuBar* MainMenu1 = nullptr;  // its first row
   QMenuBar* MainMenu2 = nullptr;  // its second row
   QMenu* SharedAddresses1 = nullptr;
@@ -81,56 +105,98 @@ class TForm1 : public QMainWindow, public ept::TBuildHost {
   QAction* KeepFirstName1 = nullptr;
   QAction* KeepLastName1 = nullptr;
   QAction* UseChoicesFromFile1 = nullptr;
+  QMenu* Edit1 = nullptr;  // the pane's find and go to line, and the header of saved tables
+  QAction* Header48 = nullptr;
+  QAction* Header49 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QListWidget* ListBox1 = nullptr;
   QPlainTextEdit* Memo2 = nullptr;
   TImage* Image1 = nullptr;
   TImage* Image2 = nullptr;
-  TFileDialog OpenDialog1{false, "a", kListFilters, {}};
-  TFileDialog SaveDialog1{true, "a", kListFilters, {}};
-  TFileDialog OpenDialog2{false, "hp", kTableFilters, {}};
-  TFileDialog SaveDialog2{true, "hp", kTableFilters, {}};
+  QLabel* Files1 = nullptr;
+  QLabel* Status1 = nullptr;
+  TWindowFileDialog OpenDialog1{false, "a", kListFilters, {}};
+  TWindowFileDialog SaveDialog1{true, "a", kListFilters, {}};
+  TWindowFileDialog OpenDialog2{false, "hp", kTableFilters, {}};
+  TWindowFileDialog SaveDialog2{true, "hp", kTableFilters, {}};
   // The file of "use choices from a file...".
-  TFileDialog OpenDialog3{false, "", kListFilters, {}};
+  TWindowFileDialog OpenDialog3{false, "", kListFilters, {},
+                                "Choose the file of names preferred at shared addresses"};
 
  protected:
   /// A close while a build runs waits for the build's end: the build uses the window, its
   /// charts and the crc tables until then. A close with unsaved edits in the list pane asks
   /// whether to save them first.
   void closeEvent(QCloseEvent* event) override;
+  /// While a dialog of the window is open, activating the window gives the dialog the focus.
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateActions();
   void CreateMenus();
   void CreateWidgets();
   void FormCreate();
+  /// Makes the window no larger than the screen's free area (the client then scrolls) and
+  /// puts it on that area.
+  void FitScreen(int place);
 
   /// Runs `dialog`, with `preset` in its name field instead of the name it holds when given;
   /// returns false when the user cancels.
-  bool Execute(TFileDialog& dialog, const QString& preset = {});
+  bool Execute(TWindowFileDialog& dialog, const QString& preset = {});
   /// Shows an error of a command in the error box.
   void ShowError(const std::exception& error);
+  void ShowStatus(const QString& text);
   void SetBuilding(bool building);
   /// Writes the list pane through SaveDialog1; false when cancelled or failed.
   bool SaveList();
   /// Before the pane's text is replaced or the window closes: asks about unsaved edits.
   /// Returns false when the user cancels (or the save they asked for did not happen).
   bool MaybeSaveEdits();
-  /// Names every bad line of `lines` in the error box and selects the first in the pane.
-  void ShowLineFaults(const std::vector<std::string>& lines);
+  /// The pane's text was replaced by what `file` holds (a list or a table): the results of an
+  /// earlier build go, and the status area names the file.
+  void PaneReplaced(const QString& file);
+  /// The check of the pane: lists its bad lines until the user closes the listing or goes to
+  /// one. True when no bad line is left; `removed` counts the lines the user took out.
+  bool CheckPane(size_t& removed);
+  /// The line number in the file of each pane line, 0 for a line the file did not give.
+  std::vector<int> PaneFileLines() const;
+  /// Selects pane line `lineNo` (0-based) with its line end and shows it.
+  void SelectPaneLine(int lineNo);
+  /// Takes the pane lines `lineNos` (ascending) out of the pane as one edit.
+  void RemovePaneLines(const std::vector<int>& lineNos);
   /// The table's save dialog proposes the list's name with the extension "hp" until a table
   /// was saved in this run, then the name it was saved under.
   QString ProposedTableName() const;
-  void SetSettleMode(TSettleMode mode);
+  /// The list's save dialog proposes the file the pane was read from or saved to.
+  QString ProposedListName() const;
+  void SetPick(std::optional<TPick> pick, bool prefersFile);
+  /// After a build with the choices file: its lines that matched nothing, as a message.
+  void ShowUnmatchedPreferences();
+  void UpdateFiles();
 
-  ept::TCrcTables& crcTables_;
+  TCrcTables& crcTables_;
   TDialogs* dialogs_;
+  std::unique_ptr<TWindowBuildHost> host_;
   bool building_ = false;
   bool closePending_ = false;
   QString lastFolder_;    // the folder of the file chosen last in any file dialog
   QString listFileName_;  // the list file the pane was last loaded from or saved to
+  QString paneFile_;      // the file the pane's text came from (a list or a table)
+  QString chartsFile_;    // what the charts show: a build of the pane, or a table read
+  QString findText_;
+  // The lines of the list file last loaded, by their place in the pane then: the line number in
+  // the file and the hash of the text (a pane line holds its place in its block's user state).
+  std::vector<int> loadedFileLines_;
+  std::vector<size_t> loadedLineHashes_;
+  QString statusText_;
+  QString filesText_;
   QActionGroup* settleGroup_ = nullptr;
-  TSettleMode settleMode_ = TSettleMode::kAsk;
-  ept::TPreferredNames preferred_;
+  std::optional<TPick> pick_;
+  bool prefersFile_ = false;
+  TPreferredNames preferred_;
+  std::string preferredBytes_;  // the choices file in force
+  QString preferredFile_;
   bool tableSaved_ = false;  // a build of this run saved its table
 };
+
+}  // namespace ept

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace ept {
+
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 QImage& TImage::Canvas() {
@@ -12,8 +14,15 @@ QImage& TImage::Canvas() {
   return canvas_;
 }
 
+void TImage::Clear() {
+  canvas_ = QImage();
+  update();
+}
+
 void TImage::paintEvent(QPaintEvent*) {
   if (canvas_.isNull()) return;
   QPainter painter(this);
   painter.drawImage(0, 0, canvas_);
 }
+
+}  // namespace ept

@@ -44,6 +44,7 @@ class TRecordingHost : public TBuildHost {
     choices.push_back(answer);
     return answer;
   }
+  void SharedAddressesFound(int count) override { sharedAddressCounts.push_back(count); }
   void ShowInformation(const std::string& text) override { information.push_back(text); }
   void PlotAddressSlot(int k, int n, std::int32_t adr) override {
     addressSlots.push_back({k, n, adr});
@@ -60,6 +61,7 @@ class TRecordingHost : public TBuildHost {
   std::vector<std::vector<std::string>> dialogs;  // the names offered, dialog by dialog
   std::vector<std::int32_t> dialogAddresses;      // the address of each dialog
   std::vector<int> choices;                       // the answer to each dialog
+  std::vector<int> sharedAddressCounts;           // what each build said it would ask
   std::vector<std::string> information;
   std::vector<Slot> addressSlots;  // not "slots": Qt code includes this header too
   int histograms = 0;

@@ -3,6 +3,8 @@
 
 #include "ui/panetext.h"
 
+namespace ept {
+
 class TestPaneText : public QObject {
   Q_OBJECT
 
@@ -106,5 +108,7 @@ void TestPaneText::messageText() {
   QCOMPARE(MessageText(message.toStdString()), text);
 }
 
-QTEST_MAIN(TestPaneText)
+}  // namespace ept
+
+QTEST_MAIN(ept::TestPaneText)
 #include "tst_panetext.moc"

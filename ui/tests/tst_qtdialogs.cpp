@@ -31,6 +31,8 @@
 #include "ui/tform2.h"
 #include "ui/timage.h"
 
+namespace ept {
+
 namespace {
 
 // Answers every modal window that comes up while it runs.
@@ -373,7 +375,7 @@ void TestTQtDialogs::supportedEntryPointList() {
   QVERIFY2(user.messages[1].startsWith("sumary|0|OK|5018 : entries"), qPrintable(user.messages[1]));
 
   // OK pressed at once keeps the first name of every shared address.
-  ept::TRecordingHost host;
+  TRecordingHost host;
   ept::TCrcTables referenceTables;
   const QString reference = dir.filePath("reference.hp");
   ept::BuildTable(lines, QFile::encodeName(reference).toStdString(), host, referenceTables);
@@ -399,5 +401,7 @@ void TestTQtDialogs::supportedEntryPointList() {
   QVERIFY2(topRow < 5, qPrintable(QString("highest scatter point in row %1").arg(topRow)));
 }
 
-QTEST_MAIN(TestTQtDialogs)
+}  // namespace ept
+
+QTEST_MAIN(ept::TestTQtDialogs)
 #include "tst_qtdialogs.moc"

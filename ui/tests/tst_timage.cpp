@@ -2,6 +2,8 @@
 
 #include "ui/timage.h"
 
+namespace ept {
+
 class TestTImage : public QObject {
   Q_OBJECT
 
@@ -32,5 +34,7 @@ void TestTImage::drawingsAreKept() {
   QCOMPARE(image.grab().toImage().pixel(3, 4), qRgb(0, 0, 0));
 }
 
-QTEST_MAIN(TestTImage)
+}  // namespace ept
+
+QTEST_MAIN(ept::TestTImage)
 #include "tst_timage.moc"

@@ -1,0 +1,247 @@
+// The list commands: load, save, unsaved edits, the file dialogs.
+
+#include "ui/tests/tform1_fixture.h"
+
+namespace ept {
+
+class TestLists : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void loadList_data();
+  void loadList();
+  void everyByteSurvivesLoadAndSave();
+  void saveList();
+  void unsavedEdits_data();
+  void unsavedEdits();
+  void fileDialogFolders();
+  void unreadableList();
+  void cancelLeavesEverything_data();
+  void cancelLeavesEverything();
+};
+
+void TestLists::initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+void TestLists::loadList_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QByteArray>("pane");
+  QTest::newRow("CR LF") << QByteArray("* note\r\n=A EQU #1\r\n=B EQU #2 sup\r\n")
+                         << QByteArray("=A EQU #1\r\n=B EQU #2 sup\r\n");
+  QTest::newRow("lone CR and LF") << QByteArray("=A EQU #1\r=B EQU #2\n=C EQU #3")
+                                  << QByteArray("=A EQU #1\r\n=B EQU #2\r\n=C EQU #3\r\n");
+  QTest::newRow("NUL ends the text")
+      << (QByteArray("=A EQU #1\r\n=B EQ") + '\0' + "U #2\r\n=C EQU #3\r\n")
+      << QByteArray("=A EQU #1\r\n=B EQ\r\n");
+  QTest::newRow("blank before = and empty lines")
+      << QByteArray("\r\n =A EQU #1\r\n\t=B\r\n=\r\n=C\r\n") << QByteArray("=\r\n=C\r\n");
+  QTest::newRow("trailing blanks stay")
+      << QByteArray("=A\tEQU\t#1 \t\r\n") << QByteArray("=A\tEQU\t#1 \t\r\n");
+  QTest::newRow("no entry line") << QByteArray("* only\r\nnotes\r\n") << QByteArray();
+  QTest::newRow("empty file") << QByteArray() << QByteArray();
+}
+
+void TestLists::loadList() {
+  QFETCH(QByteArray, file);
+  QFETCH(QByteArray, pane);
+  TFixture fx;
+  fx.SetPane("=OLD EQU #1\r\n");
+  fx.form.OpenDialog1.fileName = "other.a";
+  fx.Load(file);
+  QCOMPARE(QByteArray::fromStdString(PaneBytes(*fx.form.Memo1)), pane);
+  fx.Load("=NEXT EQU #2\r\n", "second.a");
+
+  const std::vector<TDialogCall> opens = fx.dialogs.Calls("open");
+  QCOMPARE(opens.size(), size_t{2});
+  for (const TDialogCall& call : opens) {
+    QCOMPARE(call.first, QString("a"));
+    QCOMPARE(call.second, QString("*.a"));
+  }
+  QCOMPARE(fx.dialogs.calls.size(), size_t{2});
+  QCOMPARE(fx.form.windowTitle(), QString("entry point table creator"));
+}
+
+void TestLists::everyByteSurvivesLoadAndSave() {
+  QByteArray line = "=ALL EQU #1 ";
+  for (int b = 1; b < 256; ++b) {
+    if (b != '\r' && b != '\n') line += static_cast<char>(b);
+  }
+  TFixture fx;
+  fx.Load(line + "\r\n=\xA0\x8D\xFF EQU #2\r\n");
+  QCOMPARE(fx.form.Memo1->document()->toRawText().left(4), QString::fromUtf16(u"=ALL"));
+  QVERIFY(fx.form.Memo1->document()->toRawText().contains(
+      QString::fromUtf16(u"=\u00A0\u008D\u00FF EQU")));
+
+  fx.dialogs.fileAnswers << fx.Path("saved.a");
+  fx.form.saveentrypointlist1Click();
+  QCOMPARE(ReadBytes(fx.Path("saved.a")), line + "\r\n=\xA0\x8D\xFF EQU #2\r\n");
+  QCOMPARE(fx.dialogs.Calls("save").front().first, QString("a"));
+}
+
+void TestLists::saveList() {
+  TFixture fx;
+  QVERIFY(fx.form.saveentrypointlist1->isVisible());
+  fx.Load("* note\n=A EQU #1 sup\n=\xA0\x8D EQU #2\n");
+  fx.form.Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClicks(fx.form.Memo1, "=B EQU #3");
+  QVERIFY(fx.form.Memo1->document()->isModified());
+  fx.dialogs.fileAnswers << fx.Path("saved.a");
+  fx.form.saveentrypointlist1Click();
+  QCOMPARE(ReadBytes(fx.Path("saved.a")),
+           QByteArray("=A EQU #1 sup\r\n=\xA0\x8D EQU #2\r\n=B EQU #3"));
+  QVERIFY(!fx.form.Memo1->document()->isModified());
+  const TDialogCall save = fx.dialogs.Calls("save").front();
+  QCOMPARE(save.first, QString("a"));
+  QCOMPARE(save.filters, kListFilters);
+
+  // A save that fails leaves the old file and keeps the edits unsaved.
+  QTest::keyClicks(fx.form.Memo1, "4");
+  fx.dialogs.fileAnswers << fx.Path("no such folder/x.a");
+  fx.form.saveentrypointlist1Click();
+  QCOMPARE(fx.dialogs.Calls("error").size(), size_t{1});
+  QVERIFY(fx.form.Memo1->document()->isModified());
+}
+
+void TestLists::unsavedEdits_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<int>("answer");
+  for (const char* command : {"load list", "load table", "close"}) {
+    QTest::addRow("%s, save", command) << command << int(TSaveAnswer::kSave);
+    QTest::addRow("%s, discard", command) << command << int(TSaveAnswer::kDiscard);
+    QTest::addRow("%s, cancel", command) << command << int(TSaveAnswer::kCancel);
+  }
+}
+
+void TestLists::unsavedEdits() {
+  QFETCH(QString, command);
+  QFETCH(int, answer);
+  TFixture fx;
+  fx.form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&fx.form));
+  QVERIFY(WriteBytes(fx.Path("next.a"), "=NEXT EQU #2\r\n"));
+  fx.SetPane("=A EQU #1\r\n");
+  fx.Build(fx.Path("next.hp"));
+  fx.Load("=OLD EQU #1\r\n");
+
+  // Without edits nothing is asked.
+  fx.dialogs.calls.clear();
+  fx.dialogs.fileAnswers << "";
+  fx.form.Loadtxtfile1Click();
+  QVERIFY(fx.dialogs.Calls("ask").empty());
+
+  fx.form.Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClicks(fx.form.Memo1, "=EDIT EQU #3");
+  fx.dialogs.calls.clear();
+  fx.dialogs.saveAnswers << static_cast<TSaveAnswer>(answer);
+  if (answer == int(TSaveAnswer::kSave)) fx.dialogs.fileAnswers << fx.Path("edited.a");
+  const bool proceeds = answer != int(TSaveAnswer::kCancel);
+  if (command == "load list") {
+    fx.dialogs.fileAnswers << fx.Path("next.a");
+    fx.form.Loadtxtfile1Click();
+  } else if (command == "load table") {
+    fx.dialogs.fileAnswers << fx.Path("next.hp");
+    fx.form.Loadentrypointtable1Click();
+  } else {
+    fx.form.close();
+  }
+
+  QStringList kinds;
+  for (const TDialogCall& call : fx.dialogs.calls) kinds << call.kind;
+  QStringList expected{"ask"};
+  if (answer == int(TSaveAnswer::kSave)) expected << "save";
+  if (proceeds && command != "close") expected << "open";
+  if (proceeds && command == "load table") expected << "message";
+  QCOMPARE(kinds, expected);
+  QCOMPARE(fx.dialogs.calls[0].second, QString("Save changes to the entry point list?"));
+  QVERIFY(!fx.dialogs.ranOut);
+  QCOMPARE(QFile::exists(fx.Path("edited.a")), answer == int(TSaveAnswer::kSave));
+  if (answer == int(TSaveAnswer::kSave)) {
+    QCOMPARE(ReadBytes(fx.Path("edited.a")), QByteArray("=OLD EQU #1\r\n=EDIT EQU #3"));
+  }
+  const std::vector<std::string> pane = PaneLines(*fx.form.Memo1);
+  if (!proceeds || command == "close") {
+    QCOMPARE(pane, Lines({"=OLD EQU #1", "=EDIT EQU #3"}));
+  } else if (command == "load list") {
+    QCOMPARE(pane, Lines({"=NEXT EQU #2"}));
+  } else {
+    QCOMPARE(pane, Lines({"=A EQU #00001"}));
+  }
+  QCOMPARE(fx.form.isVisible(), !(command == "close" && proceeds));
+}
+
+// The dialogs open where the last file was chosen; the table's save dialog proposes the list's
+// name until a table is saved.
+void TestLists::fileDialogFolders() {
+  TFixture fx;
+  QVERIFY(QDir(fx.dir.path()).mkpath("lists"));
+  QVERIFY(QDir(fx.dir.path()).mkpath("tables"));
+  fx.Load("=A EQU #1\r\n", "lists/ROM.list.A");
+  fx.dialogs.fileAnswers << "";
+  fx.form.saveentrypointtable1Click();
+  fx.Build(fx.Path("tables/missing/t.hp"));  // refused: no table saved
+  fx.Build(fx.Path("tables/t.hp"));
+  fx.Build(fx.Path("tables/u.hp"));
+  fx.dialogs.fileAnswers << "";
+  fx.form.Loadtxtfile1Click();
+
+  const std::vector<TDialogCall> opens = fx.dialogs.Calls("open");
+  const std::vector<TDialogCall> saves = fx.dialogs.Calls("save");
+  QCOMPARE(opens.size(), size_t{2});
+  QCOMPARE(saves.size(), size_t{4});
+  QCOMPARE(opens[0].folder, QString());
+  QCOMPARE(opens[0].filters, kListFilters);
+  QCOMPARE(saves[0].second, fx.Path("lists/ROM.list.hp"));
+  QCOMPARE(saves[0].folder, fx.Path("lists"));
+  QCOMPARE(saves[0].filters, kTableFilters);
+  QCOMPARE(saves[1].second, fx.Path("lists/ROM.list.hp"));  // cancelled: still the proposal
+  QCOMPARE(saves[2].second, fx.Path("lists/ROM.list.hp"));  // refused: still the proposal
+  QCOMPARE(saves[3].second, fx.Path("tables/t.hp"));
+  QCOMPARE(opens[1].second, QString("*.a"));
+  QCOMPARE(opens[1].folder, fx.Path("tables"));
+}
+
+void TestLists::unreadableList() {
+  TFixture fx;
+  fx.SetPane("=KEEP X #1\r\n");
+  const QString missing = fx.Path("missing.a");
+  fx.dialogs.fileAnswers << missing;
+  fx.form.Loadtxtfile1Click();
+  const std::vector<TDialogCall> errors = fx.dialogs.Calls("error");
+  QCOMPARE(errors.size(), size_t{1});
+  QCOMPARE(errors[0].second, "Cannot open file " + missing + ": No such file or directory.");
+  QCOMPARE(PaneLines(*fx.form.Memo1), Lines({"=KEEP X #1"}));
+}
+
+void TestLists::cancelLeavesEverything_data() {
+  QTest::addColumn<QString>("command");
+  QTest::newRow("Load entry point list") << "load";
+  QTest::newRow("save entry point list") << "save list";
+  QTest::newRow("save entry point table") << "save table";
+}
+
+void TestLists::cancelLeavesEverything() {
+  QFETCH(QString, command);
+  TFixture fx;
+  fx.SetPane("=A X #1\r\n");
+  fx.Build(fx.Path("first.hp"));
+  fx.SetPane("=B X #2\r\n=C X #3\r\n");
+  const QStringList files = fx.Files();
+  const QString caption = fx.form.windowTitle();
+  const size_t callsBefore = fx.dialogs.calls.size();
+
+  fx.dialogs.fileAnswers << "";
+  if (command == "load") fx.form.Loadtxtfile1Click();
+  if (command == "save list") fx.form.saveentrypointlist1Click();
+  if (command == "save table") fx.form.saveentrypointtable1Click();
+
+  QCOMPARE(fx.dialogs.calls.size(), callsBefore + 1);  // the file dialog alone
+  QCOMPARE(PaneLines(*fx.form.Memo1), Lines({"=B X #2", "=C X #3"}));
+  QCOMPARE(fx.Files(), files);
+  QCOMPARE(fx.form.windowTitle(), caption);
+  QCOMPARE(fx.Listing(0x41), QStringList{"A"});
+}
+
+}  // namespace ept
+
+QTEST_MAIN(ept::TestLists)
+#include "tst_tform1_lists.moc"

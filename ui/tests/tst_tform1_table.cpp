@@ -1,0 +1,93 @@
+// "Load entry point table": a table read back into the window.
+
+#include "ui/tests/tform1_fixture.h"
+
+namespace ept {
+
+class TestTable : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void openTable();
+  void openBrokenTable_data();
+  void openBrokenTable();
+};
+
+void TestTable::initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+void TestTable::openTable() {
+  TFixture built;
+  built.SetPane(kSharedList);
+  built.Build(built.Path("t.hp"), {2, 1, 0});
+  const QByteArray bytes = ReadBytes(built.Path("t.hp"));
+  const TEntryTable table = ReadEntryTable(bytes.toStdString());
+
+  TFixture fx;
+  QVERIFY(WriteBytes(fx.Path("t.hp"), bytes));
+  fx.dialogs.fileAnswers << fx.Path("t.hp");
+  fx.form.Loadentrypointtable1Click();
+  const TDialogCall open = fx.dialogs.Calls("open").front();
+  QCOMPARE(open.first, QString("hp"));
+  QCOMPARE(open.filters, kTableFilters);
+  QVERIFY(fx.dialogs.Calls("error").empty());
+  QCOMPARE(PaneBytes(*fx.form.Memo1), EntryListOfTable(table));
+  QVERIFY(!fx.form.Memo1->document()->isModified());
+  const std::vector<TDialogCall> messages = fx.dialogs.Calls("message");
+  QCOMPARE(messages.size(), size_t{1});
+  QCOMPARE(messages[0].first, QString("sumary"));
+  QCOMPARE(messages[0].second, built.dialogs.Calls("message")[1].second);
+  QCOMPARE(fx.form.Image1->CanvasImage(), built.form.Image1->CanvasImage());
+  QCOMPARE(fx.form.Image2->CanvasImage(), built.form.Image2->CanvasImage());
+  for (const int h : {0x00, 0x4B, 0x66, 0x7A}) QCOMPARE(fx.Listing(h), built.Listing(h));
+
+  // Built again, with the names the table's address index kept, the table comes back.
+  const std::vector<std::string> survivors = SurvivorNames(table);
+  fx.dialogs.chooser = [&](const QStringList& names) {
+    for (int i = 0; i < names.size(); ++i) {
+      for (const std::string& s : survivors) {
+        if (names[i] == QString::fromStdString(s)) return i;
+      }
+    }
+    return -1;
+  };
+  fx.Build(fx.Path("again.hp"));
+  QCOMPARE(ReadBytes(fx.Path("again.hp")), bytes);
+}
+
+void TestTable::openBrokenTable_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("not a table") << QByteArray("=A EQU #1\r\n") << "rule file-header";
+  QByteArray table = ReferenceTable(Lines({"=A EQU #1", "=B EQU #2"}), {});
+  table[table.size() - 2] = static_cast<char>(table[table.size() - 2] ^ 0x10);
+  QTest::newRow("end mark changed") << table << "rule end-mark";
+  QTest::newRow("missing") << QByteArray() << "Cannot open file";
+}
+
+void TestTable::openBrokenTable() {
+  QFETCH(QByteArray, file);
+  QFETCH(QString, error);
+  TFixture fx;
+  fx.SetPane("=A X #1\r\n");
+  fx.Build(fx.Path("first.hp"));
+  const QImage scatter = fx.form.Image1->CanvasImage();
+  fx.SetPane("=KEEP X #2\r\n");
+  if (!file.isEmpty()) QVERIFY(WriteBytes(fx.Path("broken.hp"), file));
+  fx.dialogs.calls.clear();
+  fx.dialogs.fileAnswers << fx.Path("broken.hp");
+  fx.form.Loadentrypointtable1Click();
+  const std::vector<TDialogCall> errors = fx.dialogs.Calls("error");
+  QCOMPARE(errors.size(), size_t{1});
+  QVERIFY2(errors[0].second.contains(fx.Path("broken.hp")), qPrintable(errors[0].second));
+  QVERIFY2(errors[0].second.contains(error, Qt::CaseInsensitive), qPrintable(errors[0].second));
+  QCOMPARE(fx.dialogs.calls.size(), size_t{2});  // the open dialog and the error
+  QCOMPARE(PaneLines(*fx.form.Memo1), Lines({"=KEEP X #2"}));
+  QCOMPARE(fx.Listing(0x41), QStringList{"A"});
+  QCOMPARE(fx.form.Image1->CanvasImage(), scatter);
+}
+
+}  // namespace ept
+
+QTEST_MAIN(ept::TestTable)
+#include "tst_tform1_table.moc"

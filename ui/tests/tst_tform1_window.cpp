@@ -1,0 +1,217 @@
+// The main window itself: its start, its controls and its picture.
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+
+#include "ui/tests/tform1_fixture.h"
+#include "ui/window_place.h"
+
+namespace ept {
+
+class TestWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void startUp();
+  void placeWindow_data();
+  void placeWindow();
+  void closingEndsTheRun();
+  void controls_data();
+  void controls();
+  void screenshot();
+};
+
+void TestWindow::initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+void TestWindow::startUp() {
+  TFixture fx;
+  TForm1& form = fx.form;
+  QCOMPARE(form.windowTitle(), QString("entry point table creator"));
+  QVERIFY(form.windowFlags() & Qt::Tool);
+  QVERIFY(!(form.windowFlags() & Qt::WindowMinMaxButtonsHint));
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  // The client keeps its designed size; the window takes it whole where the screen has room,
+  // else shows it through a scroll area, on the screen either way.
+  const QWidget* client = form.findChild<QWidget*>("client");
+  QCOMPARE(client->size(), QSize(449, 628));
+  QCOMPARE(form.minimumSize(), form.maximumSize());
+  const int below = form.Files1->height() + form.Status1->height();
+  const QRect fitted =
+      PlaceWindow(QSize(449, 628 + form.menuWidget()->height() + below), QPoint(252, 91),
+                  QGuiApplication::primaryScreen()->availableGeometry(), QSize(8, 32),
+                  form.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  QCOMPARE(QRect(form.pos(), form.size()), fitted);
+  const auto* scroll = form.findChild<QScrollArea*>("clientScroll");
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  QVERIFY(scroll->viewport()->rect().contains(
+      QRect(form.Image2->mapTo(scroll->viewport(), QPoint(0, 0)), form.Image2->size())));
+  QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(form.geometry()));
+
+  QCOMPARE(form.ListBox1->count(), 128);
+  QCOMPARE(form.ListBox1->item(0)->text(), QString("00"));
+  QCOMPARE(form.ListBox1->item(10)->text(), QString("0A"));
+  QCOMPARE(form.ListBox1->item(127)->text(), QString("7F"));
+  QVERIFY(form.ListBox1->selectedItems().isEmpty());
+  QCOMPARE(PaneBytes(*form.Memo1), std::string());
+  QCOMPARE(PaneBytes(*form.Memo2), std::string());
+  QVERIFY(!form.Image1->HasCanvas());
+  QVERIFY(!form.Image2->HasCanvas());
+
+  // The two commands of the first row where they always stood, the settling menu after them;
+  // the other two commands on a second row. Every item shows whole.
+  const std::vector<std::pair<QMenuBar*, QList<QAction*>>> rows{
+      {form.MainMenu1,
+       {form.Loadtxtfile1, form.saveentrypointtable1, form.SharedAddresses1->menuAction()}},
+      {form.MainMenu2,
+       {form.Loadentrypointtable1, form.saveentrypointlist1, form.checkentrypointlist1,
+        form.Edit1->menuAction()}}};
+  QStringList captions;
+  for (const auto& [bar, items] : rows) {
+    QCOMPARE(bar->actions(), items);
+    QVERIFY(bar->geometry().bottom() < form.centralWidget()->geometry().top());
+    for (int i = 0; i < items.size(); ++i) {
+      captions << items[i]->text();
+      QVERIFY(items[i]->isVisible());
+      const QRect place = bar->actionGeometry(items[i]);
+      QVERIFY2(bar->rect().contains(place), qPrintable(items[i]->text()));
+      QCOMPARE(bar->actionAt(place.center()), items[i]);
+      if (i > 0) QVERIFY(bar->actionGeometry(items[i - 1]).right() < place.left());
+    }
+  }
+  // Each with a mnemonic of its own.
+  QCOMPARE(captions, (QStringList{"&Load entry point list", "&save entry point table",
+                                  "s&hared addresses", "Load entry point &table",
+                                  "save entry point l&ist", "&check entry point list", "&edit"}));
+  QVERIFY(form.MainMenu1->geometry().bottom() < form.MainMenu2->geometry().top());
+  QStringList modes;
+  for (const QAction* action : form.SharedAddresses1->actions()) {
+    modes << action->text() + (action->isChecked() ? " *" : "");
+  }
+  QCOMPARE(modes, (QStringList{"&ask for each *", "keep the &first name", "keep the &last name",
+                               "use &choices from a file..."}));
+  QVERIFY(form.Header48->isChecked() && !form.Header49->isChecked());
+  QCOMPARE(form.StatusText(), QString());
+  QCOMPARE(form.FilesText(), QString("list: none   charts: none"));
+  QVERIFY(!form.Pick() && !form.PrefersFile());
+
+  QCOMPARE(form.OpenDialog1.defaultExt, QString("a"));
+  QCOMPARE(form.SaveDialog1.defaultExt, QString("a"));
+  QCOMPARE(form.OpenDialog2.defaultExt, QString("hp"));
+  QCOMPARE(form.SaveDialog2.defaultExt, QString("hp"));
+  QVERIFY(!form.OpenDialog1.save && form.SaveDialog1.save && !form.OpenDialog2.save &&
+          form.SaveDialog2.save);
+  QCOMPARE(form.OpenDialog1.filters, (QStringList{"Entry point lists (*.a *.A)", "All files (*)"}));
+  QCOMPARE(form.SaveDialog1.filters, form.OpenDialog1.filters);
+  QCOMPARE(form.OpenDialog2.filters,
+           (QStringList{"Entry point tables (*.hp *.HP)", "All files (*)"}));
+  QCOMPARE(form.SaveDialog2.filters, form.OpenDialog2.filters);
+  QVERIFY(QFontInfo(form.Memo1->font()).fixedPitch());
+  QVERIFY(QFontInfo(form.Memo2->font()).fixedPitch());
+  QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QCOMPARE(form.Memo1->font().pointSize(), 8);
+  QCOMPARE(form.font().pointSize(), 8);
+}
+
+void TestWindow::placeWindow_data() {
+  QTest::addColumn<QRect>("area");
+  QTest::addColumn<QPoint>("place");
+  QTest::addColumn<QRect>("placed");
+  const QSize wanted(449, 690);
+  QTest::newRow("room enough") << QRect(0, 0, 1280, 1024) << QPoint(252, 91)
+                               << QRect(QPoint(252, 91), wanted);
+  QTest::newRow("the second program") << QRect(0, 0, 1280, 1024) << QPoint(276, 115)
+                                      << QRect(QPoint(276, 115), wanted);
+  QTest::newRow("too low: moved up") << QRect(0, 0, 1280, 760) << QPoint(252, 91)
+                                     << QRect(QPoint(252, 38), wanted);
+  // 1600 x 1200 at scale factor 2: 800 x 600 free, less a panel at the top.
+  QTest::newRow("scale 2: scrolls") << QRect(0, 24, 800, 576) << QPoint(252, 91)
+                                    << QRect(252, 24, 449 + 15, 576 - 32);
+  QTest::newRow("narrow") << QRect(0, 0, 300, 1024) << QPoint(252, 91)
+                          << QRect(0, 91, 292, 690 + 15);
+  QTest::newRow("left of the area") << QRect(1280, 0, 1280, 1024) << QPoint(252, 91)
+                                    << QRect(QPoint(1280, 91), wanted);
+}
+
+void TestWindow::placeWindow() {
+  QFETCH(QRect, area);
+  QFETCH(QPoint, place);
+  QFETCH(QRect, placed);
+  QCOMPARE(PlaceWindow(QSize(449, 690), place, area, QSize(8, 32), 15), placed);
+}
+
+void TestWindow::closingEndsTheRun() {
+  TFixture fx;
+  fx.form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&fx.form));
+  QTimer::singleShot(0, &fx.form, &QWidget::close);
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // the loop did not end
+  QCOMPARE(QCoreApplication::exec(), 0);
+  QVERIFY(!fx.form.isVisible());
+}
+
+void TestWindow::controls_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("geometry");
+  QTest::newRow("Memo1") << "Memo1" << QRect(0, 0, 249, 304);
+  QTest::newRow("ListBox1") << "ListBox1" << QRect(256, 0, 41, 305);
+  QTest::newRow("Memo2") << "Memo2" << QRect(304, 0, 145, 305);
+  QTest::newRow("Image1") << "Image1" << QRect(0, 304, 449, 183);
+  QTest::newRow("Image2") << "Image2" << QRect(0, 488, 449, 137);
+}
+
+void TestWindow::controls() {
+  QFETCH(QString, name);
+  QFETCH(QRect, geometry);
+  TFixture fx;
+  const QWidget* control = fx.form.centralWidget()->findChild<QWidget*>(name);
+  QVERIFY(control != nullptr);
+  QCOMPARE(control->geometry(), geometry);
+}
+
+void TestWindow::screenshot() {
+  TFixture fx;
+  fx.form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&fx.form));
+  // A generated list: names of every length 1..33, addresses spread over the address space.
+  QByteArray list = "* generated\r\n";
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int length = 1 + static_cast<int>((seed >> 8) % 33);
+    QByteArray name;
+    for (int c = 0; c < length; ++c) name += static_cast<char>('A' + (seed >> (c % 24)) % 26);
+    const unsigned adr = (seed >> 4) % 0x100000 / (1 + (i % 3));
+    list += "=" + name + "\tEQU\t#" + QByteArray::number(adr, 16).toUpper() + "\r\n";
+  }
+  fx.Load(list);
+  fx.Build(fx.Path("t.hp"), QList<int>(100, 0));
+  QVERIFY(fx.dialogs.Calls("error").empty());
+  fx.form.ListBox1->setCurrentRow(0x41);
+  const QImage shot = fx.form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QVERIFY(QDir().mkpath(EPT_SCREENSHOT_DIR));
+  QVERIFY(shot.save(EPT_SCREENSHOT_DIR "/main-window.png"));
+
+  // The picture shows both charts as drawn, and the names of the selected hash value.
+  for (const TImage* image : {fx.form.Image1, fx.form.Image2}) {
+    const QRect area(image->mapTo(&fx.form, QPoint(0, 0)), image->size());
+    QCOMPARE(shot.copy(area), image->CanvasImage().convertToFormat(QImage::Format_RGB32));
+  }
+  QVERIFY(!PaneLines(*fx.form.Memo2).empty());
+  const QRect memo2(fx.form.Memo2->mapTo(&fx.form, QPoint(0, 0)), fx.form.Memo2->size());
+  const QImage names = shot.copy(memo2);
+  const QRgb base = names.pixel(memo2.width() - 3, memo2.height() - 3);
+  int inked = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < names.width(); ++x) inked += names.pixel(x, y) != base;
+  }
+  QVERIFY2(inked > 20, "the names pane shows no text");
+}
+
+}  // namespace ept
+
+QTEST_MAIN(ept::TestWindow)
+#include "tst_tform1_window.moc"
