@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
   std::vector<double> builds;
   int lines = 0;
   for (int run = 0; run < runs; ++run) {
-    ept::TCrcTables tables;
-    ept::TForm1 form(tables);
+    ept::TForm1 form;
     ept::TScriptedDialogs dialogs(&form);
     form.SetDialogs(&dialogs);
     form.show();
@@ -72,7 +71,7 @@ int main(int argc, char** argv) {
     clock.start();
     form.saveentrypointtable1Click();
     builds.push_back(clock.nsecsElapsed() / 1e6);
-    lines = tables.EntryCount();
+    lines = form.Session().CrcTables().EntryCount();
     if (!dialogs.Calls("error").empty()) {
       std::fprintf(stderr, "Loadtxtfile1Click %.1f ms; the build failed: %s\n", loads.back(),
                    qPrintable(dialogs.Calls("error")[0].second));

@@ -29,17 +29,26 @@ class TSession::TSettlingHost : public TBuildHost {
     if (view_) view_->ShowStep(step);
   }
 
+  void SharedAddressesFound(int count) override {
+    if (view_) view_->SharedAddressesFound(count);
+  }
+
   int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) override {
     const std::optional<int> preferred =
         session_.prefer_ ? PreferredIndex(*session_.prefer_, adr, names) : std::nullopt;
-    const int rule =
-        preferred ? *preferred
-                  : (session_.rule_.pick == TPick::kLast ? static_cast<int>(names.size()) - 1 : 0);
+    const auto rulePick = [&] {
+      return preferred
+                 ? *preferred
+                 : (session_.rule_.pick == TPick::kLast ? static_cast<int>(names.size()) - 1 : 0);
+    };
+    const int rule = rulePick();
     std::optional<int> chosen = UsersChoice(adr, names);
     if (!chosen && !preferred && session_.rule_.ask && view_) {
-      chosen = view_->ChooseEntry(adr, names, rule);
+      const int answer = view_->ChooseEntry(adr, names, rule);
+      if (answer >= 0) chosen = answer;
     }
-    const int kept = chosen.value_or(rule);
+    // The rule read again: the view may have changed it while it asked.
+    const int kept = chosen.value_or(rulePick());
     result_.shared.push_back({adr, names, rule, kept});
     return kept;
   }

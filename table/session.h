@@ -60,9 +60,12 @@ class TBuildView {
   virtual ~TBuildView() = default;
 
   virtual void ShowStep(const std::string& /*step*/) {}
+  /// Before the first ChooseEntry of a build: how many addresses several names share.
+  virtual void SharedAddressesFound(int /*count*/) {}
   /// Asked only when the rule says ask, at an address that neither a choice of the user's nor
   /// the preference file settles: which of `names` does `adr` keep? `rulePick` is the name the
-  /// pick would keep, the default answer. Returns an index into `names`.
+  /// pick would keep, the default answer. Returns an index into `names`, or -1 to leave the
+  /// address to the rule as it stands then (the face may have set another one meanwhile).
   virtual int ChooseEntry(std::int32_t /*adr*/, const std::vector<std::string>& /*names*/,
                           int rulePick) {
     return rulePick;

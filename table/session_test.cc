@@ -167,6 +167,43 @@ TEST(SessionBuild, SettlesByPreferenceThenByPickOrByAsking) {
   }
 }
 
+// A view that, at its first question, leaves this address and the rest to the last name.
+class TRestByRuleView : public TBuildView {
+ public:
+  explicit TRestByRuleView(TSession& session) : session_(session) {}
+  void SharedAddressesFound(int count) override { counts.push_back(count); }
+  int ChooseEntry(std::int32_t adr, const std::vector<std::string>&, int) override {
+    asked.push_back(adr);
+    session_.SetRule({TPick::kLast, false});
+    return -1;
+  }
+  std::vector<int> counts;
+  std::vector<std::int32_t> asked;
+
+ private:
+  TSession& session_;
+};
+
+TEST(SessionBuild, AViewMayLeaveTheRestToTheRule) {
+  const std::string list = Line("A1", "00100") + Line("A2", "00100") + Line("A3", "00100") +
+                           Line("B1", "00200") + Line("B2", "00200") + Line("C", "00300");
+  TSession session;
+  session.LoadList(list, "s.a");
+  session.SetRule({TPick::kFirst, true});
+  TRestByRuleView view(session);
+  const TSessionBuild built = session.Build(kHP48Header, &view);
+  EXPECT_EQ(view.counts, std::vector<int>{2});
+  EXPECT_EQ(view.asked, std::vector<std::int32_t>{0x100});
+  ASSERT_EQ(built.shared.size(), 2u);
+  for (const TSharedAddress& shared : built.shared) {
+    EXPECT_EQ(shared.chosen, static_cast<int>(shared.names.size()) - 1) << shared.adr;
+  }
+  TRecordingHost last(TPick::kLast);
+  std::vector<std::string> lines;
+  for (const std::string_view line : SplitPaneLineViews(list)) lines.emplace_back(line);
+  EXPECT_EQ(built.tableFile, DirectBuild(lines, last));
+}
+
 TEST(SessionBuild, CarriesTheUsersChoicesByAddressAndNameAcrossEdits) {
   TSession session;
   session.LoadList(Line("P", "00100") + Line("Q", "00100") + Line("R", "00200") +

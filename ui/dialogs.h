@@ -30,10 +30,10 @@ struct TChoiceQuestion {
 /// What the user answered in the choose-entry dialog.
 struct TChoiceAnswer {
   enum Kind {
-    kPick,        // `index` is the name the address keeps
-    kFirstRest,   // `index` for this address; the first name for every address after it
-    kLastRest,    // `index` for this address; the last name for every address after it
-    kCancel,      // the build stops and writes nothing
+    kPick,       // `index` is the name the address keeps
+    kFirstRest,  // `index` for this address; the first name for every address after it
+    kLastRest,   // `index` for this address; the last name for every address after it
+    kCancel,     // the build stops and writes nothing
   };
   Kind kind = kPick;
   int index = 0;
@@ -41,10 +41,10 @@ struct TChoiceAnswer {
 
 /// The listing of the lines a build cannot read.
 struct TFaultListing {
-  QString title;      // names the list and the count
-  QStringList lines;  // one text per bad line: "line 3868: <reason>"
-  int current = 0;    // the line selected when the listing opens
-  int outOfRange = 0; // how many of them have an address that does not fit in 5 nibbles
+  QString title;       // names the list and the count
+  QStringList lines;   // one text per bad line: "line 3868: <reason>"
+  int current = 0;     // the line selected when the listing opens
+  int outOfRange = 0;  // how many of them have an address that does not fit in 5 nibbles
 };
 
 /// What the user did with the listing.

@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 #include <memory>
 
-#include "table/crc_tables.h"
 #include "ui/qtdialogs.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
@@ -37,16 +36,11 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   std::unique_ptr<QLockFile> placeLock;
   const int place = TakePlace(placeLock);
-  // The tables of the last build; they outlive both windows, which refer to them.
-  ept::TCrcTables CrcTables;
-
-  ept::TForm1 Form1(CrcTables, nullptr, place);  // fills the hash value list
-  ept::TForm2 Form2(&Form1);  // hidden until a build asks; it stays above the main window
+  ept::TForm1 Form1(nullptr, place);  // fills the hash value list
+  ept::TForm2 Form2(&Form1);          // hidden until a build asks; it stays above the main window
   ept::TQtDialogs dialogs(&Form1, Form2);
   Form1.SetDialogs(&dialogs);
 
   Form1.show();
-  const int status = application.exec();
-  CrcTables.Clear();
-  return status;
+  return application.exec();
 }

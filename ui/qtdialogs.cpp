@@ -145,13 +145,14 @@ TFaultAnswer TQtDialogs::ShowLineFaults(const TFaultListing& listing) {
   auto* buttons = new QDialogButtonBox(&dialog);
   auto* goTo = buttons->addButton("&Go to line", QDialogButtonBox::AcceptRole);
   goTo->setObjectName("goTo");
-  auto* remove = buttons->addButton(
-      QString("&Remove the %1 lines out of range").arg(listing.outOfRange),
-      QDialogButtonBox::ActionRole);
+  auto* remove =
+      buttons->addButton(QString("&Remove the %1 lines out of range").arg(listing.outOfRange),
+                         QDialogButtonBox::ActionRole);
   remove->setObjectName("removeOutOfRange");
   remove->setEnabled(listing.outOfRange > 0);
-  remove->setToolTip("Takes every line whose address does not fit in 5 nibbles out of the "
-                     "list; Ctrl+Z in the list puts them back");
+  remove->setToolTip(
+      "Takes every line whose address does not fit in 5 nibbles out of the "
+      "list; Ctrl+Z in the list puts them back");
   auto* close = buttons->addButton(QDialogButtonBox::Close);
   close->setText("&Close");
   goTo->setDefault(true);

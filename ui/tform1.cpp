@@ -26,13 +26,12 @@
 #include "model/file_io.h"
 #include "nibble/hpstream.h"
 #include "table/build.h"
-#include "table/crc_tables.h"
 #include "table/line_faults.h"
+#include "table/summary.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/list_faults.h"
 #include "ui/panetext.h"
-#include "ui/table_open.h"
 #include "ui/timage.h"
 #include "ui/window_place.h"
 
@@ -93,10 +92,9 @@ class TWaitCursor {
 
 }  // namespace
 
-TForm1::TForm1(TCrcTables& crcTables, TDialogs* dialogs, int place, QWidget* parent)
+TForm1::TForm1(TDialogs* dialogs, int place, QWidget* parent)
     : QMainWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint),
-      crcTables_(crcTables),
       dialogs_(dialogs) {
   setObjectName("Form1");
   // A tool window does not end the run when it closes unless told; the main window does.
@@ -106,8 +104,8 @@ TForm1::TForm1(TCrcTables& crcTables, TDialogs* dialogs, int place, QWidget* par
   CreateActions();
   CreateMenus();
   CreateWidgets();
-  host_ = std::make_unique<TWindowBuildHost>(*this, *Image1, *Image2);
-  host_->SetDialogs(dialogs_);
+  view_ = std::make_unique<TWindowBuildView>(*this, *Image1, *Image2, session_);
+  view_->SetDialogs(dialogs_);
   connect(Memo1->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateFiles);
   FormCreate();
   FitScreen(place);
@@ -118,7 +116,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::SetDialogs(TDialogs* dialogs) {
   dialogs_ = dialogs;
-  host_->SetDialogs(dialogs);
+  view_->SetDialogs(dialogs);
 }
 
 void TForm1::CreateActions() {
@@ -144,8 +142,8 @@ void TForm1::CreateActions() {
                                  QKeySequence("Ctrl+K"), &TForm1::checkentrypointlist1Click);
   Find1 = command("&find...", "Find1", QKeySequence("Ctrl+F"), &TForm1::Find1Click);
   FindNext1 = command("find &next", "FindNext1", QKeySequence("F3"), &TForm1::FindNext1Click);
-  GoToLine1 = command("&go to line...", "GoToLine1", QKeySequence("Ctrl+G"),
-                      &TForm1::GoToLine1Click);
+  GoToLine1 =
+      command("&go to line...", "GoToLine1", QKeySequence("Ctrl+G"), &TForm1::GoToLine1Click);
 
   settleGroup_ = new QActionGroup(this);
   settleGroup_->setExclusive(true);
@@ -336,8 +334,7 @@ bool TForm1::MaybeSaveEdits() {
 void TForm1::PaneReplaced(const QString& file) {
   Memo1->document()->setModified(false);
   paneFile_ = file;
-  crcTables_.Clear();
-  host_->ClearCharts();
+  view_->ClearCharts();
   Memo2->clear();
   chartsFile_.clear();
   UpdateFiles();
@@ -350,20 +347,20 @@ void TForm1::Loadtxtfile1Click() {
   const QString name = ShortName(OpenDialog1.fileName);
   try {
     const TWaitCursor wait;
-    const std::string bytes = ReadFileBytes(FileNameBytes(OpenDialog1.fileName));
-    const EntryLines read = ReadEntryLines(bytes);
+    const std::string fileName = FileNameBytes(OpenDialog1.fileName);
+    session_.LoadList(ReadFileBytes(fileName), FileNameBytes(name));
     // A list no table can hold is refused before it fills the pane.
     try {
-      CheckEntryCountFits(static_cast<std::int64_t>(read.lines.size()));
+      CheckEntryCountFits(session_.LineCount());
     } catch (const Exception& e) {
-      throw Exception(FileNameBytes(OpenDialog1.fileName) + ": " + e.what());
+      throw Exception(fileName + ": " + e.what());
     }
-    SetPaneBytes(*Memo1, JoinLines(read.lines));
+    SetPaneBytes(*Memo1, session_.ListText());
     // Each pane line knows its line in the file, which the listing of bad lines and "go to
     // line" name, for as long as its text is the file's.
-    loadedFileLines_ = read.fileLineNumbers;
+    loadedFileLines_ = session_.FileLines();
     loadedLineHashes_.clear();
-    loadedLineHashes_.reserve(read.lines.size());
+    loadedLineHashes_.reserve(loadedFileLines_.size());
     int index = 0;
     for (QTextBlock block = Memo1->document()->firstBlock();
          block.isValid() && index < static_cast<int>(loadedFileLines_.size());
@@ -373,10 +370,10 @@ void TForm1::Loadtxtfile1Click() {
     }
     listFileName_ = OpenDialog1.fileName;
     PaneReplaced(OpenDialog1.fileName);
-    if (read.lines.empty()) {
+    if (session_.LineCount() == 0) {
       ShowStatus(name + " holds no entry line: no line begins with \"=\"");
     } else {
-      ShowStatus(QString("%1: %2 entry lines loaded").arg(name).arg(read.lines.size()));
+      ShowStatus(QString("%1: %2 entry lines loaded").arg(name).arg(session_.LineCount()));
     }
   } catch (const std::exception& e) {
     ShowStatus(name + " not loaded");
@@ -388,31 +385,35 @@ void TForm1::Loadentrypointtable1Click() {
   if (building_ || !MaybeSaveEdits()) return;
   if (!Execute(OpenDialog2)) return;
   const QString name = ShortName(OpenDialog2.fileName);
-  TOpenedTable opened;
+  const std::string fileName = FileNameBytes(OpenDialog2.fileName);
+  TTableDump dump;
+  TBuildSummary summary;
   try {
     const TWaitCursor wait;
-    opened = OpenTableFile(FileNameBytes(OpenDialog2.fileName));
+    const std::string bytes = ReadFileBytes(fileName);
+    try {
+      session_.OpenTable(bytes);
+      dump = session_.Dump();
+      summary = session_.TableSummary();
+    } catch (const Exception& e) {
+      throw Exception(fileName + ": " + e.what());
+    }
   } catch (const std::exception& e) {
     ShowStatus(name + " not loaded");
     ShowError(e);
     return;
   }
-  SetPaneBytes(*Memo1, opened.list);
+  SetPaneBytes(*Memo1, dump.list);
   loadedFileLines_.clear();
   loadedLineHashes_.clear();
   PaneReplaced(OpenDialog2.fileName);
-  FillCrcTables(opened, crcTables_);
-  const TEntryTable& table = opened.table;
-  std::vector<std::int32_t> addresses;
-  for (int i = 0; i < table.entryCount(); ++i) {
-    addresses.push_back(table.records[static_cast<size_t>(table.addressIndex[i])].adr);
-  }
-  host_->PlotAddressIndex(addresses);
-  host_->DrawCrcHistogram(crcTables_);
+  session_.ShowTable();
+  view_->DrawCharts();
   chartsFile_ = name;
   UpdateFiles();
-  ShowStatus(QString("%1: table of %2 entries loaded").arg(name).arg(table.entryCount()));
-  host_->ShowBuildSummary(opened.summary);
+  ShowStatus(
+      QString("%1: table of %2 entries loaded").arg(name).arg(session_.Table().entryCount()));
+  view_->ShowBuildSummary(summary);
 }
 
 QString TForm1::ProposedListName() const {
@@ -459,12 +460,14 @@ void TForm1::UseChoicesFromFile1Click() {
   SetPick(pickBefore, fileBefore);
   if (!Execute(OpenDialog3)) return;
   const QString name = ShortName(OpenDialog3.fileName);
-  const QString inForce = fileBefore ? "the choices of " + ShortName(preferredFile_) + " stay in force"
-                                     : "no choices file is in force";
+  const QString inForce = fileBefore
+                              ? "the choices of " + ShortName(preferredFile_) + " stay in force"
+                              : "no choices file is in force";
   try {
     const std::string fileName = FileNameBytes(OpenDialog3.fileName);
     std::string bytes = ReadFileBytes(fileName);
-    preferred_ = ReadPreferenceFile(bytes, fileName);
+    // Read here to refuse a bad file at once; the session reads it again for each build.
+    ReadPreferenceFile(bytes, fileName);
     preferredBytes_ = std::move(bytes);
   } catch (const std::exception& e) {
     ShowStatus(name + " refused: " + inForce);
@@ -483,10 +486,14 @@ QString TForm1::ProposedTableName() const {
   return list.absolutePath() + '/' + list.completeBaseName() + ".hp";
 }
 
+void TForm1::PaneToSession() {
+  const QString list = paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_);
+  session_.SetListText(PaneBytes(*Memo1), PaneFileLines(), FileNameBytes(list));
+}
+
 std::vector<int> TForm1::PaneFileLines() const {
   std::vector<int> lines;
-  for (QTextBlock block = Memo1->document()->firstBlock(); block.isValid();
-       block = block.next()) {
+  for (QTextBlock block = Memo1->document()->firstBlock(); block.isValid(); block = block.next()) {
     // A line split in two leaves its mark on both halves; an edited line is no longer the
     // file's.
     const auto index = static_cast<size_t>(block.userState());
@@ -628,7 +635,8 @@ void TForm1::FindNext1Click() {
 }
 
 void TForm1::GoToLine1Click() {
-  const bool fromFile = !paneFile_.isEmpty() && !listFileName_.isEmpty() && paneFile_ == listFileName_;
+  const bool fromFile =
+      !paneFile_.isEmpty() && !listFileName_.isEmpty() && paneFile_ == listFileName_;
   const QString label = fromFile ? "&Line of " + ShortName(paneFile_) + ":" : "&Line of the pane:";
   const std::optional<QString> text = dialogs_->AskText("go to line", label, {});
   if (!text) return;
@@ -672,8 +680,7 @@ void TForm1::SetBuilding(bool building) {
 }
 
 void TForm1::ShowUnmatchedPreferences() {
-  const std::vector<TPreferenceFault> faults = UnmatchedPreferences(
-      preferredBytes_, crcTables_, FileNameBytes(ShortName(paneFile_.isEmpty() ? "the pane" : paneFile_)));
+  const std::vector<TPreferenceFault> faults = session_.UnmatchedPreferences();
   if (faults.empty()) return;
   QString text;
   for (const TPreferenceFault& fault : faults) {
@@ -701,20 +708,31 @@ void TForm1::saveentrypointtable1Click() {
     return;
   }
   SetBuilding(true);
-  const std::vector<std::string> lines = SplitPaneLines(PaneBytes(*Memo1));
-  host_->BeginBuild(pick_, prefersFile_ ? &preferred_ : nullptr);
+  PaneToSession();
+  session_.SetRule({pick_.value_or(TPick::kFirst), !pick_});
+  view_->BeginBuild();
   const std::string_view header = Header49->isChecked() ? kHP49Header : kHP48Header;
   try {
-    BuildTable(lines, FileNameBytes(SaveDialog2.fileName), *host_, crcTables_, header);
+    if (prefersFile_) {
+      session_.SetPreferences(preferredBytes_, FileNameBytes(preferredFile_));
+    } else {
+      session_.ClearPreferences();
+    }
+    const TSessionBuild built = session_.Build(header, view_.get());
+    if (!built.ok()) {
+      // The check passed these lines: the build's own word on the first.
+      throw Exception(built.badLines.front().Text());
+    }
+    WriteFileReplacing(FileNameBytes(SaveDialog2.fileName), built.tableFile);
     tableSaved_ = true;
     chartsFile_ = "build of " + (paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_));
     if (Memo1->document()->isModified()) chartsFile_ += " (edited)";
     UpdateFiles();
     QString text = QString("table saved: %1, %2 bytes, %3 entries")
                        .arg(name)
-                       .arg(QFileInfo(SaveDialog2.fileName).size())
-                       .arg(lines.size());
-    if (const std::optional<TPick> rest = host_->PickForRest()) {
+                       .arg(built.tableFile.size())
+                       .arg(session_.KeptLineCount());
+    if (const std::optional<TPick> rest = view_->PickForRest()) {
       text += rest == TPick::kFirst ? "; the first name kept from the dialog on"
                                     : "; the last name kept from the dialog on";
     }
@@ -769,11 +787,9 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::ListBox1Click() {
   const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
   const int h = selected.isEmpty() ? -1 : ListBox1->row(selected.first());
-  std::vector<std::string> names;
-  if (h >= 0 && h < TCrcTables::kCount) {
-    for (const Tentry* entry : crcTables_[h]) names.push_back(entry->name.str());
-  }
-  SetPaneBytes(*Memo2, JoinLines(names));
+  // Once another list or table is in the pane, the last build's tables are not shown.
+  const bool current = !chartsFile_.isEmpty();
+  SetPaneBytes(*Memo2, current ? JoinLines(session_.CrcNames(h)) : std::string());
 }
 
 }  // namespace ept

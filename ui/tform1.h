@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "table/preferred_names.h"
-#include "ui/window_build_host.h"
+#include "table/session.h"
+#include "ui/window_build_view.h"
 
 class QAction;
 class QActionGroup;
@@ -23,7 +24,6 @@ class QScrollArea;
 
 namespace ept {
 
-class TCrcTables;
 class TDialogs;
 class TImage;
 struct TLineFault;
@@ -50,16 +50,17 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  /// `crcTables` are the tables of the last build, which the browser reads; they must outlive
-  /// the window. `dialogs` answers the window's questions; it may be set later (SetDialogs),
-  /// but before the first command. `place` offsets the window from its designed place, so that
-  /// a second program does not cover the first exactly.
-  explicit TForm1(TCrcTables& crcTables, TDialogs* dialogs = nullptr, int place = 0,
-                  QWidget* parent = nullptr);
+  /// `dialogs` answers the window's questions; it may be set later (SetDialogs), but before
+  /// the first command. `place` offsets the window from its designed place, so that a second
+  /// program does not cover the first exactly.
+  explicit TForm1(TDialogs* dialogs = nullptr, int place = 0, QWidget* parent = nullptr);
   ~TForm1() override;
 
   void SetDialogs(TDialogs* dialogs);
   bool Building() const { return building_; }
+  /// What the window shows and builds: the list last handed to a build, the crc tables and the
+  /// charts of the last build or of the table read.
+  const TSession& Session() const { return session_; }
 
   // The commands of the menu.
   void Loadtxtfile1Click();
@@ -120,8 +121,8 @@ class TForm1 : public QMainWindow {
   TWindowFileDialog OpenDialog2{false, "hp", kTableFilters, {}};
   TWindowFileDialog SaveDialog2{true, "hp", kTableFilters, {}};
   // The file of "use choices from a file...".
-  TWindowFileDialog OpenDialog3{false, "", kListFilters, {},
-                                "Choose the file of names preferred at shared addresses"};
+  TWindowFileDialog OpenDialog3{
+      false, "", kListFilters, {}, "Choose the file of names preferred at shared addresses"};
 
  protected:
   /// A close while a build runs waits for the build's end: the build uses the window, its
@@ -160,6 +161,8 @@ class TForm1 : public QMainWindow {
   bool CheckPane(size_t& removed);
   /// The line number in the file of each pane line, 0 for a line the file did not give.
   std::vector<int> PaneFileLines() const;
+  /// Hands the pane's lines to the session, as the list it builds.
+  void PaneToSession();
   /// Selects pane line `lineNo` (0-based) with its line end and shows it.
   void SelectPaneLine(int lineNo);
   /// Takes the pane lines `lineNos` (ascending) out of the pane as one edit.
@@ -174,9 +177,9 @@ class TForm1 : public QMainWindow {
   void ShowUnmatchedPreferences();
   void UpdateFiles();
 
-  TCrcTables& crcTables_;
+  TSession session_;
   TDialogs* dialogs_;
-  std::unique_ptr<TWindowBuildHost> host_;
+  std::unique_ptr<TWindowBuildView> view_;
   bool building_ = false;
   bool closePending_ = false;
   QString lastFolder_;    // the folder of the file chosen last in any file dialog
@@ -193,7 +196,6 @@ class TForm1 : public QMainWindow {
   QActionGroup* settleGroup_ = nullptr;
   std::optional<TPick> pick_;
   bool prefersFile_ = false;
-  TPreferredNames preferred_;
   std::string preferredBytes_;  // the choices file in force
   QString preferredFile_;
   bool tableSaved_ = false;  // a build of this run saved its table

@@ -58,8 +58,8 @@ void TForm2::CreateWidgets() {
   BitBtn1->setAutoDefault(true);
   connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
 
-  CancelButton1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                  "&Cancel build", this);
+  CancelButton1 =
+      new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "&Cancel build", this);
   CancelButton1->setObjectName("CancelButton1");
   CancelButton1->setGeometry(91, 126, kClientWidth - 99, 25);
   CancelButton1->setAutoDefault(false);
@@ -77,8 +77,7 @@ void TForm2::CreateWidgets() {
   LastForRest1->setObjectName("LastForRest1");
   LastForRest1->setGeometry(8, 184, kClientWidth - 16, 25);
   LastForRest1->setAutoDefault(false);
-  connect(LastForRest1, &QPushButton::clicked, this,
-          [this] { Finish(TChoiceAnswer::kLastRest); });
+  connect(LastForRest1, &QPushButton::clicked, this, [this] { Finish(TChoiceAnswer::kLastRest); });
 
   setTabOrder(ListBox1, BitBtn1);
   setTabOrder(BitBtn1, CancelButton1);
@@ -88,8 +87,10 @@ void TForm2::CreateWidgets() {
 
 TChoiceAnswer TForm2::ChooseEntry(const TChoiceQuestion& question) {
   const QStringList& names = question.names;
-  Label1->setText(
-      QString("address %1, %2 of %3").arg(question.address).arg(question.number).arg(question.count));
+  Label1->setText(QString("address %1, %2 of %3")
+                      .arg(question.address)
+                      .arg(question.number)
+                      .arg(question.count));
   ListBox1->clear();
   // Items as wide as the widest name, so that the list scrolls across to the end of a long one.
   int width = 0;

@@ -13,10 +13,13 @@ QRect PlaceWindow(QSize wanted, QPoint place, const QRect& area, QSize frame, in
   if (size.height() > room.height()) size = QSize(size.width() + scrollBar, room.height());
   if (size.width() > room.width()) {
     size.setWidth(room.width());
-    if (wanted.height() <= room.height()) size.setHeight(std::min(room.height(), size.height() + scrollBar));
+    if (wanted.height() <= room.height())
+      size.setHeight(std::min(room.height(), size.height() + scrollBar));
   }
-  const int x = std::max(area.left(), std::min(place.x(), area.left() + room.width() - size.width()));
-  const int y = std::max(area.top(), std::min(place.y(), area.top() + room.height() - size.height()));
+  const int x =
+      std::max(area.left(), std::min(place.x(), area.left() + room.width() - size.width()));
+  const int y =
+      std::max(area.top(), std::min(place.y(), area.top() + room.height() - size.height()));
   return QRect(QPoint(x, y), size);
 }
 

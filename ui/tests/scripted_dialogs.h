@@ -14,12 +14,12 @@
 namespace ept {
 
 struct TDialogCall {
-  QString kind;   // "open", "save", "message", "error", "choose", "ask", "faults", "text"
-  QString first;  // default extension, message title, the names joined by "|", the listing's
-                  // title, the text question's title
-  QString second;  // preset name, message text, "address, n of m", the listing's lines joined
-                   // by "\n", the text question's label
-  QString caption;           // the main window's caption when the call came
+  QString kind;     // "open", "save", "message", "error", "choose", "ask", "faults", "text"
+  QString first;    // default extension, message title, the names joined by "|", the listing's
+                    // title, the text question's title
+  QString second;   // preset name, message text, "address, n of m", the listing's lines joined
+                    // by "\n", the text question's label
+  QString caption;  // the main window's caption when the call came
   QStringList filters = {};  // of a file dialog
   QString folder = {};       // of a file dialog
   QString title = {};        // of a file dialog
@@ -56,7 +56,8 @@ class TScriptedDialogs : public TDialogs {
   }
   void ShowError(const QString& text) override { Record({"error", {}, text, {}}); }
   TChoiceAnswer ChooseEntry(const TChoiceQuestion& q) override {
-    Record({"choose", q.names.join('|'),
+    Record({"choose",
+            q.names.join('|'),
             QString("%1, %2 of %3").arg(q.address).arg(q.number).arg(q.count),
             {}});
     if (!choiceAnswers.isEmpty()) return choiceAnswers.takeFirst();

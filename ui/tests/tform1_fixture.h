@@ -71,10 +71,9 @@ inline std::vector<std::string> Lines(std::initializer_list<const char*> lines) 
   return {lines.begin(), lines.end()};
 }
 
-// A window with scripted dialogs, the tables it browses and a folder for its files.
+// A window with scripted dialogs and a folder for its files.
 struct TFixture {
-  TCrcTables tables;
-  TForm1 form{tables};
+  TForm1 form;
   TScriptedDialogs dialogs{&form};
   QTemporaryDir dir;
   QStringList captions;
@@ -116,7 +115,7 @@ struct TFixture {
 
 // The table file that the core writes for `lines` with `choices`.
 inline QByteArray ReferenceTable(const std::vector<std::string>& lines, std::vector<int> choices,
-                          TRecordingHost* hostOut = nullptr) {
+                                 TRecordingHost* hostOut = nullptr) {
   QTemporaryDir dir;
   const QString path = dir.filePath("reference.hp");
   TCrcTables tables;

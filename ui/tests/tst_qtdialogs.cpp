@@ -279,8 +279,7 @@ void TestTQtDialogs::saveChangesBox() {
 // dialog must not block the main window: Qt drops a window manager's close of a blocked window.
 void TestTQtDialogs::closeHeldWhileChoosing() {
   QTemporaryDir dir;
-  ept::TCrcTables tables;
-  TForm1 form(tables);
+  TForm1 form;
   TForm2 form2(&form);
   TQtDialogs dialogs(&form, form2);
   form.SetDialogs(&dialogs);
@@ -329,8 +328,7 @@ void TestTQtDialogs::supportedEntryPointList() {
   const QString list = QString(EPT_SHARED_DATA_DIR) + "/SUPROM39.A";
   if (!QFile::exists(list)) QSKIP("the shared sample data is absent: " EPT_SHARED_DATA_DIR);
   QTemporaryDir dir;
-  ept::TCrcTables tables;
-  TForm1 form(tables);
+  TForm1 form;
   TForm2 form2;
   TQtDialogs dialogs(&form, form2);
   form.SetDialogs(&dialogs);

@@ -179,8 +179,8 @@ void TestBuild::browser() {
 void TestBuild::badList_data() {
   QTest::addColumn<QByteArray>("pane");
   QTest::addColumn<QString>("listing");
-  QTest::newRow("not hexadecimal") << QByteArray("=A EQU #1\r\n=X EQU #12G45\r\n")
-                                   << "pane line 2: 12G45 is Not an hex value.";
+  QTest::newRow("not hexadecimal")
+      << QByteArray("=A EQU #1\r\n=X EQU #12G45\r\n") << "pane line 2: 12G45 is Not an hex value.";
   QTest::newRow("address too large")
       << QByteArray("=A EQU #1\r\n=Y EQU #123456\r\n")
       << "pane line 2: Y at 123456: the address does not fit in 5 nibbles (00000 to FFFFF)";
@@ -357,7 +357,7 @@ void TestBuild::settleModes() {
   QStringList printed = QString::fromUtf8(eptable.readAllStandardOutput()).split('\n');
   if (printed.last().isEmpty()) printed.removeLast();
   const std::vector<TDialogCall> messages = fx.dialogs.Calls("message");
-  QCOMPARE(messages.size(), size_t{mode == "file" ? 3 : 2});
+  QCOMPARE(messages.size(), mode == "file" ? size_t{3} : size_t{2});
   QCOMPARE(messages[0].second + "\r\n" + messages[1].second, printed.join("\r\n"));
   QString warned = QString::fromUtf8(eptable.readAllStandardError());
   warned.replace("eptable: warning: ", "");

@@ -51,10 +51,10 @@ void TestCheck::everyBadLineListed_data() {
   for (int i = 0; i < 25; ++i) {
     many += "=~B" + QByteArray::number(i) + " EQU #01" + QByteArray::number(i + 16, 16) + "0F2\r\n";
     manyListed << QString("pane line %1: ~B%2 at 1%3%4")
-                          .arg(151 + i)
-                          .arg(i)
-                          .arg(QString::number(i + 16, 16).toUpper())
-                          .arg("0F2" + kRange);
+                      .arg(151 + i)
+                      .arg(i)
+                      .arg(QString::number(i + 16, 16).toUpper())
+                      .arg("0F2" + kRange);
   }
   for (const char* command : {"check", "build"}) {
     QTest::addRow("%s, both kinds", command) << command << both << bothListed << 1 << 0 << 1;
@@ -119,7 +119,8 @@ void TestCheck::everyBadLineListed() {
 // count, though the pane does not keep them. A line typed in the pane has no such number.
 void TestCheck::fileLineNumbers() {
   TFixture fx;
-  fx.Load("* ROM list\r\n=A EQU #1\r\n\r\n* more\r\n=~N EQU #12F0F2\r\n=B EQU #2\r\n=C EQU #XY\r\n");
+  fx.Load(
+      "* ROM list\r\n=A EQU #1\r\n\r\n* more\r\n=~N EQU #12F0F2\r\n=B EQU #2\r\n=C EQU #XY\r\n");
   QCOMPARE(fx.form.StatusText(), QString("list.a: 4 entry lines loaded"));
   fx.form.Memo1->moveCursor(QTextCursor::Start);
   QTest::keyClicks(fx.form.Memo1, "=T EQU #Q");
@@ -128,9 +129,9 @@ void TestCheck::fileLineNumbers() {
   fx.form.checkentrypointlist1Click();
   const std::vector<TDialogCall> listings = fx.dialogs.Calls("faults");
   QCOMPARE(listings.size(), size_t{1});
-  QCOMPARE(Listed(listings[0]), (QStringList{"pane line 1: Q is Not an hex value.",
-                                             "line 5: ~N at 12F0F2" + kRange,
-                                             "line 7: XY is Not an hex value."}));
+  QCOMPARE(Listed(listings[0]),
+           (QStringList{"pane line 1: Q is Not an hex value.", "line 5: ~N at 12F0F2" + kRange,
+                        "line 7: XY is Not an hex value."}));
   QCOMPARE(listings[0].first, QString("3 of the 5 lines of list.a cannot be read"));
 }
 

@@ -123,17 +123,17 @@ void TestWindow::placeWindow_data() {
   const QSize wanted(449, 690);
   QTest::newRow("room enough") << QRect(0, 0, 1280, 1024) << QPoint(252, 91)
                                << QRect(QPoint(252, 91), wanted);
-  QTest::newRow("the second program") << QRect(0, 0, 1280, 1024) << QPoint(276, 115)
-                                      << QRect(QPoint(276, 115), wanted);
-  QTest::newRow("too low: moved up") << QRect(0, 0, 1280, 760) << QPoint(252, 91)
-                                     << QRect(QPoint(252, 38), wanted);
+  QTest::newRow("the second program")
+      << QRect(0, 0, 1280, 1024) << QPoint(276, 115) << QRect(QPoint(276, 115), wanted);
+  QTest::newRow("too low: moved up")
+      << QRect(0, 0, 1280, 760) << QPoint(252, 91) << QRect(QPoint(252, 38), wanted);
   // 1600 x 1200 at scale factor 2: 800 x 600 free, less a panel at the top.
-  QTest::newRow("scale 2: scrolls") << QRect(0, 24, 800, 576) << QPoint(252, 91)
-                                    << QRect(252, 24, 449 + 15, 576 - 32);
+  QTest::newRow("scale 2: scrolls")
+      << QRect(0, 24, 800, 576) << QPoint(252, 91) << QRect(252, 24, 449 + 15, 576 - 32);
   QTest::newRow("narrow") << QRect(0, 0, 300, 1024) << QPoint(252, 91)
                           << QRect(0, 91, 292, 690 + 15);
-  QTest::newRow("left of the area") << QRect(1280, 0, 1280, 1024) << QPoint(252, 91)
-                                    << QRect(QPoint(1280, 91), wanted);
+  QTest::newRow("left of the area")
+      << QRect(1280, 0, 1280, 1024) << QPoint(252, 91) << QRect(QPoint(1280, 91), wanted);
 }
 
 void TestWindow::placeWindow() {

@@ -1,6 +1,6 @@
 #include <QDir>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -53,10 +53,11 @@ void TestTForm2::layout() {
            QString("Select the entry you want to be use when GETNAM is called"));
   QCOMPARE(dialog.BitBtn1->geometry(), QRect(8, 126, 75, 25));
   // Every control inside the dialog, none over another, every caption whole.
-  const QList<QWidget*> controls{dialog.Label1, dialog.ListBox1, dialog.BitBtn1,
+  const QList<QWidget*> controls{dialog.Label1,        dialog.ListBox1,      dialog.BitBtn1,
                                  dialog.CancelButton1, dialog.FirstForRest1, dialog.LastForRest1};
   for (int i = 0; i < controls.size(); ++i) {
-    QVERIFY2(dialog.rect().contains(controls[i]->geometry()), qPrintable(controls[i]->objectName()));
+    QVERIFY2(dialog.rect().contains(controls[i]->geometry()),
+             qPrintable(controls[i]->objectName()));
     for (int j = 0; j < i; ++j) {
       QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
                qPrintable(controls[i]->objectName() + " over " + controls[j]->objectName()));

@@ -1,17 +1,17 @@
 #pragma once
 
 // The window's side of a table build: the caption shows the steps, the two charts grow, the
-// dialogs ask about shared addresses and show the messages.
+// dialogs ask about shared addresses and show the messages. The session decides; this shows.
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "table/build_host.h"
 #include "table/preferred_names.h"
-#include <optional>
+#include "table/session.h"
 
 class QWidget;
 
@@ -27,19 +27,18 @@ class TBuildCancelled : public std::runtime_error {
   explicit TBuildCancelled(const std::string& where) : std::runtime_error(where) {}
 };
 
-class TWindowBuildHost : public TBuildHost {
+class TWindowBuildView : public TBuildView {
  public:
-  /// `window` shows the steps in its caption; `addressChart` and `crcChart` are the two charts.
-  /// All must outlive the host.
-  TWindowBuildHost(QWidget& window, TImage& addressChart, TImage& crcChart)
-      : window_(window), addressChart_(addressChart), crcChart_(crcChart) {}
+  /// `window` shows the steps in its caption; `addressChart` and `crcChart` are the two charts;
+  /// `session` runs the builds, and the rule for the rest of one is set on it. All must outlive
+  /// the view.
+  TWindowBuildView(QWidget& window, TImage& addressChart, TImage& crcChart, TSession& session)
+      : window_(window), addressChart_(addressChart), crcChart_(crcChart), session_(session) {}
 
   void SetDialogs(TDialogs* dialogs) { dialogs_ = dialogs; }
-  TDialogs* Dialogs() const { return dialogs_; }
 
-  /// Before a build: how its shared addresses are settled. The names of `preferred` (when not
-  /// null; it must outlive the build) come first; then `pick` when given, else the dialog asks.
-  void BeginBuild(std::optional<TPick> pick, const TPreferredNames* preferred);
+  /// Before a build.
+  void BeginBuild();
   /// The questions the last build asked in the dialog.
   int Asked() const { return asked_; }
   /// The rule the user chose in the dialog for the rest of the last build, if any.
@@ -47,13 +46,13 @@ class TWindowBuildHost : public TBuildHost {
 
   /// Both charts back to the window's background.
   void ClearCharts();
-  /// The address chart of a table read back: slot k of n designates addresses[k].
-  void PlotAddressIndex(const std::vector<std::int32_t>& addresses);
+  /// Draws both charts of what the session shows (a table read back).
+  void DrawCharts();
 
-  // TBuildHost
+  // TBuildView
   void ShowStep(const std::string& step) override;
   void SharedAddressesFound(int count) override;
-  int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) override;
+  int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names, int rulePick) override;
   void ShowInformation(const std::string& text) override;
   void PlotAddressSlot(int k, int n, std::int32_t adr) override;
   void DrawCrcHistogram(const TCrcTables& crcTables) override;
@@ -63,10 +62,9 @@ class TWindowBuildHost : public TBuildHost {
   QWidget& window_;
   TImage& addressChart_;
   TImage& crcChart_;
+  TSession& session_;
   TDialogs* dialogs_ = nullptr;
-  std::optional<TPick> pick_;
   std::optional<TPick> pickForRest_;
-  const TPreferredNames* preferred_ = nullptr;
   int sharedAddresses_ = 0;  // offered in this build
   int offered_ = 0;          // of them, settled so far
   int asked_ = 0;            // of them, asked in the dialog
