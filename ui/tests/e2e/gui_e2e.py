@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The real eptable-gui on a real X server with a window manager, driven as a user drives it.
 
-Under Xvfb and openbox, with xdotool for the mouse and keys: loads SUPROM39.A, builds and reads
-the error box that names its bad lines (through the box's Ctrl+C copy), deletes each bad line
-that the window selects after a failed build, saves the fixed list, builds it with "keep the
-first name" in one step and compares the table with `eptable build --pick first` of the saved
-list. Screenshots go to the screenshot folder.
+Under Xvfb and openbox, with xdotool for the keys: loads SUPROM39.A, checks it, takes its lines
+out of range out in one step, saves the table asking for each shared address and answers "keep
+the first name for the rest" at the first question; the table must be the bytes of `eptable build
+--pick first` of the fixed list. It counts the user's actions and the dialogs. Then every other
+command by keys alone, and a second program beside the first. Screenshots go to the screenshot
+folder.
 
 usage: gui_e2e.py EPTABLE_GUI EPTABLE SCREENSHOT_DIR
 Exits 77 (skipped) when the sample data or a tool it needs is missing.
@@ -20,8 +21,7 @@ import tempfile
 import time
 
 SKIP = 77
-NOT_MAIN = "(?!entry point table creator$).+"
-UNCOPIED = "(nothing copied yet)"
+FILE_DIALOG = "Open|Save As"
 # Generous: CI machines are shared, and a sanitized program starts slowly.
 TIMEOUT = 60.0
 
@@ -205,12 +205,6 @@ class Desktop:
     def clipboard(self):
         return self.run("xclip", "-o", "-selection", "clipboard", check_ok=False)
 
-    def set_clipboard(self, text):
-        # xclip stays to serve the text until another program takes the clipboard.
-        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, text=True,
-                       env=self.env, timeout=30, check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-
     def allowed_actions(self, window):
         return self.run("xprop", "-id", str(window), "_NET_WM_ALLOWED_ACTIONS")
 
@@ -290,6 +284,31 @@ def main():
     return 0
 
 
+class Counter:
+    """The user's actions (a key, a typed text, a click) and the dialogs that came up."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.actions = 0
+        self.dialogs = 0
+
+    def key(self, *keys):
+        self.actions += 1
+        self.desktop.key(*keys)
+
+    def type(self, text):
+        self.actions += 1
+        self.desktop.type(text)
+
+    def click(self, x, y):
+        self.actions += 1
+        self.desktop.click(x, y)
+
+    def dialog(self, pattern, what):
+        self.dialogs += 1
+        return self.desktop.active_titled(pattern, what)
+
+
 def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     app_log = os.path.join(work, "eptable-gui.log")
     app = desktop.start([gui], log=app_log)
@@ -299,27 +318,30 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     check("_NET_WM_ACTION_CLOSE" in actions and "MAXIMIZE" not in actions,
           "the main window's frame: " + actions)
     x0, y0 = desktop.origin(main_window)
-    row0, y_row0 = menu_items(desktop, main_window, 0)
-    row1, y_row1 = menu_items(desktop, main_window, 1)
-    check(len(row0) == 3 and len(row1) == 2, "menu rows %s and %s" % (row0, row1))
-    load_list, save_table, shared = ((x0 + x, y0 + y_row0) for x in row0)
-    save_list = (x0 + row1[1], y0 + y_row1)
+    row0, _ = menu_items(desktop, main_window, 0)
+    row1, _ = menu_items(desktop, main_window, 1)
+    check(len(row0) == 3 and len(row1) == 4, "menu rows %s and %s" % (row0, row1))
+    desktop.screenshot(main_window, os.path.join(shots, "e2e-start-scale1.png"))
+    user = Counter(desktop)
 
-    def file_dialog(where, name, title):
-        desktop.click(*where)
-        dialog = desktop.active_titled(title, "the file dialog")
-        check(desktop.title(dialog) in ("Open", "Save As"), "a file dialog: " +
-              desktop.title(dialog))
+    def file_dialog(keys, name, title):
+        """Opens a file dialog by `keys`, types `name` and accepts it."""
+        user.key(keys)
+        dialog = user.dialog(title, "the file dialog")
         time.sleep(0.3)  # the dialog gives its name field the focus once shown
         # The name field is read back through the clipboard before the dialog is accepted:
         # keys typed before it had the focus are lost. Alt+N ("File name:") gives it the focus.
+        # Only the first typing counts as the user's.
         for attempt in range(4):
             if attempt:
                 print("the file name field held %r: typed again" % typed)
                 desktop.key("alt+n")
                 time.sleep(0.3 * attempt)
             desktop.key("ctrl+a")
-            desktop.type(name)
+            if attempt:
+                desktop.type(name)
+            else:
+                user.type(name)
             time.sleep(0.2)
             desktop.key("ctrl+a", "ctrl+c")
             time.sleep(0.1)
@@ -327,80 +349,125 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
             if typed == name:
                 break
         check(typed == name, "the file dialog's name field holds %r" % typed)
-        desktop.key("Return")
+        user.key("Return")
 
-    def copy_text(box, what):
-        """The box's message, copied with Ctrl+C after a click into its first line."""
-        desktop.set_clipboard(UNCOPIED)
-        x, y = desktop.origin(box)
-        desktop.click(x + 90, y + 12)  # into the message's first line, which takes the focus
-        desktop.key("ctrl+a", "ctrl+c")
-        return desktop.wait_for(lambda: (lambda t: t if t and t != UNCOPIED else None)(
-            desktop.clipboard()), what)
+    def back_to_main(what):
+        desktop.wait_for(lambda: desktop.active() == main_window, what)
 
-    def error_text():
-        box = desktop.active_titled("eptable-gui", "the error box")
-        return box, copy_text(box, "the copied error text")
-
-    # Load the sample list; the first build names its bad lines.
-    file_dialog(load_list, sample, NOT_MAIN)
+    # SUPROM39.A in a handful of actions: load it, check it, take its lines out of range out
+    # in one step, save the table asking for each shared address, and settle them all at the
+    # first question.
+    file_dialog("ctrl+o", sample, FILE_DIALOG)
+    back_to_main("the main window after loading")
+    user.key("ctrl+k")
+    listing = user.dialog("bad lines", "the listing of bad lines")
     time.sleep(0.3)
+    desktop.screenshot(listing, os.path.join(shots, "e2e-bad-lines.png"))
+    user.key("alt+r")
+    back_to_main("the main window after the removal")
     table = os.path.join(work, "suprom39.hp")
-    file_dialog(save_table, table, NOT_MAIN)
-    box, text = error_text()
-    desktop.screenshot("root", os.path.join(shots, "e2e-bad-lines.png"))
-    named = re.findall(r"Line (\d+): ", text)
-    check([int(n) for n in named] == bad[:20], "the lines named: %s" % named)
-    more = re.search(r"and (\d+) more lines that cannot be read", text)
-    check(more is not None and len(named) + int(more.group(1)) == len(bad) == 47,
-          "the count of bad lines: " + text)
-    check("Line 3864: ~NullMenuKey at 12F0F2: the address does not fit in 5 nibbles" in text,
-          "the first line's message: " + text)
-    print("first build: %d lines named, %s more" % (len(named), more.group(1)))
-
-    # Each failed build selects the first bad line left; Delete takes it out.
-    for k, number in enumerate(bad):
-        desktop.key("Return")  # closes the error box
-        desktop.wait_for(lambda: desktop.active() == main_window, "the main window again")
-        desktop.key("Delete")
-        if k + 1 == len(bad):
-            break
-        file_dialog(save_table, table, NOT_MAIN)
-        _, text = error_text()
-        first = re.search(r"Line (\d+): ", text)
-        check(first is not None and int(first.group(1)) == bad[k + 1] - (k + 1),
-              "after %d deletions the first bad line: %s" % (k + 1, text.splitlines()[:4]))
+    file_dialog("ctrl+s", table, FILE_DIALOG)
+    chooser = user.dialog("Choose an entry", "the choose-entry dialog")
+    time.sleep(0.3)
+    desktop.screenshot(chooser, os.path.join(shots, "e2e-choose-entry.png"))
+    print("choose-entry frame: " + desktop.allowed_actions(chooser).strip())
+    # A click on the disabled main window gives the dialog the focus back.
+    desktop.click(x0 + 100, y0 + 200)
+    time.sleep(0.5)
+    desktop.wait_for(lambda: desktop.active() == chooser, "the dialog's focus back")
+    user.key("alt+f")
+    user.dialog("information", "the information box")
+    user.key("Return")
+    user.dialog("sumary", "the summary box")
+    desktop.screenshot("root", os.path.join(shots, "e2e-summary.png"))
+    user.key("Return")
+    desktop.wait_for(lambda: os.path.exists(table), "the table file")
+    back_to_main("the main window after the build")
+    time.sleep(0.5)
+    desktop.screenshot(main_window, os.path.join(shots, "e2e-built-window.png"))
+    check(desktop.title(main_window) == "write crc index", "caption " + desktop.title(main_window))
+    print("SUPROM39.A fixed and built: %d actions, %d dialogs" % (user.actions, user.dialogs))
+    check(user.dialogs == 6, "%d dialogs" % user.dialogs)
 
     fixed = os.path.join(work, "fixed.a")
-    file_dialog(save_list, fixed, NOT_MAIN)
-    time.sleep(0.5)
-    with open(fixed, "rb") as f:
-        saved = f.read()
     expected = b"".join(l + b"\r\n" for i, l in enumerate(entry_lines, 1) if i not in bad)
-    check(saved == expected, "the saved list differs from the list without its bad lines")
-
-    # "keep the first name", then one build: the information and the summary only.
-    desktop.click(*shared)
-    time.sleep(0.5)
-    desktop.screenshot("root", os.path.join(shots, "e2e-shared-addresses-menu.png"))
-    desktop.key("Down", "Down", "Return")
-    file_dialog(save_table, table, NOT_MAIN)
-    desktop.active_titled("information", "the information box")
-    desktop.key("Return")
-    summary = copy_text(desktop.active_titled("sumary", "the summary box"), "the summary text")
-    desktop.key("Return")
-    desktop.wait_for(lambda: os.path.exists(table), "the table file")
-    time.sleep(0.5)
-    desktop.screenshot("root", os.path.join(shots, "e2e-built-window.png"))
-    check(desktop.title(main_window) == "write crc index", "caption " + desktop.title(main_window))
-    check("5018 : entries" in summary, "summary: " + summary)
-
+    with open(fixed, "wb") as f:
+        f.write(expected)
     reference = os.path.join(work, "cli.hp")
     subprocess.run([eptable, "build", "--pick", "first", "-q", fixed, "-o", reference],
                    check=True)
     with open(table, "rb") as a, open(reference, "rb") as b:
         check(a.read() == b.read(), "the window's table differs from eptable build --pick first")
     print("table identical to eptable build --pick first: %d bytes" % os.path.getsize(table))
+
+    # Every other command by keys alone.
+    keys = Counter(desktop)
+    user = keys
+    saved = os.path.join(work, "saved.a")
+    file_dialog("ctrl+shift+s", saved, FILE_DIALOG)
+    desktop.wait_for(lambda: os.path.exists(saved), "the saved list")
+    time.sleep(0.3)
+    with open(saved, "rb") as f:
+        check(f.read() == expected, "the saved list differs from the list without its bad lines")
+    back_to_main("the main window after saving the list")
+    user.key("ctrl+f")
+    user.dialog("find", "the find question")
+    user.type("NullMenu")
+    user.key("Return")
+    back_to_main("the main window after find")
+    user.key("ctrl+g")
+    user.dialog("go to line", "the go-to-line question")
+    user.type("100")
+    user.key("Return")
+    back_to_main("the main window after go to line")
+    # The menus by their mnemonics: "keep the last name", then the HP 49 header, then a build.
+    user.key("alt+h")
+    time.sleep(0.3)
+    desktop.screenshot("root", os.path.join(shots, "e2e-shared-addresses-menu.png"))
+    user.key("l")
+    user.key("alt+e")
+    time.sleep(0.3)
+    user.key("9")
+    table49 = os.path.join(work, "last49.hp")
+    file_dialog("ctrl+s", table49, FILE_DIALOG)
+    user.dialog("information", "the information box")
+    user.key("Return")
+    user.dialog("sumary", "the summary box")
+    user.key("Return")
+    desktop.wait_for(lambda: os.path.exists(table49), "the HP 49 table")
+    back_to_main("the main window after the HP 49 build")
+    reference49 = os.path.join(work, "cli49.hp")
+    subprocess.run([eptable, "build", "--pick", "last", "--header", "49", "-q", saved, "-o",
+                    reference49], check=True)
+    time.sleep(0.3)
+    with open(table49, "rb") as a, open(reference49, "rb") as b:
+        check(a.read() == b.read(), "the HP 49 table differs from eptable build")
+    file_dialog("ctrl+shift+o", table49, FILE_DIALOG)
+    user.dialog("sumary", "the summary of the table read")
+    user.key("Return")
+    back_to_main("the main window after loading the table")
+    # The choices file's dialog says what it is for; Escape leaves the rule as it was.
+    user.key("alt+h")
+    time.sleep(0.3)
+    user.key("c")
+    user.dialog("Choose the file of names preferred at shared addresses", "the choices dialog")
+    user.key("Escape")
+    back_to_main("the main window after the choices dialog")
+    print("every other command by keys: %d actions, %d dialogs" % (user.actions, user.dialogs))
+
+    # A second program opens beside the first, not over it.
+    second = desktop.start([gui], log=os.path.join(work, "second.log"))
+    def second_window():
+        for shown, title in desktop.visible_windows():
+            if shown != main_window and title == "entry point table creator":
+                return shown
+        return None
+    other = desktop.wait_for(second_window, "the second program's window")
+    check(desktop.origin(other) != desktop.origin(main_window),
+          "the second window stands on the first at %s" % (desktop.origin(other),))
+    desktop.run("xdotool", "windowactivate", "--sync", str(other), check_ok=False)
+    desktop.key("alt+F4")
+    desktop.wait_for(lambda: second.poll() is not None, "the second program's end")
 
     desktop.run("xdotool", "windowactivate", "--sync", str(main_window), check_ok=False)
     desktop.key("alt+F4")
