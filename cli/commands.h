@@ -51,5 +51,6 @@ void AddNamesCommand(CLI::App& app, TCommandContext& context);
 void AddStatsCommand(CLI::App& app, TCommandContext& context);
 void AddImportCommand(CLI::App& app, TCommandContext& context);
 void AddSymbolsCommand(CLI::App& app, TCommandContext& context);
+void AddDiffCommand(CLI::App& app, TCommandContext& context);
 
 }  // namespace ept

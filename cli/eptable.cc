@@ -18,7 +18,7 @@ using TAddCommand = void (*)(CLI::App&, TCommandContext&);
 // The commands, in the order --help lists them.
 constexpr TAddCommand kCommands[] = {
     AddBuildCommand, AddCheckCommand, AddDumpCommand,   AddGetnamCommand,  AddGetadrCommand,
-    AddNamesCommand, AddStatsCommand, AddImportCommand, AddSymbolsCommand,
+    AddNamesCommand, AddStatsCommand, AddImportCommand, AddSymbolsCommand, AddDiffCommand,
 };
 
 constexpr char kDashFooter[] =

@@ -7,7 +7,11 @@
 
 namespace ept {
 
-void AddListOptions(CLI::App& command, TListOptions& options) {
+void AddListOptions(CLI::App& command, TListOptions& options, bool choices) {
+  command.add_flag("--skip-out-of-range", options.skipOutOfRange,
+                   "A list: leave out, with a warning, the lines whose address does not fit in 5 "
+                   "nibbles");
+  if (!choices) return;
   const std::vector<std::string> picks{"first", "last"};
   command
       .add_option_function<std::string>(
@@ -23,9 +27,6 @@ void AddListOptions(CLI::App& command, TListOptions& options) {
       .add_option("--prefer", options.prefer,
                   "A list: file of names to keep where names share an address, as build takes it")
       ->check(FileNameValidator());
-  command.add_flag("--skip-out-of-range", options.skipOutOfRange,
-                   "A list: leave out, with a warning, the lines whose address does not fit in 5 "
-                   "nibbles");
 }
 
 namespace {

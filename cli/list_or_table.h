@@ -19,9 +19,10 @@ struct TListOptions {
   bool skipOutOfRange = false;
 };
 
-/// Adds --pick, --prefer and --skip-out-of-range, as build takes them, for a list input.
+/// Adds --skip-out-of-range and, with `choices`, --pick and --prefer, as build takes them, for a
+/// list input.
 /// REQUIRES: `options` outlives the parse.
-void AddListOptions(CLI::App& command, TListOptions& options);
+void AddListOptions(CLI::App& command, TListOptions& options, bool choices = true);
 
 /// The table of the file `name` ("-": standard input): read as a table when it begins with a
 /// table file's header, otherwise built from its entry lines. Reports a fault (naming the file

@@ -22,9 +22,9 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
   if (options.input == kStdio && options.output.empty()) {
     return context.UsageError("the input comes from standard input: name the symbol file with -o");
   }
-  const std::string output = options.output.empty()
-                                 ? std::filesystem::path(options.input).replace_extension("o").string()
-                                 : options.output;
+  const std::string output =
+      options.output.empty() ? std::filesystem::path(options.input).replace_extension("o").string()
+                             : options.output;
   for (const std::string& input : {options.input, options.list.prefer}) {
     if (input.empty() || !WouldReplace(output, input)) continue;
     return context.Fail(output + ": the symbol file would replace its own input; " +

@@ -77,8 +77,10 @@ TEST(SymbolsOfTable, PutsTheNameTheAddressKeepsLast) {
   struct {
     TSettleRule rule;
     const char* prefer;
-  } kCases[] = {{{TPick::kFirst, false}, ""}, {{TPick::kLast, false}, ""},
-                {{TPick::kFirst, false}, "B\n"}, {{TPick::kFirst, false}, "C\n"},
+  } kCases[] = {{{TPick::kFirst, false}, ""},
+                {{TPick::kLast, false}, ""},
+                {{TPick::kFirst, false}, "B\n"},
+                {{TPick::kFirst, false}, "C\n"},
                 {{TPick::kLast, false}, "D\n"}};
   std::set<std::string> keptNames;
   for (const auto& c : kCases) {

@@ -696,7 +696,7 @@ class OutputTest(Scratch):
 
 
 MORE = b"Run with --help for more information.\n"
-COMMANDS = b"build, check, dump, getnam, getadr, names, stats, import"
+COMMANDS = b"build, check, dump, getnam, getadr, names, stats, import, symbols"
 
 # Bad usage that the parser finds: exit status 2, and what to give instead.
 USAGE_CASES = [
@@ -709,10 +709,10 @@ USAGE_CASES = [
     (["Dump", "t.hp"], b"eptable: unknown command 'Dump': did you mean 'dump'?\n"),
     (["getaddr", "t.hp", "X"], b"eptable: unknown command 'getaddr': did you mean 'getadr'?\n"),
     (["get", "t.hp"], b"eptable: unknown command 'get': did you mean 'getnam' or 'getadr'?\n"),
-    (["--", "build"], b"eptable: name a command: " + COMMANDS + b" or symbols\n"),
+    (["--", "build"], b"eptable: name a command: " + COMMANDS + b" or diff\n"),
     (["frobnicate", "t.hp"],
-     b"eptable: unknown command 'frobnicate': the commands are " + COMMANDS + b" and symbols\n"),
-    ([], b"eptable: name a command: " + COMMANDS + b" or symbols\n"),
+     b"eptable: unknown command 'frobnicate': the commands are " + COMMANDS + b" and diff\n"),
+    ([], b"eptable: name a command: " + COMMANDS + b" or diff\n"),
 ]
 
 

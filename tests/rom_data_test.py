@@ -240,6 +240,48 @@ class SymbolsTest(Scratch):
         self.assertFalse(os.path.exists(self.path("l.o")))
 
 
+class DiffTest(Scratch):
+    def test_exit_status_tells_same_from_different(self):
+        old = self.write("old.a", b"=DUP EQU #03188\n=SWAP\tEQU\t#03223 ; note\n=OLD EQU #00001\n")
+        new = self.write("new.a", b"=NEW EQU #00002\n=DUP EQU #03190\n=SWAP EQU #03223\n")
+        self.assertEqual(run("build", old, "-q")[0], 0)
+        cases = [
+            ([old, old], 0, b"0 added, 0 removed, 0 moved\n"),
+            ([old, self.path("old.hp")], 0, b"0 added, 0 removed, 0 moved\n"),
+            ([self.path("old.hp"), new], 1,
+             b"> DUP 03188 03190\n+ NEW 00002\n- OLD 00001\n1 added, 1 removed, 1 moved\n"),
+            ([new, old, "--format", "tsv"], 1,
+             b">\tDUP\t03190\t03188\n-\tNEW\t00002\n+\tOLD\t00001\n"
+             b"# 1 added, 1 removed, 1 moved\n"),
+        ]
+        for args, status, out in cases:
+            with self.subTest(args=args):
+                self.assertEqual(run("diff", *args), (status, out, b""))
+
+    def test_standard_input_and_the_wide_lines(self):
+        wide = b"=DUP EQU #03188\n=WIDE EQU #1170F2\n"
+        self.assertEqual(run("diff", "-", self.write("l.a", b"=DUP EQU #03188\n"),
+                             "--skip-out-of-range", stdin=wide)[0:2],
+                         (0, b"0 added, 0 removed, 0 moved\n"))
+
+    def test_trouble_is_2(self):
+        a = self.write("a.a", b"=DUP EQU #03188\n")
+        cases = [
+            (["diff", a, self.path("missing.a")], None),
+            (["diff", a, self.write("bad.a", b"=X EQU #1G\n")],
+             f"eptable: {self.path('bad.a')}:1: 1G is Not an hex value\n"),
+            (["diff", "-", "-"], "eptable: A and B cannot both come from standard input\n"),
+            (["diff", a], None),
+            (["diff", a, a, "--format", "csv"], None),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                code, out, err = run(*args)
+                self.assertEqual((code, out), (2, b""), err)
+                if message is not None:
+                    self.assertEqual(err.decode(), message)
+
+
 if __name__ == "__main__":
     EPTABLE = os.path.abspath(sys.argv.pop(1))
     unittest.main()
