@@ -25,8 +25,8 @@ void RunDiff(const TDiffOptions& options, TCommandContext& context) {
     return context.UsageError("A and B cannot both come from standard input");
   }
   const std::optional<TEntryTable> a = ReadListOrTable(options.a, options.list, context);
-  const std::optional<TEntryTable> b = a ? ReadListOrTable(options.b, options.list, context)
-                                         : std::nullopt;
+  const std::optional<TEntryTable> b =
+      a ? ReadListOrTable(options.b, options.list, context) : std::nullopt;
   if (!a || !b) {
     context.status = kTrouble;
     return;

@@ -22,8 +22,7 @@ TAddressesByName AddressesByName(const TEntryTable& table) {
 std::vector<std::int32_t> Without(const std::set<std::int32_t>& all,
                                   const std::set<std::int32_t>& these) {
   std::vector<std::int32_t> left;
-  std::set_difference(all.begin(), all.end(), these.begin(), these.end(),
-                      std::back_inserter(left));
+  std::set_difference(all.begin(), all.end(), these.begin(), these.end(), std::back_inserter(left));
   return left;
 }
 
@@ -70,8 +69,8 @@ std::string Lines(const TEntryDiff& diff, char separator) {
         text += std::string("-") + separator + c.name + separator + FormatHex5(c.from);
         break;
       case TEntryChange::TKind::kMoved:
-        text += std::string(">") + separator + c.name + separator + FormatHex5(c.from) +
-                separator + FormatHex5(c.to);
+        text += std::string(">") + separator + c.name + separator + FormatHex5(c.from) + separator +
+                FormatHex5(c.to);
         break;
     }
     text += '\n';
