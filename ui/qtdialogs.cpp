@@ -192,6 +192,9 @@ TSaveAnswer TQtDialogs::AskSaveChanges(const QString& text) {
   box.setObjectName("saveChangesBox");
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
+  box.button(QMessageBox::Save)->setText("&Save");
+  box.button(QMessageBox::Discard)->setText("&Discard");
+  box.button(QMessageBox::Cancel)->setText("&Cancel");
   switch (box.exec()) {
     case QMessageBox::Save:
       return TSaveAnswer::kSave;

@@ -451,6 +451,9 @@ void TForm1::SetPick(std::optional<TPick> pick, bool prefersFile) {
   KeepFirstName1->setChecked(pick == TPick::kFirst);
   KeepLastName1->setChecked(pick == TPick::kLast);
   UseChoicesFromFile1->setChecked(prefersFile);
+  UseChoicesFromFile1->setText(prefersFile ? "use &choices from a file... (" +
+                                                 ShortName(preferredFile_) + ")"
+                                           : QString("use &choices from a file..."));
 }
 
 void TForm1::UseChoicesFromFile1Click() {
@@ -475,7 +478,6 @@ void TForm1::UseChoicesFromFile1Click() {
     return;
   }
   preferredFile_ = OpenDialog3.fileName;
-  UseChoicesFromFile1->setText("use &choices from a file... (" + name + ")");
   SetPick(std::nullopt, true);
   ShowStatus("choices of " + name + " in force");
 }

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #include "ui/fonts.h"
@@ -120,6 +121,19 @@ void TForm2::BitBtn1Click() {
 void TForm2::Finish(TChoiceAnswer::Kind kind) {
   answer_ = kind;
   reject();
+}
+
+void TForm2::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized)) {
+    return;
+  }
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+  });
 }
 
 // Centred on the screen the first time, once the frame's size is known; later showings keep

@@ -42,6 +42,9 @@ class TForm2 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  /// A window manager may offer to minimise the dialog, hints or not: it comes back at once,
+  /// since the build waits for its answer and the main window takes no input meanwhile.
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateWidgets();

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -43,6 +45,10 @@ class TUser : public QObject {
   int choices = 0;
   std::function<void()> onAccept;         // runs just before a file dialog is accepted
   std::function<void(TForm2&)> onChoose;  // runs before OK is pressed in Form2
+  QStringList listings;                   // the bad-line listings and text questions answered
+  int faultRow = -1;    // the row selected in a listing before its button, unless -1
+  QString faultButton;  // "goTo", "removeOutOfRange", "escape", "enter"
+  QString typed;        // the answer to a text question; null cancels
   QMessageBox::StandardButton press = QMessageBox::Ok;  // the button pressed in a message box
 
   TUser() {
@@ -55,6 +61,10 @@ class TUser : public QObject {
   // The modal dialog, or else a dialog shown beside its disabled parent.
   static QWidget* OpenDialog() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    // A dialog that the offscreen platform did not make active yet.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && w->isModal() && qobject_cast<QDialog*>(w)) return w;
+    }
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->isVisible() && (qobject_cast<TForm2*>(w) || qobject_cast<QMessageBox*>(w))) return w;
     }
@@ -88,6 +98,30 @@ class TUser : public QObject {
       } else {
         box->reject();  // as the close box does
       }
+    } else if (modal->objectName() == "lineFaultsDialog") {
+      auto* list = modal->findChild<QListWidget*>("faults");
+      QStringList lines;
+      for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+      auto* remove = modal->findChild<QPushButton*>("removeOutOfRange");
+      listings << modal->findChild<QLabel*>("title")->text() + "|" + lines.join(";") + "|" +
+                      QString::number(list->currentRow()) + "|" + remove->text() +
+                      (remove->isEnabled() ? "" : " (disabled)");
+      if (faultRow >= 0) list->setCurrentRow(faultRow);
+      if (faultButton == "escape") {
+        QTest::keyClick(list, Qt::Key_Escape);
+      } else if (faultButton == "enter") {
+        QTest::keyClick(list, Qt::Key_Return);
+      } else {
+        modal->findChild<QPushButton*>(faultButton)->click();
+      }
+    } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+      listings << input->windowTitle() + "|" + input->labelText() + "|" + input->textValue();
+      if (typed.isNull()) {
+        input->reject();
+      } else {
+        input->setTextValue(typed);
+        input->accept();
+      }
     } else if (auto* form2 = qobject_cast<TForm2*>(modal)) {
       ++choices;
       if (onChoose) onChoose(*form2);
@@ -117,6 +151,9 @@ class TestTQtDialogs : public QObject {
   void saveChangesBox_data();
   void saveChangesBox();
   void closeHeldWhileChoosing();
+  void faultListing_data();
+  void faultListing();
+  void textQuestion();
   void supportedEntryPointList();
 };
 
@@ -272,7 +309,54 @@ void TestTQtDialogs::saveChangesBox() {
   QCOMPARE(int(dialogs.AskSaveChanges("Save changes to the entry point list?")), answer);
   QCOMPARE(
       user.messages,
-      QStringList{"tst_qtdialogs|4|Cancel,Discard,Save|Save changes to the entry point list?"});
+      QStringList{"tst_qtdialogs|4|&Cancel,&Discard,&Save|Save changes to the entry point list?"});
+}
+
+void TestTQtDialogs::faultListing_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("index");
+  QTest::newRow("go to the line selected") << -1 << "goTo" << int(TFaultAnswer::kGoTo) << 1;
+  QTest::newRow("go to another") << 2 << "goTo" << int(TFaultAnswer::kGoTo) << 2;
+  QTest::newRow("Enter goes to it") << 0 << "enter" << int(TFaultAnswer::kGoTo) << 0;
+  QTest::newRow("remove") << -1 << "removeOutOfRange" << int(TFaultAnswer::kRemoveOutOfRange) << 0;
+  QTest::newRow("Escape closes") << 2 << "escape" << int(TFaultAnswer::kClose) << 0;
+}
+
+void TestTQtDialogs::faultListing() {
+  QFETCH(int, row);
+  QFETCH(QString, button);
+  QFETCH(int, kind);
+  QFETCH(int, index);
+  TForm2 form2;
+  QWidget parent;
+  TQtDialogs dialogs(&parent, form2);
+  TUser user;
+  user.faultRow = row;
+  user.faultButton = button;
+  const TFaultAnswer answer = dialogs.ShowLineFaults({"3 of the 9 lines of ROM.a cannot be read",
+                                                      {"line 2: a", "line 5: b", "pane line 7: c"},
+                                                      1,
+                                                      2});
+  QCOMPARE(int(answer.kind), kind);
+  QCOMPARE(answer.index, index);
+  QCOMPARE(user.listings,
+           QStringList{"3 of the 9 lines of ROM.a cannot be read|line 2: a;line 5: b;pane line 7: "
+                       "c|1|&Remove the 2 lines out of range"});
+}
+
+void TestTQtDialogs::textQuestion() {
+  TForm2 form2;
+  QWidget parent;
+  TQtDialogs dialogs(&parent, form2);
+  TUser user;
+  user.typed = "DUP";
+  QCOMPARE(dialogs.AskText("find", "&Find in the list:", "ROT"), std::optional<QString>("DUP"));
+  user.typed = QString();
+  QCOMPARE(dialogs.AskText("go to line", "&Line of the pane:", ""), std::nullopt);
+  QCOMPARE(user.listings,
+           (QStringList{"find|&Find in the list:|ROT", "go to line|&Line of the pane:|"}));
 }
 
 // A close asked for while the choose-entry dialog is open waits for the build's end. The

@@ -25,6 +25,10 @@ class TestBuild : public QObject {
   void settleModes_data();
   void settleModes();
   void aBadChoicesFileNamesItsLineAndChangesNothing();
+  void questionsCounted();
+  void waysOut_data();
+  void waysOut();
+  void header49();
 };
 
 void TestBuild::initTestCase() { QLocale::setDefault(QLocale::c()); }
@@ -383,6 +387,92 @@ void TestBuild::aBadChoicesFileNamesItsLineAndChangesNothing() {
   QVERIFY(!fx.form.PrefersFile());
   QVERIFY(fx.form.KeepLastName1->isChecked());
   QVERIFY(!fx.form.UseChoicesFromFile1->isChecked());
+  QCOMPARE(fx.form.StatusText(), QString("bad.txt refused: no choices file is in force"));
+
+  // With a file in force, a refused one leaves it, and the window says so.
+  QVERIFY(WriteBytes(fx.Path("good.txt"), "DUP\n"));
+  fx.dialogs.fileAnswers << fx.Path("good.txt") << fx.Path("bad.txt");
+  fx.form.UseChoicesFromFile1->trigger();
+  QCOMPARE(fx.form.StatusText(), QString("choices of good.txt in force"));
+  QCOMPARE(fx.form.UseChoicesFromFile1->text(), QString("use &choices from a file... (good.txt)"));
+  fx.form.UseChoicesFromFile1->trigger();
+  QCOMPARE(fx.form.StatusText(), QString("bad.txt refused: the choices of good.txt stay in force"));
+  QVERIFY(fx.form.PrefersFile());
+  QCOMPARE(fx.form.UseChoicesFromFile1->text(), QString("use &choices from a file... (good.txt)"));
+  // The dialog says what it is for.
+  QCOMPARE(fx.dialogs.Calls("open").back().title,
+           QString("Choose the file of names preferred at shared addresses"));
+  fx.form.KeepFirstName1->trigger();
+  QCOMPARE(fx.form.UseChoicesFromFile1->text(), QString("use &choices from a file..."));
+}
+
+// Each question names its address and its place among the build's questions.
+void TestBuild::questionsCounted() {
+  TFixture fx;
+  fx.SetPane(kSharedList);
+  fx.Build(fx.Path("t.hp"), {0, 0, 0});
+  QStringList asked;
+  for (const TDialogCall& call : fx.dialogs.Calls("choose")) asked << call.second;
+  QCOMPARE(asked, (QStringList{"00100, 1 of 3", "00200, 2 of 3", "FFFFF, 3 of 3"}));
+}
+
+void TestBuild::waysOut_data() {
+  QTest::addColumn<QList<int>>("kinds");  // TChoiceAnswer kinds, in turn; kPick answers 1
+  QTest::addColumn<QList<int>>("kept");   // the answers of a recorded build; empty: cancelled
+  QTest::addColumn<int>("asked");
+  QTest::addColumn<QString>("status");
+  const int pick = TChoiceAnswer::kPick;
+  QTest::newRow("the first name for the rest at once")
+      << QList<int>{TChoiceAnswer::kFirstRest} << QList<int>{0, 0, 0} << 1
+      << "table saved: t.hp, %1 bytes, 8 entries; the first name kept from the dialog on";
+  QTest::newRow("the last name for the rest at the second")
+      << QList<int>{pick, TChoiceAnswer::kLastRest} << QList<int>{1, 1, 1} << 2
+      << "table saved: t.hp, %1 bytes, 8 entries; the last name kept from the dialog on";
+  QTest::newRow("cancel at the second")
+      << QList<int>{pick, TChoiceAnswer::kCancel} << QList<int>{} << 2
+      << "build cancelled at address 00200, 2 of 3: nothing written";
+}
+
+void TestBuild::waysOut() {
+  QFETCH(QList<int>, kinds);
+  QFETCH(QList<int>, kept);
+  QFETCH(int, asked);
+  QFETCH(QString, status);
+  TFixture fx;
+  QVERIFY(WriteBytes(fx.Path("t.hp"), "old table"));
+  fx.SetPane(kSharedList);
+  for (const int kind : kinds) {
+    fx.dialogs.choiceAnswers << TChoiceAnswer{static_cast<TChoiceAnswer::Kind>(kind), 1};
+  }
+  fx.Build(fx.Path("t.hp"));
+  QCOMPARE(int(fx.dialogs.Calls("choose").size()), asked);
+  QVERIFY(fx.dialogs.Calls("error").empty());
+  if (kept.isEmpty()) {
+    QCOMPARE(ReadBytes(fx.Path("t.hp")), QByteArray("old table"));
+    QVERIFY(fx.dialogs.Calls("message").empty());
+    QCOMPARE(fx.form.StatusText(), status);
+  } else {
+    const QByteArray expected =
+        ReferenceTable(ept::SplitPaneLines(kSharedList.toStdString()), {kept.begin(), kept.end()});
+    QCOMPARE(ReadBytes(fx.Path("t.hp")), expected);
+    QCOMPARE(fx.form.StatusText(), status.arg(expected.size()));
+  }
+  QVERIFY(fx.form.saveentrypointtable1->isEnabled());
+  // The next build asks again, for each address.
+  fx.Build(fx.Path("u.hp"), {0, 0, 0});
+  QCOMPARE(int(fx.dialogs.Calls("choose").size()), asked + 3);
+}
+
+// "hea&der": the HP 49 file header, the same object behind it.
+void TestBuild::header49() {
+  TFixture fx;
+  fx.SetPane("=A EQU #1\r\n");
+  fx.form.Header49->trigger();
+  fx.Build(fx.Path("t.hp"));
+  const QByteArray hp48 = ReferenceTable(Lines({"=A EQU #1"}), {});
+  const QByteArray hp49 = ReadBytes(fx.Path("t.hp"));
+  QCOMPARE(hp49.left(8), QByteArray("HPHP49-X"));
+  QCOMPARE(hp49.mid(8), hp48.mid(8));
 }
 
 }  // namespace ept

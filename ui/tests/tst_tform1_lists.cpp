@@ -19,6 +19,9 @@ class TestLists : public QObject {
   void unreadableList();
   void cancelLeavesEverything_data();
   void cancelLeavesEverything();
+  void anotherFileClearsTheResults();
+  void saysWhatItDid();
+  void aListNoTableCanHoldIsRefused();
 };
 
 void TestLists::initTestCase() { QLocale::setDefault(QLocale::c()); }
@@ -239,6 +242,71 @@ void TestLists::cancelLeavesEverything() {
   QCOMPARE(fx.Files(), files);
   QCOMPARE(fx.form.windowTitle(), caption);
   QCOMPARE(fx.Listing(0x41), QStringList{"A"});
+}
+
+// The charts, the browser and the summary of a build do not stay beside another list or
+// table; a build of the same list again adds to the charts, as the design has it.
+void TestLists::anotherFileClearsTheResults() {
+  TFixture fx;
+  fx.Load("=A EQU #1\r\n", "first.a");
+  fx.Build(fx.Path("first.hp"));
+  QCOMPARE(fx.form.FilesText(), QString("list: first.a   charts: build of first.a"));
+  const QImage once = fx.form.Image1->CanvasImage();
+  fx.Build(fx.Path("again.hp"));
+  QCOMPARE(fx.form.Image1->CanvasImage(), once);  // the same point drawn again
+  QCOMPARE(fx.Listing(0x41), QStringList{"A"});
+
+  fx.Load("=B EQU #2\r\n", "second.a");
+  QVERIFY(!fx.form.Image1->HasCanvas());
+  QVERIFY(!fx.form.Image2->HasCanvas());
+  QCOMPARE(PaneLines(*fx.form.Memo2), std::vector<std::string>());
+  QCOMPARE(fx.Listing(0x41), QStringList());
+  QCOMPARE(fx.form.FilesText(), QString("list: second.a   charts: none"));
+  fx.form.Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClicks(fx.form.Memo1, "=C EQU #3");
+  QCOMPARE(fx.form.FilesText(), QString("list: second.a (edited)   charts: none"));
+
+  // A table read shows its own charts and names.
+  fx.dialogs.fileAnswers << fx.Path("first.hp");
+  fx.dialogs.saveAnswers << TSaveAnswer::kDiscard;
+  fx.form.Loadentrypointtable1Click();
+  QCOMPARE(fx.form.FilesText(), QString("list: first.hp   charts: first.hp"));
+  QCOMPARE(fx.form.Image1->CanvasImage(), once);
+  QCOMPARE(fx.Listing(0x41), QStringList{"A"});
+}
+
+void TestLists::saysWhatItDid() {
+  TFixture fx;
+  fx.Load("* notes only\r\n", "notes.a");
+  QCOMPARE(fx.form.StatusText(), QString("notes.a holds no entry line: no line begins with \"=\""));
+  fx.Load("=A EQU #1\r\n=B EQU #2\r\n", "ROM.a");
+  QCOMPARE(fx.form.StatusText(), QString("ROM.a: 2 entry lines loaded"));
+  // "save entry point list" proposes the list's own file.
+  fx.dialogs.fileAnswers << fx.Path("copy.a");
+  fx.form.saveentrypointlist1Click();
+  QCOMPARE(fx.dialogs.Calls("save").back().second, fx.Path("ROM.a"));
+  QCOMPARE(fx.form.StatusText(), QString("list saved: copy.a"));
+  fx.dialogs.fileAnswers << fx.Path("no such folder/x.a");
+  fx.form.saveentrypointlist1Click();
+  QCOMPARE(fx.dialogs.Calls("save").back().second, fx.Path("copy.a"));
+  QCOMPARE(fx.form.StatusText(), QString("list not saved"));
+  QVERIFY2(fx.dialogs.Calls("error").back().second.contains(fx.Path("no such folder/x.a")),
+           qPrintable(fx.dialogs.Calls("error").back().second));
+}
+
+// Far more lines than any table holds: refused at once, the pane as it was.
+void TestLists::aListNoTableCanHoldIsRefused() {
+  TFixture fx;
+  fx.SetPane("=KEEP EQU #1\r\n");
+  QByteArray huge;
+  for (int i = 0; i < 70000; ++i) huge += "=A EQU #1\r\n";
+  fx.Load(huge, "huge.a");
+  const std::vector<TDialogCall> errors = fx.dialogs.Calls("error");
+  QCOMPARE(errors.size(), size_t{1});
+  QVERIFY2(errors[0].second.startsWith(fx.Path("huge.a") + ": The table of these 70000 entries"),
+           qPrintable(errors[0].second));
+  QCOMPARE(PaneLines(*fx.form.Memo1), Lines({"=KEEP EQU #1"}));
+  QCOMPARE(fx.form.StatusText(), QString("huge.a not loaded"));
 }
 
 }  // namespace ept

@@ -38,7 +38,21 @@ class TestTForm2 : public QObject {
   void answers();
   void placeIsKept();
   void wholeNames();
+  void minimisedComesBack();
 };
+
+void TestTForm2::minimisedComesBack() {
+  TForm2 dialog;
+  bool restored = false;
+  WhenShown(dialog, [&] {
+    dialog.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY_WITH_TIMEOUT(!(dialog.windowState() & Qt::WindowMinimized), 2000);
+    restored = dialog.isVisible();
+    dialog.close();
+  });
+  dialog.ChooseEntry(Question({"A", "B"}));
+  QVERIFY(restored);
+}
 
 void TestTForm2::layout() {
   TForm2 dialog;
