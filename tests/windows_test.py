@@ -1,0 +1,318 @@
+#!/usr/bin/env python3
+"""Runs eptable.exe under Wine beside the Linux build of eptable: every command gives the same
+exit status, output and messages, every table the same bytes; then what only Windows has:
+drive letters and backslashes, UTF-16 names, device names, read-only and locked files,
+standard input and output in binary mode.
+
+Usage: windows_test.py EPTABLE_EXE LINUX_EPTABLE HOLD_FILE_EXE
+Wine comes from $WINE (default "wine"), with $WINEPREFIX as the caller sets it.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cli_test import generated_list  # noqa: E402  (the lists of many shapes)
+
+WINE = os.environ.get("WINE", "wine")
+EXE = LINUX = HOLD = None
+SHARED_DATA = os.environ.get(
+    "EPT_SHARED_DATA_DIR",
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "data"))
+
+
+def run_exe(*args, stdin=b"", cwd=None):
+    p = subprocess.run([WINE, EXE, *args], input=stdin, capture_output=True, timeout=120,
+                       cwd=cwd)
+    return p.returncode, p.stdout, p.stderr
+
+
+def run_linux(*args, stdin=b"", cwd=None):
+    p = subprocess.run([LINUX, *args], input=stdin, capture_output=True, timeout=120, cwd=cwd)
+    return p.returncode, p.stdout, p.stderr
+
+
+def text_lines(err):
+    """Messages as Windows writes text: every line ends in CR LF. Returns them with LF."""
+    body = err.replace(b"\r\n", b"")
+    assert b"\n" not in body, f"a message line without CR LF: {err!r}"
+    return err.replace(b"\r\n", b"\n")
+
+
+def windows_name(path):
+    """The Z: name Wine gives a Linux path."""
+    return "Z:" + path.replace("/", "\\")
+
+
+LIST = (b"* a small list\r\n=DUP EQU #03188\r\n=SWAP EQU #03223\r\n=DROP EQU #03244\r\n"
+        b"=xDUP EQU #03188\r\n=2DROP EQU #03258\r\n=^OVER EQU #3222C\r\n not an entry\r\n"
+        b"=ROT EQU #03295 ; a note\r\n")
+PREFER = b"xDUP\n"
+BAD_LIST = b"=A EQU #1\n=B EQU #zz\n=C EQU #100000\n"
+
+
+class Scratch(unittest.TestCase):
+    def setUp(self):
+        # Inside the prefix's C: drive when there is one, so that C:\ names reach it.
+        base = os.environ.get("EPT_WINDOWS_SCRATCH")
+        self._dir = tempfile.TemporaryDirectory(dir=base)
+        self.dir = self._dir.name
+
+    def tearDown(self):
+        for name in os.listdir(self.dir):
+            os.chmod(os.path.join(self.dir, name), 0o755)
+        self._dir.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return self.path(name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def linux_table(self, list_name, *options):
+        rc, _, err = run_linux("build", list_name, "-o", "linux.hp", "-q", *options, cwd=self.dir)
+        self.assertEqual(rc, 0, err)
+        return self.read("linux.hp")
+
+
+class SameAsLinuxTest(Scratch):
+    """Each command, on relative names, says and writes on Windows what it does on Linux."""
+
+    CASES = [
+        ["--version"],
+        ["--help"],
+        ["build", "--help"],
+        ["build", "l.a", "-o", "OUT.hp"],
+        ["build", "l.a", "-o", "OUT.hp", "--pick", "last", "-q"],
+        ["build", "l.a", "-o", "OUT.hp", "--prefer", "p.txt"],
+        ["build", "l.a", "-o", "OUT.hp", "--header", "49"],
+        ["build", "bad.a", "-o", "OUT.hp"],
+        ["build", "bad.a", "-o", "OUT.hp", "--skip-out-of-range"],
+        ["build", "l.a", "-o", "l.a"],
+        ["build", "l.a", "--pick", "middle"],
+        ["check", "t.hp"],
+        ["check", "l.a"],
+        ["names", "t.hp"],
+        ["names", "t.hp", "2"],
+        ["getnam", "t.hp", "03188", "77777", "3222C"],
+        ["getadr", "t.hp", "DUP", "NOPE", "^OVER"],
+        ["stats", "t.hp"],
+        ["dump", "t.hp"],
+        ["dump", "t.hp", "-o", "OUT.a"],
+        ["dump", "t.hp", "-o", "OUT.a", "--survivors", "OUT.txt"],
+        ["dump", "t.hp", "-o", "t.hp"],
+        ["bulid", "l.a"],
+        ["getnam", "t.hp"],
+        [],
+    ]
+
+    def test_every_command_as_on_linux(self):
+        self.write("l.a", LIST)
+        self.write("p.txt", PREFER)
+        self.write("bad.a", BAD_LIST)
+        self.assertEqual(run_linux("build", "l.a", "-o", "t.hp", "-q", cwd=self.dir)[0], 0)
+        for args in self.CASES:
+            with self.subTest(args=args):
+                outputs = []
+                for run in (run_linux, run_exe):
+                    for name in ("OUT.hp", "OUT.a", "OUT.txt"):
+                        if os.path.exists(self.path(name)):
+                            os.remove(self.path(name))
+                    rc, out, err = run(*args, cwd=self.dir)
+                    if run is run_exe:
+                        err = text_lines(err)
+                    files = {name: self.read(name) for name in ("OUT.hp", "OUT.a", "OUT.txt")
+                             if os.path.exists(self.path(name))}
+                    outputs.append((rc, out, err, files))
+                self.assertEqual(outputs[1], outputs[0])
+        self.assertEqual(self.read("l.a"), LIST)
+
+
+class TablesTest(Scratch):
+    """Tables byte for byte as the Linux build writes them."""
+
+    CASES = [(1, 1, True), (3, 7, True), (5, 150, True), (7, 2500, True), (9, 3000, False),
+             (11, 24000, True)]
+
+    def test_generated_lists(self):
+        for seed, n, repeats in self.CASES:
+            with self.subTest(seed=seed, n=n):
+                data, _ = generated_list(seed, n, repeats)
+                self.write("g.a", data)
+                linux = self.linux_table("g.a")
+                rc, _, err = run_exe("build", "g.a", "-o", "g.hp", "-q", cwd=self.dir)
+                self.assertEqual(rc, 0, err)
+                self.assertEqual(self.read("g.hp"), linux)
+                # The list with Windows line ends throughout gives the same table.
+                crlf = data.replace(b"\r\n", b"\n").replace(b"\r", b"\n").replace(b"\n", b"\r\n")
+                self.write("crlf.a", crlf)
+                rc, _, err = run_exe("build", "crlf.a", "-o", "crlf.hp", "-q", cwd=self.dir)
+                self.assertEqual((rc, self.read("crlf.hp")), (0, linux), err)
+
+    def test_the_rom_list(self):
+        rom = os.path.join(SHARED_DATA, "SUPROM39.A")
+        if not os.path.exists(rom):
+            self.skipTest(f"{rom} is not there")
+        linux = self.linux_table(rom, "--skip-out-of-range")
+        rc, _, err = run_exe("build", windows_name(os.path.abspath(rom)), "-o", "rom.hp", "-q",
+                             "--skip-out-of-range", cwd=self.dir)
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(self.read("rom.hp"), linux)
+        self.assertIn(b"warning", err)  # the wide lines, each named
+
+
+class StandardStreamsTest(Scratch):
+    def test_binary_in_and_out(self):
+        data, _ = generated_list(5, 150)
+        self.write("g.a", data)
+        linux = self.linux_table("g.a")
+        # Bytes that text mode would change (LF) or stop at (^Z) are in the table.
+        self.assertIn(b"\n", linux)
+        self.assertIn(b"\x1a", linux)
+        rc, table, err = run_exe("build", "-", "-o", "-", stdin=data, cwd=self.dir)
+        self.assertEqual((rc, table), (0, linux), err)
+        # Tables and lists read from standard input, whole.
+        for args, stdin in ((["check", "-"], linux), (["names", "-"], linux),
+                            (["getnam", "-", "0"], linux), (["dump", "-"], linux),
+                            (["build", "-", "-o", "-", "-q"], data)):
+            with self.subTest(args=args):
+                expected = run_linux(*args, stdin=stdin)
+                rc, out, err = run_exe(*args, stdin=stdin)
+                self.assertEqual((rc, out, text_lines(err)), expected)
+
+
+class WindowsNamesTest(Scratch):
+    def test_drive_letters_backslashes_spaces_and_letters_beyond_ascii(self):
+        os.mkdir(self.path("sub dir"))
+        self.write("sub dir/Zürich ünï.a", LIST)
+        linux = self.linux_table("sub dir/Zürich ünï.a")
+        drive_c = os.environ.get("EPT_WINDOWS_DRIVE_C")
+        names = [
+            ("sub dir\\Zürich ünï.a", "sub dir\\Zürich ünï.hp"),
+            ("sub dir/Zürich ünï.a", "sub dir/out 2.hp"),
+            (windows_name(self.path("sub dir/Zürich ünï.a")), windows_name(self.path("Ö.hp"))),
+            (".\\sub dir\\..\\sub dir\\Zürich ünï.a", "Ö ö.hp"),
+        ]
+        if drive_c and self.dir.startswith(drive_c):
+            c_name = "C:" + self.dir[len(drive_c):].replace("/", "\\")
+            names.append((c_name + "\\sub dir\\Zürich ünï.a", c_name + "\\çà.hp"))
+        for list_name, table_name in names:
+            with self.subTest(list=list_name, table=table_name):
+                rc, _, err = run_exe("build", list_name, "-o", table_name, "-q", cwd=self.dir)
+                self.assertEqual(rc, 0, err)
+                linux_name = table_name.replace("\\", "/")
+                if linux_name[1:2] == ":":
+                    linux_name = os.path.join(drive_c if linux_name[0] == "C" else "/",
+                                              linux_name[3:])
+                with open(os.path.join(self.dir, linux_name), "rb") as f:
+                    self.assertEqual(f.read(), linux)
+                rc, out, err = run_exe("getnam", table_name, "03188", cwd=self.dir)
+                self.assertEqual((rc, out), (0, b"xDUP\n"), err)
+        # The table's name by default: the list's with .hp, beside it.
+        rc, _, err = run_exe("build", "sub dir\\Zürich ünï.a", "-q", cwd=self.dir)
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(self.read("sub dir/Zürich ünï.hp"), linux)
+        # Messages name a file as it was given.
+        rc, _, err = run_exe("check", "sub dir\\Sørby.hp", cwd=self.dir)
+        self.assertEqual(rc, 1)
+        self.assertTrue(text_lines(err).startswith(
+            "eptable: Cannot open file sub dir\\Sørby.hp: ".encode()), err)
+
+    def test_other_spellings_of_the_input_are_the_input(self):
+        self.write("l.a", LIST)
+        for output in ["L.A", ".\\l.a", windows_name(self.path("l.a")), "sub\\..\\l.a"]:
+            with self.subTest(output=output):
+                if "sub" in output:
+                    os.makedirs(self.path("sub"), exist_ok=True)
+                rc, out, err = run_exe("build", "l.a", "-o", output, cwd=self.dir)
+                self.assertEqual(rc, 1)
+                self.assertEqual(text_lines(err), f"eptable: {output}: the table would replace "
+                                 "its own input; give -o another file name\n".encode())
+                self.assertEqual(self.read("l.a"), LIST)
+        self.write("t.hp", self.linux_table("l.a"))
+        rc, _, err = run_exe("dump", "t.hp", "-o", "x.a", "--survivors", "X.A", cwd=self.dir)
+        self.assertEqual(rc, 1, err)
+        self.assertFalse(os.path.exists(self.path("x.a")))
+
+    def test_device_names_are_written_into(self):
+        self.write("l.a", LIST)
+        self.write("t.hp", self.linux_table("l.a"))
+        for args in (["build", "l.a", "-o", "NUL", "-q"], ["build", "l.a", "-o", "nul", "-q"],
+                     ["build", "l.a", "-o", "\\\\.\\NUL", "-q"],
+                     ["dump", "t.hp", "-o", "NUL", "--survivors", "nul.txt"]):
+            with self.subTest(args=args):
+                before = sorted(os.listdir(self.dir))
+                rc, out, err = run_exe(*args, cwd=self.dir)
+                self.assertEqual((rc, out, err), (0, b"", b""))
+                self.assertEqual(sorted(os.listdir(self.dir)), before)  # no file named NUL
+        # NUL reads as empty.
+        rc, _, err = run_exe("check", "NUL")
+        self.assertEqual(rc, 1)
+
+
+class FileFaultsTest(Scratch):
+    def test_missing_files_and_folders_are_named_with_the_reason(self):
+        self.write("l.a", LIST)
+        os.mkdir(self.path("folder.hp"))
+        cases = [
+            (["check", "absent.hp"], "eptable: Cannot open file absent.hp: "),
+            (["build", "l.a", "-o", "no\\such\\t.hp"], "eptable: Cannot create file no\\such\\t.hp: "),
+            (["build", "l.a", "-o", "folder.hp"], "eptable: Cannot create file folder.hp: "),
+            (["check", "folder.hp"], "eptable: Cannot open file folder.hp: "),
+        ]
+        for args, start in cases:
+            with self.subTest(args=args):
+                rc, out, err = run_exe(*args, cwd=self.dir)
+                message = text_lines(err).decode()
+                self.assertEqual(rc, 1)
+                self.assertTrue(message.startswith(start), message)
+                self.assertGreater(len(message), len(start) + 2, "no reason given")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["folder.hp", "l.a"])
+
+    def test_a_read_only_table_is_not_replaced(self):
+        self.write("l.a", LIST)
+        self.write("t.hp", b"old table")
+        os.chmod(self.path("t.hp"), 0o444)  # Wine shows it as a read-only file
+        rc, _, err = run_exe("build", "l.a", "-o", "t.hp", "-q", cwd=self.dir)
+        self.assertEqual(rc, 1)
+        self.assertRegex(text_lines(err).decode(),
+                         r"^eptable: Cannot create file t\.hp: .+ \(the file is read-only\)\n$")
+        self.assertEqual(self.read("t.hp"), b"old table")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["l.a", "t.hp"])
+
+    def test_a_failed_replacement_keeps_the_old_table(self):
+        self.write("l.a", LIST)
+        self.write("t.hp", b"old table")
+        # Another program holds the table open, as an editor or a virus scanner may.
+        holder = subprocess.Popen([WINE, HOLD, "t.hp"], cwd=self.dir, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE)
+        try:
+            self.assertEqual(holder.stdout.readline().strip(), b"held")
+            rc, _, err = run_exe("build", "l.a", "-o", "t.hp", "-q", cwd=self.dir)
+        finally:
+            holder.stdin.close()
+            holder.wait(timeout=60)
+            holder.stdout.close()
+        self.assertEqual(rc, 1)
+        message = text_lines(err).decode()
+        self.assertTrue(message.startswith("eptable: Cannot write file t.hp: "), message)
+        self.assertEqual(self.read("t.hp"), b"old table")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["l.a", "t.hp"])  # no temporary file left
+        # Once it is let go, the table is replaced.
+        self.assertEqual(run_exe("build", "l.a", "-o", "t.hp", "-q", cwd=self.dir)[0], 0)
+        self.assertEqual(self.read("t.hp"), self.linux_table("l.a"))
+
+
+if __name__ == "__main__":
+    EXE, LINUX, HOLD = (os.path.abspath(a) for a in sys.argv[1:4])
+    del sys.argv[1:4]
+    unittest.main()
