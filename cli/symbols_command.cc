@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/list_or_table.h"
 #include "model/exception.h"
+#include "model/file_io.h"
 #include "model/number_format.h"
 #include "table/symbol_file.h"
 
@@ -22,9 +23,9 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
   if (options.input == kStdio && options.output.empty()) {
     return context.UsageError("the input comes from standard input: name the symbol file with -o");
   }
-  const std::string output =
-      options.output.empty() ? std::filesystem::path(options.input).replace_extension("o").string()
-                             : options.output;
+  const std::string output = options.output.empty()
+                                 ? NameOfPath(PathOfName(options.input).replace_extension("o"))
+                                 : options.output;
   for (const std::string& input : {options.input, options.list.prefer}) {
     if (input.empty() || !WouldReplace(output, input)) continue;
     return context.Fail(output + ": the symbol file would replace its own input; " +
