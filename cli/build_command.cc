@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "cli/cli_build_view.h"
 #include "cli/cli_io.h"
@@ -29,6 +30,24 @@ std::string DefaultTableName(const std::string& list) {
   return NameOfPath(PathOfName(list).replace_extension("hp"));
 }
 
+// Reports the lines of the list that cannot be read, each as "file:line: reason": the first
+// kShown of them, then how many more there are, and for lines out of range how to leave them
+// out.
+void ReportBadLines(const std::vector<TListFault>& badLines, TCommandContext& context) {
+  constexpr size_t kShown = 20;
+  bool outOfRange = false;
+  for (size_t k = 0; k < badLines.size(); ++k) {
+    outOfRange = outOfRange || badLines[k].outOfRange;
+    if (k < kShown) context.Fail(badLines[k].Text());
+  }
+  if (badLines.size() > kShown) {
+    const size_t more = badLines.size() - kShown;
+    context.Fail("and " + std::to_string(more) + (more == 1 ? " more line" : " more lines") +
+                 " that cannot be read");
+  }
+  if (outOfRange) context.Fail("use --skip-out-of-range to leave them out");
+}
+
 void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   if (options.list == kStdio && options.table.empty()) {
     return context.UsageError("the list comes from standard input: name the table with -o");
@@ -37,8 +56,13 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     return context.UsageError(
         "the list and the --prefer names cannot both come from standard input");
   }
-  const std::string table = options.table.empty() ? DefaultTableName(options.list) : options.table;
   const std::string listName = DisplayName(options.list, false);
+  // A pipe's or a device's name with "hp" for its extension names no file to make.
+  if (options.table.empty() && IdentifyFile(options.list).kind == TFileKind::kStream) {
+    return context.UsageError("the list " + listName +
+                              " is a pipe or a device, not a file: name the table with -o");
+  }
+  const std::string table = options.table.empty() ? DefaultTableName(options.list) : options.table;
   // A list named *.hp would be its own default table: saving would destroy the list.
   for (const std::string& input : {options.list, options.prefer}) {
     if (input.empty() || !WouldReplace(table, input)) continue;
@@ -50,6 +74,8 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   try {
     session.LoadList(ReadInputBytes(options.list, context.in), listName);
     if (!options.prefer.empty()) preferBytes = ReadInputBytes(options.prefer, context.in);
+    // A target that cannot be written is refused before any work is done or reported.
+    if (table != kStdio) CheckFileWritable(table);
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }
@@ -81,7 +107,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   } catch (const Exception& e) {
     return context.Fail(listName + ": " + e.what());
   }
-  if (!built.ok()) return context.Fail(built.badLines.front().Text());
+  if (!built.ok()) return ReportBadLines(built.badLines, context);
   for (const TPreferenceFault& fault : session.UnmatchedPreferences()) {
     context.err << "eptable: warning: " << DisplayName(options.prefer, false) << ":"
                 << fault.fileLine << ": " << fault.reason << "\n";
@@ -102,14 +128,17 @@ void AddBuildCommand(CLI::App& app, TCommandContext& context) {
   CLI::App* build = app.add_subcommand("build", "Build an entry point table from a list");
   build
       ->add_option("LIST", options->list,
-                   "Entry point list: its lines that begin with \"=\" (\"-\": standard input)")
+                   "Entry point list: its lines that begin with \"=\" (\"-\": standard input). "
+                   "A list with lines that cannot be read builds no table: the first 20 of them "
+                   "are named")
       ->required()
       ->check(FileNameValidator());
   build
       ->add_option("-o,--output", options->table,
                    "Table file to write (default: LIST with the extension \"hp\"; \"-\": "
-                   "standard output; required when LIST is \"-\"); a device or a pipe is "
-                   "written into, a file replaced only once the whole table is written")
+                   "standard output; required when LIST is \"-\", a pipe or a device); checked "
+                   "before the build; a device or a pipe is written into, a file replaced only "
+                   "once the whole table is written")
       ->check(FileNameValidator());
   const std::vector<std::string> picks{"first", "last"};
   build

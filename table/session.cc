@@ -135,9 +135,9 @@ std::string TSession::ListText() const {
   return text;
 }
 
-TListFault TSession::FaultOf(int kept, std::string reason) const {
+TListFault TSession::FaultOf(int kept, std::string reason, bool outOfRange) const {
   const size_t i = static_cast<size_t>(kept_[static_cast<size_t>(kept)]);
-  return {static_cast<int>(i) + 1, fileLines_[i], listName_, std::move(reason)};
+  return {static_cast<int>(i) + 1, fileLines_[i], listName_, std::move(reason), outOfRange};
 }
 
 std::vector<TListFault> TSession::BadLines() const {
@@ -146,7 +146,7 @@ std::vector<TListFault> TSession::BadLines() const {
   for (const int i : kept_) lines.push_back(lines_[static_cast<size_t>(i)]);
   std::vector<TListFault> bad;
   for (TLineFault& fault : FindLineFaults(lines)) {
-    bad.push_back(FaultOf(fault.lineNo, std::move(fault.reason)));
+    bad.push_back(FaultOf(fault.lineNo, std::move(fault.reason), fault.outOfRange));
   }
   return bad;
 }
@@ -160,7 +160,7 @@ std::vector<TListFault> TSession::LeaveOutOutOfRange() {
   for (TLineFault& fault : FindLineFaults(lines)) {
     if (!fault.outOfRange) continue;
     out[static_cast<size_t>(fault.lineNo)] = true;
-    left.push_back(FaultOf(fault.lineNo, std::move(fault.reason)));
+    left.push_back(FaultOf(fault.lineNo, std::move(fault.reason), true));
   }
   std::vector<int> kept;
   kept.reserve(kept_.size() - left.size());

@@ -32,6 +32,7 @@ struct TListFault {
   int fileLine = 0;  // the line number in the list file, as messages give it
   std::string file;  // the list's name, as LoadList or SetListText was given it
   std::string reason;
+  bool outOfRange = false;  // the address reads, but does not fit in 5 nibbles
 
   /// "<file>:<fileLine>: <reason>".
   std::string Text() const;
@@ -233,7 +234,7 @@ class TSession {
   // The lines are views of text_.
   void SetLines(std::vector<std::string_view> lines, std::vector<int> fileLines,
                 std::string fileName);
-  TListFault FaultOf(int kept, std::string reason) const;
+  TListFault FaultOf(int kept, std::string reason, bool outOfRange = false) const;
   const TEntryTable& OpenTableOrThrow() const;
 
   // The list: views of text_'s bytes. The session is neither copied nor moved, so they stay.

@@ -78,6 +78,7 @@ TEST(SessionList, LeavesOutTheLinesOutOfRangeOnlyAndBuildsTheRest) {
   EXPECT_EQ(left[0].line, 2);
   EXPECT_EQ(left[0].fileLine, 3);
   EXPECT_EQ(left[0].reason.rfind("FAR at 100000: ", 0), 0u) << left[0].reason;
+  EXPECT_TRUE(left[0].outOfRange);
   EXPECT_EQ(session.KeptLineCount(), 4);
   // The line that is not hexadecimal stays, for the build to refuse, and keeps its numbers.
   const std::vector<TListFault> bad = session.BadLines();
@@ -85,6 +86,7 @@ TEST(SessionList, LeavesOutTheLinesOutOfRangeOnlyAndBuildsTheRest) {
   EXPECT_EQ(bad[0].line, 5);
   EXPECT_EQ(bad[0].fileLine, 6);
   EXPECT_EQ(bad[0].Text(), "far.a:6: ZZ is Not an hex value");
+  EXPECT_FALSE(bad[0].outOfRange);
 
   // Without the bad line, the table is the one of the lines in range.
   session.LoadList("; head\r\n" + Line("A", "00010") + Line("FAR", "100000") + Line("B", "00020") +
@@ -266,6 +268,10 @@ TEST(SessionBuild, NamesEveryBadLineAndAsksNothing) {
   EXPECT_EQ(texts[0], "bad.a:4: XYZ is Not an hex value");
   EXPECT_EQ(texts[1].rfind("bad.a:5: D at 1000000: ", 0), 0u) << texts[1];
   EXPECT_EQ(texts[2], "bad.a:6: #G is Not an hex value");
+  // Only the line that reads but does not fit can be left out.
+  EXPECT_FALSE(built.badLines[0].outOfRange);
+  EXPECT_TRUE(built.badLines[1].outOfRange);
+  EXPECT_FALSE(built.badLines[2].outOfRange);
   EXPECT_TRUE(session.Shared().empty());
   EXPECT_TRUE(session.SlotAddresses().empty());
 }

@@ -327,6 +327,59 @@ class BuildTest(Scratch):
         self.assertEqual(rc, 1)
         self.assertIn(b"l.a:5: 1G is Not an hex value", err)
 
+    def test_every_bad_line_is_named_up_to_twenty(self):
+        far = b"the address does not fit in 5 nibbles (00000 to FFFFF)"
+        hint = b"eptable: use --skip-out-of-range to leave them out\n"
+        many = [b"=B%d EQU #%dG" % (i, i) for i in range(24)] + [b"=F EQU #100000"]
+        cases = [
+            # A bad address and one out of range, with a good line between them.
+            ([b"* note", b"=A EQU #1G", b"=B EQU #1", b"=C EQU #100000"],
+             b"eptable: {l}:2: 1G is Not an hex value\neptable: {l}:4: C at 100000: " + far +
+             b"\n" + hint),
+            # Only bad addresses: nothing to leave out.
+            ([b"=A EQU #X", b"=B EQU #Y"],
+             b"eptable: {l}:1: X is Not an hex value\neptable: {l}:2: Y is Not an hex value\n"),
+            # 25 lines: the first 20, the count of the others, and the hint for the last one,
+            # which is not shown.
+            (many, b"".join(b"eptable: {l}:%d: %dG is Not an hex value\n" % (i + 1, i)
+                            for i in range(20)) +
+             b"eptable: and 5 more lines that cannot be read\n" + hint),
+            (many[:21], b"".join(b"eptable: {l}:%d: %dG is Not an hex value\n" % (i + 1, i)
+                                 for i in range(20)) +
+             b"eptable: and 1 more line that cannot be read\n"),
+        ]
+        for lines, err in cases:
+            with self.subTest(first=lines[0]):
+                lst = self.write("l.a", b"\n".join(lines + [b"=Z EQU #2", b""]))
+                rc, out, got = run("build", lst, "-o", self.path("t.hp"))
+                self.assertEqual((rc, out, got), (1, b"", err.replace(b"{l}", lst.encode())))
+                self.assertFalse(os.path.exists(self.path("t.hp")))
+
+    def test_the_sample_list_names_its_lines_beyond_fffff(self):
+        data = os.environ.get("EPT_SHARED_DATA_DIR") or os.path.join(
+            os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "data")
+        sample = os.path.join(data, "SUPROM39.A")
+        if not os.path.isfile(sample):
+            self.skipTest("the shared sample data is absent: " + data)
+        with open(sample, "rb") as f:
+            text = f.read()
+        # Its lines end in LF; the entry lines whose value is beyond FFFFF, by file line.
+        far = [(k, line.split()[0][1:], line.split()[2][1:].lstrip(b"0"))
+               for k, line in enumerate(text.split(b"\n"), start=1)
+               if line.startswith(b"=") and int(line.split()[2][1:], 16) > 0xFFFFF]
+        self.assertEqual(len(far), 47)
+        self.assertEqual(far[0][:2], (3868, b"~NullMenuKey"))
+        rc, out, err = run("build", sample, "-o", self.path("t.hp"))
+        self.assertEqual((rc, out), (1, b""))
+        self.assertFalse(os.path.exists(self.path("t.hp")))
+        shown = [b"eptable: %s:%d: %s at %s: the address does not fit in 5 nibbles (00000 to "
+                 b"FFFFF)" % (sample.encode(), k, name, digits) for k, name, digits in far[:20]]
+        self.assertEqual(err.split(b"\n"), shown + [
+            b"eptable: and 27 more lines that cannot be read",
+            b"eptable: use --skip-out-of-range to leave them out", b""])
+        rc, out, err = run("build", sample, "-o", self.path("t.hp"), "--skip-out-of-range", "-q")
+        self.assertEqual((rc, out, err.count(b"; line left out\n")), (0, b"", 47))
+
     def test_standard_input_and_output(self):
         lst = b"=A EQU #12345\n"
         rc, table, err = run("build", "-", "-o", "-", stdin=lst)
@@ -431,8 +484,9 @@ class BrokenPipeTest(Scratch):
 
 class Case:
     """One run of eptable and what it must give. In `args`, `err` and `out`, {d} is the scratch
-    folder. `err` is the whole of standard error, or a (start, end) pair of it. `stdin` and
-    `stdout` name files to read from and write to in place of pipes."""
+    folder. `err` is the whole of standard error, or a (start, end) pair of it; `out` is the
+    whole of standard output, or the file that holds it. `stdin` and `stdout` name files to read
+    from and write to in place of pipes."""
 
     def __init__(self, name, args, rc, err=b"", out=None, stdin=None, stdout=None):
         self.name, self.args, self.rc, self.err, self.out = name, args, rc, err, out
@@ -499,9 +553,25 @@ OUTPUT_CASES = [
     Case("dump into /dev/null", ["dump", "{d}/t.hp", "--survivors", "/dev/null"], 0, out="t.a"),
     Case("a folder stays refused", ["build", "{d}/l.a", "-o", "{d}/folder", "-q"], 1,
          b"eptable: Cannot create file {d}/folder\n"),
+    # A target that cannot be written is refused before the summary and the warnings.
+    Case("a folder before the summary", ["build", "{d}/l.a", "-o", "{d}/folder", "--prefer",
+                                         "{d}/prefer.txt"], 1,
+         (b"eptable: Cannot create file {d}/folder", b"\n"), out=b""),
+    Case("no folder before the summary", ["build", "{d}/l.a", "-o", "{d}/no/t.hp"], 1,
+         (b"eptable: Cannot create file {d}/no/t.hp", b"\n"), out=b""),
+    Case("a folder before the bad lines", ["build", "{d}/far.a", "-o", "{d}/folder"], 1,
+         (b"eptable: Cannot create file {d}/folder", b"\n"), out=b""),
+    Case("a list in no folder is the fault, not its table", ["build", "{d}/no/l.a"], 1,
+         (b"eptable: Cannot open file {d}/no/l.a", b"\n"), out=b""),
     # Bad usage.
     Case("build - without -o", ["build", "-", "-q"], 2,
          b"eptable: the list comes from standard input: name the table with -o\n", stdin="l.a"),
+    Case("a device as the list without -o", ["build", "/dev/null"], 2,
+         b"eptable: the list /dev/null is a pipe or a device, not a file: name the table with "
+         b"-o\n"),
+    Case("/dev/stdin as the list without -o", ["build", "/dev/stdin", "-q"], 2,
+         b"eptable: the list /dev/stdin is a pipe or a device, not a file: name the table with "
+         b"-o\n"),
     Case("list and names from -", ["build", "-", "-o", "{d}/old.hp", "--prefer", "-"], 2,
          b"eptable: the list and the --prefer names cannot both come from standard input\n"),
 ] + [
@@ -539,7 +609,7 @@ OUTPUT_CASES = [
 WIDE_CASES = [
     Case("beyond 32 bits", ["build", "{d}/wide.a", "-o", "{d}/old.hp"], 1,
          b"eptable: {d}/wide.a:1: A at 100000005: the address does not fit in 5 nibbles "
-         b"(00000 to FFFFF)\n"),
+         b"(00000 to FFFFF)\neptable: use --skip-out-of-range to leave them out\n"),
     Case("beyond 32 bits, skipped", ["build", "{d}/wide.a", "-o", "{d}/new.hp", "-q",
                                      "--skip-out-of-range"], 0,
          b"eptable: warning: {d}/wide.a:1: A at 100000005: the address does not fit in 5 "
@@ -582,7 +652,9 @@ class OutputTest(Scratch):
             self.assertTrue(p.stderr.startswith(start) and p.stderr.endswith(end), p.stderr)
         else:
             self.assertEqual(p.stderr, c.err.replace(b"{d}", d))
-        if c.out is not None:
+        if isinstance(c.out, bytes):
+            self.assertEqual(p.stdout, c.out)
+        elif c.out is not None:
             self.assertEqual(p.stdout, self.read(c.out))
 
     def snapshot(self):
@@ -640,6 +712,16 @@ class OutputTest(Scratch):
                                    capture_output=True, timeout=60)
                 self.assertEqual((p.returncode, p.stdout, p.stderr),
                                  (0, self.read("t.hp"), summary))
+
+    def test_a_list_from_a_pipe_needs_a_table_name(self):
+        script = ('"$0" build <(cat "$1"); echo "status $?"; '
+                  '"$0" build <(cat "$1") -o "$2" -q; echo "status $?"')
+        p = subprocess.run(["bash", "-c", script, EPTABLE, self.path("l.a"),
+                            self.path("piped.hp")], capture_output=True, timeout=60)
+        self.assertEqual(p.stdout, b"status 2\nstatus 0\n")
+        self.assertRegex(p.stderr, rb"^eptable: the list /dev/fd/\d+ is a pipe or a device, not a "
+                         rb"file: name the table with -o\n$")
+        self.assertEqual(self.read("piped.hp"), self.read("t.hp"))
 
     def test_a_fifo_receives_the_table(self):
         fifo = self.path("fifo")

@@ -78,8 +78,29 @@ void ExpectOneMessageNaming(const TProcessResult& r, const std::string& file) {
   EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
 }
 
+// What a refused list gives on standard error: "eptable: " lines that each name `file` (a bad
+// line each, at most 20 of them, or one fault of the whole list), then maybe how many more lines
+// cannot be read and how to leave out the ones out of range.
+void ExpectMessagesNaming(const TProcessResult& r, const std::string& file) {
+  ASSERT_FALSE(r.err.empty());
+  EXPECT_EQ(r.err.back(), '\n') << r.err;
+  int naming = 0;
+  size_t start = 0;
+  for (size_t end = r.err.find('\n'); end != std::string::npos;
+       start = end + 1, end = r.err.find('\n', start)) {
+    const std::string line = r.err.substr(start, end - start);
+    EXPECT_EQ(line.rfind("eptable: ", 0), 0u) << line;
+    if (line.rfind("eptable: and ", 0) == 0 && line.ends_with(" that cannot be read")) continue;
+    if (line == "eptable: use --skip-out-of-range to leave them out") continue;
+    EXPECT_EQ(line.find(file), 9u) << line;
+    ++naming;
+  }
+  EXPECT_GE(naming, 1);
+  EXPECT_LE(naming, 20);
+}
+
 // Inputs far outside what a list holds.
-TEST_F(RobustnessTest, HugeAndStrangeListsGiveATableOrOneMessage) {
+TEST_F(RobustnessTest, HugeAndStrangeListsGiveATableOrMessagesNamingTheList) {
   struct Case {
     const char* name;
     std::function<void(std::FILE*)> write;
@@ -149,7 +170,7 @@ TEST_F(RobustnessTest, HugeAndStrangeListsGiveATableOrOneMessage) {
       EXPECT_EQ(r.err, "");
       EXPECT_NO_THROW(ReadEntryTable(ReadFileBytes(table)));
     } else {
-      ExpectOneMessageNaming(r, list);
+      ExpectMessagesNaming(r, list);
       EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
       EXPECT_FALSE(fs::exists(table));
     }

@@ -5,14 +5,14 @@
 
 For every list of gen_lists.py and both --pick values, it runs the real binary and the model
 and compares the exit status, standard output (exactly), the table file (every byte) and, for a
-refused list, the file and line that the message names. A list that differs is kept in a
+refused list, the file and line of each bad line named (the first 20), and what follows them. A list that differs is kept in a
 temporary folder, with both tables, and its first differing byte is shown with the nibble's
 body position and the region of the table it falls in.
 
 It also builds the sample list SUPROM39.A of the shared data folder ($EPT_SHARED_DATA_DIR, or
-../shared/data beside the project) when it is there: as it stands the build must be refused at
-line 3868 (~NullMenuKey at 12F0F2); without its 47 lines whose address does not fit in 5
-nibbles it must build and match the model.
+../shared/data beside the project) when it is there: as it stands the build must be refused,
+naming line 3868 (~NullMenuKey at 12F0F2) first of its 47 lines whose address does not fit in 5
+nibbles; without them it must build and match the model.
 """
 
 import argparse
@@ -214,18 +214,28 @@ def compare(label, list_path, got, want):
     error = want.error
     if got.table is not None:
         problems.append("a refused build changed the table file")
-    if got.stderr.count(b"\n") != 1 or not got.stderr.endswith(b"\n"):
-        problems.append("standard error is not one message line: %r" % got.stderr)
-    needed = [os.fsencode(str(list_path))]
-    if error.file_line is not None:
-        needed = [b"%s:%d:" % (os.fsencode(str(list_path)), error.file_line)]
-    if error.kind == "hex":
-        needed.append(error.digits + b" is Not an hex value")
-    if error.kind == "range":
-        needed.append(error.name)
-    for text in needed:
-        if text not in got.stderr:
-            problems.append("the message %r lacks %r (model: %s)" % (got.stderr, text, error.kind))
+    # One message line for each bad line named, then what the model says after them.
+    faults = error.lines or [error]
+    shown = faults[:reference.LINES_SHOWN]
+    tail = reference.refusal_tail(error.lines)
+    lines = got.stderr.split(b"\n")
+    if lines[-1] != b"" or len(lines) - 1 != len(shown) + len(tail):
+        problems.append("standard error is not %d message lines: %r" %
+                        (len(shown) + len(tail), got.stderr))
+        return problems
+    if tail and lines[len(shown):-1] != tail:
+        problems.append("standard error ends %r, model %r" % (lines[len(shown):-1], tail))
+    for line, fault in zip(lines, shown):
+        needed = [os.fsencode(str(list_path))]
+        if fault.file_line is not None:
+            needed = [b"eptable: %s:%d:" % (os.fsencode(str(list_path)), fault.file_line)]
+        if fault.kind == "hex":
+            needed.append(fault.digits + b" is Not an hex value")
+        if fault.kind == "range":
+            needed.append(fault.name)
+        for text in needed:
+            if text not in line:
+                problems.append("the message %r lacks %r (model: %s)" % (line, text, fault.kind))
     return problems
 
 
@@ -234,7 +244,7 @@ def model_outcomes(data, list_path):
     try:
         prepared = reference.prepare(data, str(list_path))
     except reference.BuildError as e:
-        refused = reference.Result(1, stderr=b"eptable: " + e.message + b"\n", error=e)
+        refused = reference.Result(1, stderr=reference.refusal_text(e), error=e)
         return {pick: refused for pick in PICKS}
     return {pick: reference.finish(prepared, pick) for pick in PICKS}
 

@@ -64,6 +64,31 @@ class BuildError(Exception):
         self.name = name
         self.adr = adr
         self.digits = digits
+        self.lines = [self] if file_line is not None else []  # every bad line, this one first
+
+
+# The command line names this many bad lines, then says how many more there are.
+LINES_SHOWN = 20
+
+
+def refusal_tail(lines):
+    """What the command line says after the bad lines it names: how many more there are, and
+    how to leave out the lines out of range."""
+    tail = []
+    more = len(lines) - LINES_SHOWN
+    if more > 0:
+        tail.append(b"eptable: and %d more line%s that cannot be read" % (more, b"s" * (more > 1)))
+    if any(e.kind == "range" for e in lines):
+        tail.append(b"eptable: use --skip-out-of-range to leave them out")
+    return tail
+
+
+def refusal_text(e):
+    """The command line's standard error for a refused build (range faults without the range
+    that eptable adds in parentheses)."""
+    shown = e.lines[:LINES_SHOWN] or [e]
+    return b"".join(b"eptable: " + x.message + b"\n" for x in shown) + b"".join(
+        t + b"\n" for t in refusal_tail(e.lines))
 
 
 class HexError(Exception):
@@ -317,17 +342,24 @@ def prepare(list_bytes, list_name):
     """Reads and sorts a list; raises BuildError for a list the build refuses."""
     label = os.fsencode(list_name)
     entries = []
+    faults = []
     for k, (file_line, line) in enumerate(read_entry_lines(list_bytes)):
         try:
             e = Entry(line, k)
         except HexError as h:
-            raise BuildError("hex", b"%s:%d: %s is Not an hex value" % (label, file_line, h.digits),
-                             file_line, digits=h.digits) from None
+            faults.append(BuildError("hex", b"%s:%d: %s is Not an hex value" %
+                                     (label, file_line, h.digits), file_line, digits=h.digits))
+            continue
         if not address_fits(e):
-            raise BuildError(
+            faults.append(BuildError(
                 "range", b"%s:%d: %s at %s: the address does not fit in 5 nibbles" %
-                (label, file_line, e.name, e.digits), file_line, name=e.name, adr=e.adr)
+                (label, file_line, e.name, e.digits), file_line, name=e.name, adr=e.adr))
+            continue
         entries.append(e)
+    # Every bad line is named, the first one as the refusal.
+    if faults:
+        faults[0].lines = faults
+        raise faults[0]
     n = len(entries)
     if n == 0:
         raise BuildError("empty", b"%s: no entry line (a line that begins with \"=\")" % label)
@@ -433,7 +465,7 @@ def build(list_bytes, list_name, pick="first"):
     try:
         prepared = prepare(list_bytes, list_name)
     except BuildError as e:
-        return Result(1, stderr=b"eptable: " + e.message + b"\n", error=e)
+        return Result(1, stderr=refusal_text(e), error=e)
     return finish(prepared, pick)
 
 
