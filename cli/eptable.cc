@@ -26,9 +26,10 @@ constexpr char kDashFooter[] =
     "  eptable getadr t.hp -- -ROLL";
 
 constexpr char kStatusFooter[] =
-    "Exit status: 0 done; 1 bad input, a look-up that missed or a file error; 2 bad usage. A\n"
-    "reader that stops before the end (eptable names t.hp | head -1) ends eptable by SIGPIPE,\n"
-    "with no message: the shell's status is 141.";
+    "Exit status: 0 done; 1 bad input, a look-up that missed or a file error; 2 bad usage\n"
+    "(diff: 0 the same, 1 different, 2 trouble). A reader that stops before the end\n"
+    "(eptable names t.hp | head -1) ends eptable by SIGPIPE, with no message: the shell's\n"
+    "status is 141.";
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
