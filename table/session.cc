@@ -299,7 +299,6 @@ void TSession::ShowTable() {
     }
   }
   crcTables_->KeepMade(made);
-  shared_.clear();
   slotAddresses_.clear();
   slotAddresses_.reserve(table.addressIndex.size());
   for (const int record : table.addressIndex) {
