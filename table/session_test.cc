@@ -295,7 +295,8 @@ TEST(SessionBuild, ErrorsOfTheWholeBuildAndOfThePreferenceFile) {
   };
   EXPECT_EQ(kept(), "B");
   session.ClearPreferences();
-  EXPECT_EQ(kept(), session.Shared().at(0).names.front());
+  const std::string byRule = kept();
+  EXPECT_EQ(byRule, session.Shared().at(0).names.front());
 }
 
 TEST(SessionPreferences, WarnsOfTheLinesThatMatchNoEntry) {
