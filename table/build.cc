@@ -36,10 +36,14 @@ bool DigitsFit(const Tentry& entry, std::string_view digits) {
   throw Exception("Line " + std::to_string(entry.lineNo + 1) + ": " + reason, entry.lineNo, reason);
 }
 
+std::string TooLargeText(std::int64_t n, std::int64_t objectNibbles, bool exact) {
+  return "The table of these " + std::to_string(n) + " entries would take " +
+         (exact ? "" : "at least ") + std::to_string(objectNibbles) +
+         " nibbles; an entry point table must stay below 1048576 (#100000) nibbles";
+}
+
 [[noreturn]] void ThrowTooLarge(std::int32_t n, std::int64_t objectNibbles, bool exact) {
-  throw Exception("The table of these " + std::to_string(n) + " entries would take " +
-                  (exact ? "" : "at least ") + std::to_string(objectNibbles) +
-                  " nibbles; an entry point table must stay below 1048576 (#100000) nibbles");
+  throw Exception(TooLargeText(n, objectNibbles, exact));
 }
 
 // From this many entries on, a second thread shares the work: below, the work takes less time
@@ -187,11 +191,14 @@ std::string AddressRangeFault(const Tentry& entry, std::string_view line) {
          ": the address does not fit in 5 nibbles (00000 to FFFFF)";
 }
 
+std::string TooManyEntriesText(std::int64_t entries) {
+  if (TableObjectNibbles(entries, 0) < kMaxObjectNibbles) return std::string();
+  return TooLargeText(entries, TableObjectNibbles(entries, 0), false);
+}
+
 void CheckEntryCountFits(std::int64_t n) {
   // Every entry takes 17 nibbles at least.
-  if (TableObjectNibbles(n, 0) >= kMaxObjectNibbles) {
-    ThrowTooLarge(static_cast<std::int32_t>(n), TableObjectNibbles(n, 0), false);
-  }
+  if (const std::string refusal = TooManyEntriesText(n); !refusal.empty()) throw Exception(refusal);
 }
 
 std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHost& host,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ bool AddressFits(const Tentry& entry, std::string_view line);
 /// Why an entry whose address does not fit cannot stand in a table: "NAME at ADR: ...", ADR
 /// being the digits of the address word in upper case without leading zeros.
 std::string AddressRangeFault(const Tentry& entry, std::string_view line);
+
+/// Why a list of `entries` entry lines cannot make a table whatever its names are (each entry
+/// takes 17 nibbles at least), in the words of the build's refusal; empty when it may fit.
+std::string TooManyEntriesText(std::int64_t entries);
 
 /// Throws Exception, with the build's words, when `n` entries cannot fit in any table, however
 /// short their names: a list that long is refused before it is read.

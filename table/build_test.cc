@@ -259,6 +259,25 @@ TEST_F(BuildTest, TableOfAMillionNibblesIsRefusedBeforeAnyDialog) {
   EXPECT_EQ(fs::file_size(Path("t.hp")), 8u + (1026307 + 1) / 2);
 }
 
+TEST(TooManyEntriesTest, CountsThatNoTableHoldsAreNamedByTheBuildsWords) {
+  // 17 * 61604 + 1307 = 1,048,575 nibbles: the longest list of empty names that may fit.
+  EXPECT_EQ(TooManyEntriesText(0), "");
+  EXPECT_EQ(TooManyEntriesText(61604), "");
+  EXPECT_EQ(TooManyEntriesText(61605),
+            "The table of these 61605 entries would take at least 1048592 nibbles; an entry "
+            "point table must stay below 1048576 (#100000) nibbles");
+  EXPECT_NE(TooManyEntriesText(std::int64_t{5} << 32), "");
+
+  // The build refuses such a list with the same words, before it reads a line.
+  std::vector<std::string> lines(61605, "=N X #XYZ");
+  TCrcTables crcTables;
+  TRecordingHost host;
+  THPStream stream;
+  EXPECT_EQ(ErrorOf([&] { BuildTableObject(lines, host, crcTables, stream); }),
+            TooManyEntriesText(61605));
+  EXPECT_TRUE(host.dialogs.empty());
+}
+
 TEST_F(BuildTest, SecondBuildGivesTheSameFileAndOnlyItsOwnEntries) {
   const std::vector<std::string> first = {"=B X #2", "=A X #1", "=A2 X #1", "=C X #3"};
   TRecordingHost one({1}), two({1});

@@ -5,6 +5,7 @@
 
 #include "model/entry_list_text.h"
 #include "model/exception.h"
+#include "model/list_file_check.h"
 #include "model/name_order.h"
 #include "model/number_format.h"
 #include "table/build.h"
@@ -116,6 +117,12 @@ void TSession::LoadList(std::string fileBytes, std::string fileName) {
   text_ = std::move(fileBytes);
   EntryLineViews list = ScanEntryLines(text_);
   SetLines(std::move(list.lines), std::move(list.fileLineNumbers), std::move(fileName));
+}
+
+std::string TSession::LoadRefusal() const {
+  std::string refusal = NotAListReason(text_, lines_.size());
+  if (refusal.empty()) refusal = TooManyEntriesText(static_cast<std::int64_t>(lines_.size()));
+  return refusal;
 }
 
 void TSession::SetListText(std::string paneText, std::vector<int> fileLines, std::string fileName) {

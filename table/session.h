@@ -131,6 +131,10 @@ class TSession {
   /// `fileLines[i]` is the file line number of line i; where it is missing, the line's own
   /// number counts. Lines left out before come back in.
   void SetListText(std::string paneText, std::vector<int> fileLines, std::string fileName);
+  /// Why the file that LoadList read last cannot be built from, so that a face does not show
+  /// it as a list: it is no list (NotAListReason), or it holds more entry lines than any table
+  /// can (TooManyEntriesText). Empty when it may be built from.
+  std::string LoadRefusal() const;
   /// The list's lines as the pane shows them: each one followed by CR LF.
   std::string ListText() const;
   const std::vector<int>& FileLines() const { return fileLines_; }

@@ -8,6 +8,7 @@
 
 #include "model/entry_list_text.h"
 #include "model/exception.h"
+#include "model/list_file_check.h"
 #include "model/number_format.h"
 #include "nibble/hpstream.h"
 #include "table/build.h"
@@ -56,6 +57,21 @@ TEST(SessionList, LoadKeepsTheEntryLinesWithTheirFileLines) {
   EXPECT_EQ(session.FileLines(), (std::vector<int>{2, 4, 5}));
   EXPECT_EQ(session.ListText(), "=A EQU #00010\r\n=B EQU #00020 x\r\n=C EQU #00030\r\n");
   EXPECT_EQ(session.ListName(), "l.a");
+}
+
+TEST(SessionList, RefusesAFileThatIsNoListOrLongerThanAnyTable) {
+  TSession session;
+  session.LoadList("=A EQU #00010\r\n", "l.a");
+  EXPECT_EQ(session.LoadRefusal(), "");
+  session.LoadList("* notes only\n", "n.a");
+  EXPECT_EQ(session.LoadRefusal(), NotAListReason("* notes only\n", 0));
+  EXPECT_NE(session.LoadRefusal(), "");
+  std::string longList;
+  for (int i = 0; i < 61605; ++i) longList += "=N EQU #1\n";
+  session.LoadList(longList, "long.a");
+  EXPECT_EQ(session.LoadRefusal(), TooManyEntriesText(61605));
+  session.LoadList(longList.substr(0, longList.size() - 10), "fits.a");
+  EXPECT_EQ(session.LoadRefusal(), "");
 }
 
 TEST(SessionList, PaneLinesWithoutAFileLineCountAsTheirOwn) {

@@ -83,12 +83,17 @@ class TProgressView : public ept::TBuildView {
 
 class TWebModule {
  public:
-  // {fileBytes} -> {pane: Uint8Array, fileLines: Int32Array}
+  // {fileBytes} -> {pane: Uint8Array, fileLines: Int32Array, refusal: Uint8Array}
+  // A refusal (after "FILE: ") says why the file cannot go into the pane; pane and fileLines
+  // are empty then.
   val LoadList(const std::string& fileBytes) {
     session_.LoadList(fileBytes, "");
+    const std::string refusal = session_.LoadRefusal();
     val result = val::object();
-    result.set("pane", Bytes(session_.ListText()));
-    result.set("fileLines", Int32Array(session_.FileLines()));
+    result.set("pane", Bytes(refusal.empty() ? session_.ListText() : ""));
+    result.set("fileLines",
+               Int32Array(refusal.empty() ? session_.FileLines() : std::vector<int>()));
+    result.set("refusal", Bytes(refusal));
     return result;
   }
 

@@ -1,54 +1,20 @@
 'use strict';
 
 // The page around the core: it reads files, shows the core's answers and writes downloads.
-// Every text of a list or a table is bytes; the page shows each byte with its Western
-// (Windows-1252) glyph, as the desktop program does, and turns the glyphs back into the same
-// bytes. The decoder maps the five bytes that Windows-1252 leaves undefined to the control
-// characters of the same value, so the mapping is one-to-one.
+// The core runs in the worker (worker.js), which also turns the pane's text into bytes and
+// back; the page's own thread only moves the answers into the page, a little at a time.
+//
+// What a build shows (its download, summary, charts, hash browser and shared-address rows)
+// belongs to the exact pane text, options and choices it was built from: any change hides it
+// until the next build ends, and a build whose input changed while it ran is not shown.
 
 (() => {
   const $ = (id) => document.getElementById(id);
 
-  // ---- Bytes and text ----
-
   const decoder = new TextDecoder('windows-1252');
-  const byteOfChar = (() => {
-    const table = new Int16Array(65536).fill(-1);
-    const all = new Uint8Array(256);
-    for (let b = 0; b < 256; ++b) all[b] = b;
-    const text = decoder.decode(all);
-    for (let b = 0; b < 256; ++b) table[text.charCodeAt(b)] = b;
-    return table;
-  })();
-  const kNoByte = 0x3f;  // "?" for a character that no byte shows
 
   function bytesToText(bytes) {
     return decoder.decode(bytes);
-  }
-
-  // The bytes of `text`; with `crlf`, each line break becomes CR LF.
-  function textToBytes(text, crlf) {
-    const out = new Uint8Array(text.length * 2);
-    let n = 0;
-    for (let i = 0; i < text.length; ++i) {
-      const c = text.charCodeAt(i);
-      if (crlf && c === 10) {
-        out[n++] = 13;
-        out[n++] = 10;
-        continue;
-      }
-      if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.length) {
-        const next = text.charCodeAt(i + 1);
-        if (next >= 0xdc00 && next < 0xe000) {
-          out[n++] = kNoByte;
-          ++i;
-          continue;
-        }
-      }
-      const b = byteOfChar[c];
-      out[n++] = b < 0 ? kNoByte : b;
-    }
-    return out.slice(0, n);
   }
 
   function hex5(value) {
@@ -66,6 +32,11 @@
   function countEvent(name) {
     const body = document.body;
     body.dataset[name] = String(Number(body.dataset[name] || 0) + 1);
+  }
+
+  // Lets the page's thread run other work (input, painting) before going on.
+  function yieldToPage() {
+    return new Promise((resolve) => setTimeout(resolve, 0));
   }
 
   // ---- The worker ----
@@ -113,6 +84,12 @@
     link.hidden = false;
   }
 
+  function withdrawDownload(link) {
+    if (link.href) URL.revokeObjectURL(link.href);
+    link.removeAttribute('href');
+    link.hidden = true;
+  }
+
   function download(bytes, name) {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
@@ -121,10 +98,6 @@
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
-  }
-
-  async function fileBytes(file) {
-    return new Uint8Array(await file.arrayBuffer());
   }
 
   function onDrop(zone, handle) {
@@ -203,19 +176,40 @@
   // ---- The list pane ----
 
   const pane = $('pane');
-  const list = {name: 'untitled.a', text: null, fileLines: []};
+  const list = {name: 'untitled.a', text: null, fileLines: [], serial: 0};
 
+  function clearListMessages() {
+    $('list-notice').hidden = true;
+    $('build-error').hidden = true;
+    $('bad-lines').replaceChildren();
+    $('bad-lines-box').hidden = true;
+    $('skipped').replaceChildren();
+    $('skipped-box').hidden = true;
+  }
+
+  // Opens a list file (a File, or {name, bytes}): the core reads it in the worker and either
+  // gives the pane its lines or says why it cannot; a refused file leaves the pane as it was.
   async function openList(file) {
-    const loaded = await call('loadList', {bytes: await fileBytes(file)});
+    const loaded = await call('loadList', file instanceof Blob ? {file} : {bytes: file.bytes});
+    clearListMessages();
+    if (loaded.refusal) {
+      const notice = $('list-notice');
+      notice.textContent = `${file.name}: ${loaded.refusal}`;
+      notice.hidden = false;
+      countEvent('refusals');
+      return;
+    }
     list.name = file.name;
-    pane.value = bytesToText(loaded.pane).replace(/\r\n/g, '\n');
+    list.serial += 1;
+    pane.value = loaded.pane;
     list.text = pane.value;
     list.fileLines = Array.from(loaded.fileLines);
     pane.setSelectionRange(0, 0);
     pane.scrollTop = 0;
     $('list-name').textContent = file.name;
-    $('build').disabled = building;
-    showPosition();
+    // A new list starts with no choices and nothing built.
+    $('shared').querySelector('tbody').replaceChildren();
+    paneChanged();
     countEvent('loads');
   }
 
@@ -234,6 +228,14 @@
     return at < 0 ? text.length : at;
   }
 
+  function lineCount(text) {
+    let n = 0;
+    for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) ++n;
+    return text === '' ? 0 : n + (text.endsWith('\n') ? 0 : 1);
+  }
+
+  // Puts the cursor on `line` and scrolls the pane so that the line stands in its middle. The
+  // height of a line is measured from the pane's own text: every line of it has one height.
   function goToLine(line) {
     const text = pane.value;
     const start = lineStart(text, line);
@@ -241,59 +243,151 @@
     if (end < 0) end = text.length;
     pane.focus();
     pane.setSelectionRange(start, end);
-    const lineHeight = parseFloat(getComputedStyle(pane).lineHeight) || 16;
-    pane.scrollTop = Math.max(0, (line - 3) * lineHeight);
+    const style = getComputedStyle(pane);
+    const padTop = parseFloat(style.paddingTop);
+    const padBottom = parseFloat(style.paddingBottom);
+    const lines = Math.max(1, lineCount(text) + (text.endsWith('\n') ? 1 : 0));
+    const lineHeight = (pane.scrollHeight - padTop - padBottom) / lines;
+    const top = padTop + (line - 1) * lineHeight;
+    pane.scrollTop = Math.max(0, top - (pane.clientHeight - lineHeight) / 2);
     showPosition();
   }
 
   function showPosition() {
-    const before = pane.value.slice(0, pane.selectionStart);
-    const line = before.split('\n').length;
-    const lines = pane.value === '' ? 0 : pane.value.replace(/\n$/, '').split('\n').length;
+    const text = pane.value;
+    const lines = lineCount(text);
+    const line = lineCount(text.slice(0, pane.selectionStart) + 'x');
     $('pane-position').textContent =
       lines ? `${lines} line${lines === 1 ? '' : 's'}, cursor on line ${line}` : '';
   }
 
-  pane.addEventListener('input', () => {
+  function paneChanged() {
     $('build').disabled = building || pane.value === '';
+    $('pane-download').disabled = pane.value === '';
     showPosition();
-  });
+    changed();
+  }
+
+  pane.addEventListener('input', paneChanged);
   pane.addEventListener('keyup', showPosition);
   pane.addEventListener('click', showPosition);
 
-  // ---- Options ----
+  $('pane-download').addEventListener('click', async () => {
+    const bytes = await call('paneBytes', {pane: pane.value});
+    download(bytes, list.name);
+  });
+
+  // ---- Options, remembered in this browser's local storage ----
 
   let prefer = null;  // {name, bytes}
+  let preferSerial = 0;
+  const kStored = 'eptable.options';
+
+  function storeOptions() {
+    try {
+      localStorage.setItem(kStored, JSON.stringify({
+        pick: document.querySelector('input[name="pick"]:checked').value,
+        header: document.querySelector('input[name="header"]:checked').value,
+        skip: $('skip-range').checked,
+      }));
+    } catch {
+      // storage may be off; the options then last as long as the page
+    }
+  }
+
+  function restoreOptions() {
+    let stored = null;
+    try {
+      stored = JSON.parse(localStorage.getItem(kStored) || 'null');
+    } catch {
+      stored = null;
+    }
+    if (!stored || typeof stored !== 'object') return;
+    for (const name of ['pick', 'header']) {
+      const input = document.querySelector(`input[name="${name}"][value="${stored[name]}"]`);
+      if (input) input.checked = true;
+    }
+    if (typeof stored.skip === 'boolean') $('skip-range').checked = stored.skip;
+  }
+
+  restoreOptions();
+  for (const input of $('options').querySelectorAll('input[type="radio"], #skip-range')) {
+    input.addEventListener('change', () => {
+      storeOptions();
+      changed();
+    });
+  }
 
   $('prefer-file').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     if (!file) return;
-    prefer = {name: file.name, bytes: await fileBytes(file)};
+    prefer = {name: file.name, bytes: new Uint8Array(await file.arrayBuffer())};
+    preferSerial += 1;
     $('prefer-name').textContent = file.name;
     $('prefer-clear').disabled = false;
     event.target.value = '';
+    changed();
   });
   $('prefer-clear').addEventListener('click', () => {
     prefer = null;
+    preferSerial += 1;
     $('prefer-name').textContent = 'none';
     $('prefer-clear').disabled = true;
+    changed();
   });
 
-  function options(choices) {
+  function options() {
     return {
       pickLast: document.querySelector('input[name="pick"]:checked').value === 'last',
       prefer: prefer ? prefer.bytes : null,
       preferName: prefer ? prefer.name : '',
       skipOutOfRange: $('skip-range').checked,
       header: Number(document.querySelector('input[name="header"]:checked').value),
-      choices: choices || [],
     };
+  }
+
+  function optionsKey() {
+    const o = options();
+    return `${o.pickLast} ${o.skipOutOfRange} ${o.header} ${preferSerial}`;
+  }
+
+  // ---- What is shown belongs to what it was built from ----
+
+  // The input of the build on show, or null.
+  let shown = null;
+
+  let choiceSerial = 0;  // counts the names changed in the rows
+
+  function inputNow() {
+    return {text: pane.value, options: optionsKey(), choices: choiceSerial, list: list.serial};
+  }
+
+  function sameInput(a, b) {
+    return a.text === b.text && a.options === b.options && a.choices === b.choices &&
+        a.list === b.list;
+  }
+
+  // Hides what the last build shows; the rows stay when they are what changed.
+  function hideBuild(keepRows) {
+    withdrawDownload($('table-download'));
+    $('summary-box').hidden = true;
+    $('charts').hidden = true;
+    $('browser').hidden = true;
+    if (!keepRows) $('shared-box').hidden = true;
+    $('choices-download').disabled = true;
+  }
+
+  function changed() {
+    if (shown && sameInput(shown, inputNow())) return;
+    if (shown) $('build-step').textContent = 'changed since the last build';
+    shown = null;
+    hideBuild(false);
   }
 
   // ---- The build ----
 
   let building = false;
-  let queued = null;  // the choices of a row changed while a build ran
+  let again = false;  // a row changed while a build ran: build once more after it
 
   function showBuildError(text) {
     const box = $('build-error');
@@ -319,26 +413,37 @@
     }
   }
 
-  async function build(choices) {
+  async function build() {
     if (building) {
-      queued = choices;
+      again = true;
       return;
     }
     building = true;
+    again = false;
     $('build').disabled = true;
     const bar = $('build-progress');
     bar.hidden = false;
     bar.value = 0;
     onProgress = showProgress;
+    const input = inputNow();
     const label = listLabel();
     const unedited = pane.value === list.text;
+    hideBuild(true);
     try {
       const result = await call('build', {
-        pane: textToBytes(pane.value, true),
+        pane: input.text,
         fileLines: unedited ? list.fileLines : [],
-        options: options(choices),
+        options: {...options(), choices: currentChoices()},
       });
-      showBuild(result, label);
+      onProgress = null;
+      if (sameInput(input, inputNow())) {
+        await showBuild(result, label, input);
+      } else {
+        // The core's rows are this build's now: the page's rows follow them, unseen where
+        // the list changed, keeping the choices made meanwhile where it did not.
+        await syncRows(result.shared, true);
+        $('build-step').textContent = 'changed while it was built';
+      }
     } catch (e) {
       showBuildError(String(e.message || e));
     } finally {
@@ -349,18 +454,13 @@
       countEvent('builds');
       document.dispatchEvent(new CustomEvent('ept:built'));
     }
-    if (queued) {
-      const next = queued;
-      queued = null;
-      await build(next);
-    }
+    if (again) await build();
   }
 
-  function showBuild(result, label) {
+  async function showBuild(result, label, input) {
     $('build-error').hidden = true;
     $('bad-lines-box').hidden = result.badLines.length === 0;
     $('skipped-box').hidden = result.skipped.length === 0;
-    $('results').hidden = result.table === null;
     const bad = $('bad-lines');
     bad.replaceChildren();
     for (const fault of result.badLines) {
@@ -379,61 +479,130 @@
     const error = bytesToText(result.error);
     if (error) showBuildError(result.errorNamesList ? `${label}: ${error}` : error);
     if (result.table === null) {
-      $('table-download').hidden = true;
+      await syncRows([], false);
       $('build-step').textContent = result.badLines.length ? 'stopped: a line cannot be read'
                                                            : 'stopped';
       return;
     }
-    $('build-step').textContent = 'built';
+    await syncRows(result.shared, false);
+    // The rows took some turns of the page's thread: the input may have changed meanwhile.
+    if (!sameInput(input, inputNow())) {
+      $('build-step').textContent = 'changed while it was built';
+      return;
+    }
     $('information').textContent = bytesToText(result.information);
     $('summary').textContent = bytesToText(result.summary).replace(/\r\n/g, '\n');
-    const tableName = withExtension(list.name, 'hp');
-    offerDownload($('table-download'), result.table, tableName);
-    showShared(result.shared);
+    offerDownload($('table-download'), result.table, withExtension(list.name, 'hp'));
     drawScatter(result.scatter);
     drawHistogram(result.histogram);
-    showCrcNames();
+    $('summary-box').hidden = false;
+    $('shared-box').hidden = false;
+    $('charts').hidden = false;
+    $('browser').hidden = false;
+    $('choices-download').disabled = result.shared.length === 0;
+    $('build-step').textContent = 'built';
+    shown = input;
+    await showCrcNames();
   }
 
-  function showShared(shared) {
+  // ---- Shared addresses ----
+
+  const kRowsAtOnce = 200;
+
+  function sameRows(rows, shared) {
+    if (rows.length !== shared.length) return false;
+    for (let k = 0; k < rows.length; ++k) {
+      if (rows[k].adr !== shared[k].adr || rows[k].names !== shared[k].namesKey) return false;
+    }
+    return true;
+  }
+
+  // The rows as the page holds them: for each, the address and its names as the core gave them.
+  let rows = [];
+
+  function noteRows(shared) {
+    for (const row of shared) {
+      row.namesKey = Array.from(row.names).join(',');
+      row.nameList = bytesToText(row.names).split('\n');
+      row.nameList.pop();
+    }
+  }
+
+  function setRow(tr, row, keepValue) {
+    const select = tr.querySelector('select');
+    if (!keepValue) select.value = row.chosen;
+    select.dataset.rule = row.rulePick;
+    tr.classList.toggle('changed', Number(select.value) !== row.rulePick);
+  }
+
+  function makeRow(row) {
+    const tr = document.createElement('tr');
+    const adr = document.createElement('td');
+    adr.textContent = hex5(row.adr);
+    const cell = document.createElement('td');
+    const select = document.createElement('select');
+    select.setAttribute('aria-label', 'Name kept at ' + hex5(row.adr));
+    row.nameList.forEach((name, i) => {
+      const option = document.createElement('option');
+      option.value = i;
+      option.textContent = i === row.rulePick ? `${name}  (by rule)` : name;
+      select.append(option);
+    });
+    cell.append(select);
+    tr.append(adr, cell);
+    setRow(tr, row, false);
+    return tr;
+  }
+
+  // Makes the page's rows those of the core's last build. Rows of the same addresses and names
+  // are kept, and with them the focus; with `keepValues` they keep the names chosen in them.
+  async function syncRows(shared, keepValues) {
+    noteRows(shared);
     const body = $('shared').querySelector('tbody');
-    body.replaceChildren();
     $('shared-note').textContent = shared.length
       ? `${shared.length} address${shared.length === 1 ? ' is' : 'es are'} shared by several ` +
         'names. Each keeps one name in the address index; change it here and the table is ' +
         'built again.'
       : 'No address is shared by several names.';
-    $('choices-download').disabled = shared.length === 0;
-    for (const row of shared) {
-      const tr = document.createElement('tr');
-      const adr = document.createElement('td');
-      adr.textContent = hex5(row.adr);
-      const cell = document.createElement('td');
-      const select = document.createElement('select');
-      select.setAttribute('aria-label', 'Name kept at ' + hex5(row.adr));
-      select.dataset.rule = row.rulePick;
-      const names = bytesToText(row.names).split('\n');
-      names.pop();
-      names.forEach((name, i) => {
-        const option = document.createElement('option');
-        option.value = i;
-        option.textContent = i === row.rulePick ? `${name}  (by rule)` : name;
-        select.append(option);
-      });
-      select.value = row.chosen;
-      tr.classList.toggle('changed', row.chosen !== row.rulePick);
-      select.addEventListener('change', () => build(currentChoices()));
-      cell.append(select);
-      tr.append(adr, cell);
-      body.append(tr);
+    if (sameRows(rows, shared)) {
+      shared.forEach((row, k) => setRow(body.rows[k], row, keepValues));
+      rows = shared.map((row) => ({adr: row.adr, names: row.namesKey}));
+      return;
+    }
+    body.replaceChildren();
+    rows = shared.map((row) => ({adr: row.adr, names: row.namesKey}));
+    for (let k = 0; k < shared.length; k += kRowsAtOnce) {
+      const part = document.createDocumentFragment();
+      for (const row of shared.slice(k, k + kRowsAtOnce)) part.append(makeRow(row));
+      body.append(part);
+      if (k + kRowsAtOnce < shared.length) await yieldToPage();
     }
   }
 
+  // The place each row keeps among its names; -1 where the rule's name is kept.
   function currentChoices() {
-    return Array.from($('shared').querySelectorAll('select'), (s) => Number(s.value));
+    return Array.from($('shared').querySelectorAll('select'), (s) =>
+      (Number(s.value) === Number(s.dataset.rule) ? -1 : Number(s.value)));
   }
 
-  $('build').addEventListener('click', () => build([]));
+  // Arrowing through a row's names builds once the keys rest, not at each name passed.
+  const kRowPause = 400;
+  let rowTimer = 0;
+
+  $('shared').addEventListener('change', (event) => {
+    const select = event.target.closest('select');
+    if (!select) return;
+    select.closest('tr').classList.toggle('changed',
+        Number(select.value) !== Number(select.dataset.rule));
+    choiceSerial += 1;
+    $('build-step').textContent = 'a name changed: building again…';
+    shown = null;
+    hideBuild(true);
+    clearTimeout(rowTimer);
+    rowTimer = setTimeout(build, kRowPause);
+  });
+
+  $('build').addEventListener('click', () => build());
   $('choices-download').addEventListener('click', async () => {
     const bytes = await call('choicesFile', {choices: currentChoices()});
     download(bytes, withExtension(list.name, 'choices.txt'));
@@ -445,6 +614,13 @@
     event.target.value = '';
   });
   onDrop($('list-drop'), openList);
+
+  $('example').addEventListener('click', () => {
+    const hex = eptExample.hex;
+    const bytes = new Uint8Array(hex.length / 2);
+    for (let i = 0; i < bytes.length; ++i) bytes[i] = parseInt(hex.substr(2 * i, 2), 16);
+    openList({name: eptExample.name, bytes});
+  });
 
   // ---- The crc browser ----
 
@@ -470,7 +646,7 @@
   const kNamesShown = 1000;
 
   async function openTable(file) {
-    const check = await call('openTable', {bytes: await fileBytes(file)});
+    const check = await call('openTable', {file});
     table.name = file.name;
     $('table-name').textContent = file.name;
     const line = $('check');
@@ -491,7 +667,7 @@
   async function lookup() {
     const serial = ++lookupSerial;
     const text = $('query').value;
-    const answer = await call('lookup', {query: textToBytes(text, false), limit: kNamesShown});
+    const answer = await call('lookup', {query: text, limit: kNamesShown});
     if (serial !== lookupSerial) return;
     const getnam = answer.getnam;
     const nam = $('getnam');
@@ -524,7 +700,7 @@
   });
   onDrop($('table-drop'), openTable);
 
-  $('list-download').addEventListener('click', async () => {
+  $('dump-download').addEventListener('click', async () => {
     const dump = await call('dumpList', {});
     if (dump.error) {
       $('dump-error').textContent = `${table.name}: ${bytesToText(dump.error)}`;
@@ -535,6 +711,15 @@
   });
 
   // ---- Start ----
+
+  // Served, the page keeps its files for use offline (from a file:// address it needs none).
+  if (/^https?:$/.test(location.protocol)) {
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.append(manifest);
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
 
   call('init', {}).then((init) => {
     colors = init.colors;

@@ -1,13 +1,60 @@
-// The core runs in a worker, so that a long build leaves the page responsive. The page makes
-// the worker from the source text of this function and of the module's factory (a blob:
-// worker): a page opened from a file:// address may not start a worker from a file.
+// The core runs in a worker, so that long work leaves the page responsive: reading a file,
+// turning the pane's text into bytes and back, building and opening tables. The page makes the
+// worker from the source text of this function and of the module's factory (a blob: worker):
+// a page opened from a file:// address may not start a worker from a file.
+//
+// Every text of a list or a table is bytes; the page shows each byte with its Western
+// (Windows-1252) glyph, as the desktop program does, and turns the glyphs back into the same
+// bytes. The decoder maps the five bytes that Windows-1252 leaves undefined to the control
+// characters of the same value, so the mapping is one-to-one.
 function eptWorkerMain(scope, createEptModule) {
   const ready = Promise.resolve(createEptModule()).then((module) => ({
     module,
     ept: new module.Eptable(),
   }));
 
-  function run(module, ept, op, args) {
+  const decoder = new TextDecoder('windows-1252');
+  const byteOfChar = (() => {
+    const table = new Int16Array(65536).fill(-1);
+    const all = new Uint8Array(256);
+    for (let b = 0; b < 256; ++b) all[b] = b;
+    const text = decoder.decode(all);
+    for (let b = 0; b < 256; ++b) table[text.charCodeAt(b)] = b;
+    return table;
+  })();
+  const kNoByte = 0x3f;  // "?" for a character that no byte shows
+
+  // The pane shows LF between lines; its bytes have CR LF.
+  function paneText(bytes) {
+    return decoder.decode(bytes).replace(/\r\n/g, '\n');
+  }
+
+  // The bytes of `text`; with `crlf`, each line break becomes CR LF.
+  function textToBytes(text, crlf) {
+    const out = new Uint8Array(text.length * 2);
+    let n = 0;
+    for (let i = 0; i < text.length; ++i) {
+      const c = text.charCodeAt(i);
+      if (crlf && c === 10) {
+        out[n++] = 13;
+        out[n++] = 10;
+        continue;
+      }
+      if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.length) {
+        const next = text.charCodeAt(i + 1);
+        if (next >= 0xdc00 && next < 0xe000) {
+          out[n++] = kNoByte;
+          ++i;
+          continue;
+        }
+      }
+      const b = byteOfChar[c];
+      out[n++] = b < 0 ? kNoByte : b;
+    }
+    return out.slice(0, n);
+  }
+
+  async function run(module, ept, op, args) {
     switch (op) {
       case 'init':
         return {
@@ -15,19 +62,32 @@ function eptWorkerMain(scope, createEptModule) {
           scatter: [module.scatterWidth, module.scatterHeight],
           histogram: [module.histogramWidth, module.histogramHeight],
         };
-      case 'loadList':
-        return ept.loadList(args.bytes);
+      case 'loadList': {
+        // A File is read here, off the page's thread, whatever its size.
+        const bytes = args.file ? new Uint8Array(await args.file.arrayBuffer()) : args.bytes;
+        const loaded = ept.loadList(bytes);
+        return {
+          pane: paneText(loaded.pane),
+          fileLines: loaded.fileLines,
+          refusal: decoder.decode(loaded.refusal),
+        };
+      }
       case 'build':
-        return ept.build(args.pane, args.fileLines, args.options, (step, done, total) =>
-          scope.postMessage({progress: {step, done, total}}));
+        return ept.build(textToBytes(args.pane, true), args.fileLines, args.options,
+            (step, done, total) => scope.postMessage({progress: {step, done, total}}));
+      case 'paneBytes':
+        return textToBytes(args.pane, true);
+      case 'textBytes':
+        return textToBytes(args.text, false);
       case 'choicesFile':
         return ept.choicesFile(args.choices);
       case 'crcNames':
         return ept.crcNames(args.crc);
       case 'openTable':
-        return ept.openTable(args.bytes);
+        return ept.openTable(args.file ? new Uint8Array(await args.file.arrayBuffer())
+                                       : args.bytes);
       case 'lookup':
-        return ept.lookup(args.query, args.limit);
+        return ept.lookup(textToBytes(args.query, false), args.limit);
       case 'dumpList':
         return ept.dumpList();
       default:
@@ -35,13 +95,17 @@ function eptWorkerMain(scope, createEptModule) {
     }
   }
 
-  scope.onmessage = async (event) => {
+  // One request at a time, in the order they came: a file being read holds back the next.
+  let queue = ready;
+  scope.onmessage = (event) => {
     const {id, op, args} = event.data;
-    try {
-      const {module, ept} = await ready;
-      scope.postMessage({id, result: run(module, ept, op, args || {})});
-    } catch (e) {
-      scope.postMessage({id, error: String(e && e.stack ? e.stack : e)});
-    }
+    queue = queue.then(async ({module, ept}) => {
+      try {
+        scope.postMessage({id, result: await run(module, ept, op, args || {})});
+      } catch (e) {
+        scope.postMessage({id, error: String(e && e.stack ? e.stack : e)});
+      }
+      return {module, ept};
+    });
   };
 }

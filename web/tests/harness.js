@@ -175,8 +175,11 @@ class PageDriver {
     return this.page.$eval(selector, (e) => e.value);
   }
 
+  // Whether the element is shown: not hidden, and laid out with some size (a style that
+  // overrides the hidden attribute would show a hidden element).
   async visible(selector) {
-    return this.page.$eval(selector, (e) => !e.hidden && !e.closest('[hidden]'));
+    return this.page.$eval(selector, (e) => e.getClientRects().length > 0 &&
+        e.checkVisibility({contentVisibilityAuto: true, visibilityProperty: true}));
   }
 }
 

@@ -228,7 +228,7 @@ describe('building', () => {
 });
 
 describe('choices after an edit', () => {
-  test('a chosen name stays with its address when the list is edited before the next choice',
+  test('a chosen name stays with its address when the edited list is built again',
       async () => {
         await withPage(async (page) => {
           const line = (name, adr) => `=${name} EQU #${adr}\r\n`;
@@ -239,19 +239,25 @@ describe('choices after an edit', () => {
           await page.setOptions({pick: 'first'});
           await page.build();
           const row = (k) => `#shared tbody tr:nth-child(${k}) select`;
+          const shownRows = () => page.page.$$eval('#shared tbody tr', (trs) => trs.map((tr) =>
+            `${tr.cells[0].textContent} ${tr.querySelector('select').selectedOptions[0].textContent}`));
           // The first name offered is kept by the rule; the other one is chosen.
-          await page.after('builds', () => page.page.select(row(3), '1'));  // #00300 keeps R
+          await page.after('builds', () => page.page.select(row(3), '1'));
+          assert.deepEqual(await shownRows(), ['00100 Y  (by rule)', '00200 Q  (by rule)',
+            '00300 R']);
 
-          // The shared address #00100 goes; the rows still show the last build until the next.
+          // The shared address #00100 goes: the rows are those of another list until it is
+          // built again, and go out of sight.
           await page.page.$eval('#pane', (pane) => {
             pane.value = pane.value.split('\n').filter((l) => !l.includes('#00100')).join('\n');
             pane.dispatchEvent(new Event('input'));
           });
-          await page.after('builds', () => page.page.select(row(2), '1'));  // #00200 keeps P
+          assert.equal(await page.visible('#shared-box'), false);
+          await page.build();
+          assert.deepEqual(await shownRows(), ['00200 Q  (by rule)', '00300 R']);
+          await page.after('builds', () => page.page.select(row(1), '1'));  // #00200 keeps P
 
-          const rows = await page.page.$$eval('#shared tbody tr', (trs) => trs.map((tr) =>
-            `${tr.cells[0].textContent} ${tr.querySelector('select').selectedOptions[0].textContent}`));
-          assert.deepEqual(rows, ['00200 P', '00300 R']);
+          assert.deepEqual(await shownRows(), ['00200 P', '00300 R']);
           write('edited.a', Buffer.from(line('P', '00200') + line('Q', '00200') +
               line('R', '00300') + line('S', '00300')));
           write('edited.prefer', Buffer.from(line('P', '00200') + line('R', '00300')));
@@ -492,7 +498,7 @@ describe('opening a table', () => {
             assert.equal(await page.text('#names'), expected, `names ${query}`);
           }
 
-          const list = await page.download(() => page.page.click('#list-download'));
+          const list = await page.download(() => page.page.click('#dump-download'));
           assert.equal(list.name, 'look.a');
           assert.ok(list.bytes.equals(dump));
         });
@@ -580,8 +586,8 @@ describe('served on 127.0.0.1', () => {
         h.eptableCommand(['build', 'served.a', '-o', 'served.hp', '-q'], work);
         assert.ok(table.equals(fs.readFileSync(path.join(work, 'served.hp'))));
         const own = page.requests.filter((u) => u.startsWith(url)).map((u) => u.slice(url.length));
-        assert.deepEqual(own.sort(), ['app.js', 'eptable.js', 'index.html', 'style.css',
-          'worker.js']);
+        assert.deepEqual([...new Set(own)].sort(), ['app.js', 'eptable.js', 'example.js',
+          'icon.svg', 'index.html', 'manifest.webmanifest', 'style.css', 'worker.js']);
       }, url + 'index.html');
     } finally {
       server.kill();
@@ -615,4 +621,296 @@ describe('the real list', () => {
           await page.page.screenshot({path: path.join(shots, 'web.png'), fullPage: true});
         });
       });
+});
+
+// What a build shows: the download, the summary, the charts, the hash browser, the rows.
+const kBuildShows = ['#table-download', '#summary-box', '#charts', '#browser', '#shared-box'];
+
+async function shownOfBuild(page) {
+  const shown = {};
+  for (const selector of kBuildShows) shown[selector] = await page.visible(selector);
+  return shown;
+}
+
+function allShown(value) {
+  return Object.fromEntries(kBuildShows.map((s) => [s, value]));
+}
+
+async function editPane(page, edit) {
+  await page.page.$eval('#pane', (pane, text) => {
+    pane.value = text;
+    pane.dispatchEvent(new Event('input'));
+  }, edit(await page.value('#pane')));
+}
+
+describe('never a stale table', () => {
+  test('what a build shows goes with any change of the list or the options', async () => {
+    write('fresh.a', lists.sharedAddresses(61));
+    write('other.a', lists.caretNames(62));
+    await withPage(async (page) => {
+      assert.deepEqual(await shownOfBuild(page), allShown(false), 'at start');
+      await page.openList(path.join(work, 'fresh.a'));
+      await page.build();
+      assert.deepEqual(await shownOfBuild(page), allShown(true), 'built');
+
+      const changes = [
+        ['an edit', () => editPane(page, (t) => t + '=MORE EQU #00042\n')],
+        ['another pick', () => page.setOptions({pick: 'last'})],
+        ['another header', () => page.setOptions({pick: 'last', header: 49})],
+        ['leaving lines out', () => page.setOptions({pick: 'last', header: 49, skip: true})],
+        ['a preference file', async () => {
+          write('fresh.prefer', preferFileOf(lists.sharedAddresses(61)));
+          await page.setOptions({pick: 'last', header: 49, skip: true,
+            prefer: path.join(work, 'fresh.prefer')});
+        }],
+      ];
+      for (const [what, change] of changes) {
+        await change();
+        assert.deepEqual(await shownOfBuild(page), allShown(false), what);
+        assert.notEqual(await page.text('#build-step'), 'built', what);
+        await page.build();
+        assert.deepEqual(await shownOfBuild(page), allShown(true), `${what}, built again`);
+      }
+
+      // A build that stops offers no table, the last one's neither.
+      await editPane(page, (t) => t + '=BAD EQU #XYZ\n');
+      await page.build();
+      assert.equal(await page.visible('#table-download'), false);
+      assert.equal(await page.visible('#summary-box'), false);
+      assert.equal(await page.text('#build-step'), 'stopped: a line cannot be read');
+      assert.equal(await page.visible('#bad-lines-box'), true);
+
+      // Another list: nothing of the last one stays, its messages neither.
+      await page.openList(path.join(work, 'other.a'));
+      assert.deepEqual(await shownOfBuild(page), allShown(false), 'another list');
+      assert.equal(await page.visible('#bad-lines-box'), false);
+      assert.equal(await page.visible('#build-error'), false);
+      await page.setOptions({});
+      await page.build();
+      const cli = h.eptableCommand(['build', 'other.a', '-o', 'other.hp', '-q'], work);
+      assert.equal(cli.status, 0);
+      assert.ok((await page.downloadTable()).bytes.equals(
+          fs.readFileSync(path.join(work, 'other.hp'))));
+    });
+  });
+
+  test('a build whose list was replaced while it ran is not shown', async () => {
+    write('slow.a', lists.atSizeCap());
+    write('quick.a', lists.repeatedNames(63));
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'slow.a'));
+      const builds = await page.counter('builds');
+      await page.page.click('#build');
+      await page.openList(path.join(work, 'quick.a'));
+      await page.page.waitForFunction((b) => Number(document.body.dataset.builds) > b, {},
+          builds);
+      assert.deepEqual(await shownOfBuild(page), allShown(false));
+      assert.equal(await page.text('#list-name'), 'quick.a');
+      assert.notEqual(await page.text('#build-step'), 'built');
+
+      await page.build();
+      h.eptableCommand(['build', 'quick.a', '-o', 'quick.hp', '-q'], work);
+      const table = await page.downloadTable();
+      assert.equal(table.name, 'quick.hp');
+      assert.ok(table.bytes.equals(fs.readFileSync(path.join(work, 'quick.hp'))));
+    });
+  });
+});
+
+describe('keyboard', () => {
+  test('arrowing through a row\'s names builds once and keeps the focus on the row',
+      async () => {
+        write('keys.a', lists.sharedAddresses(71));
+        await withPage(async (page) => {
+          await page.openList(path.join(work, 'keys.a'));
+          await page.setOptions({});
+          await page.build();
+          const target = '#shared tbody tr:nth-child(4) select';
+          const label = await page.page.$eval(target, (s) => s.getAttribute('aria-label'));
+          const count = await page.page.$eval(target, (s) => s.options.length);
+          assert.ok(count >= 2);
+          const builds = await page.counter('builds');
+          await page.page.focus(target);
+          await page.after('builds', async () => {
+            for (let k = 0; k < count - 1; ++k) await page.page.keyboard.press('ArrowDown');
+          });
+          // A while longer: no further build comes.
+          await page.page.evaluate(() => new Promise((r) => setTimeout(r, 700)));
+          assert.equal(await page.counter('builds'), builds + 1);
+          assert.equal(await page.page.evaluate(() =>
+            document.activeElement.getAttribute('aria-label')), label);
+          assert.equal(await page.page.$eval(target, (s) => s.value), String(count - 1));
+
+          const choices = await page.download(() => page.page.click('#choices-download'));
+          write('keys.choices', choices.bytes);
+          const cli = h.eptableCommand(
+              ['build', 'keys.a', '-o', 'keys.hp', '--prefer', 'keys.choices', '-q'], work);
+          assert.equal(cli.status, 0, h.latin(cli.stderr));
+          assert.ok((await page.downloadTable()).bytes.equals(
+              fs.readFileSync(path.join(work, 'keys.hp'))));
+        });
+      });
+});
+
+describe('files that are no list', () => {
+  const utf16 = (text, bom) => {
+    const bytes = Buffer.from(text, 'utf16le');
+    return bom ? Buffer.concat([Buffer.from([0xff, 0xfe]), bytes]) : bytes;
+  };
+  const example = fs.readFileSync(path.join(h.root, 'examples', 'example.a'), 'latin1');
+
+  test('a file with no entry line gets a notice with a hint; the pane stays', async () => {
+    write('listed.a', lists.caretNames(81));
+    const table = h.eptableCommand(['build', 'listed.a', '-o', 'listed.hp', '-q'], work);
+    assert.equal(table.status, 0);
+    const cases = [
+      ['empty.a', Buffer.alloc(0), /^empty\.a: the file is empty$/],
+      ['notes.a', Buffer.from('* only notes\n  =indented\n'), /no line begins with "="/],
+      ['utf16.a', utf16(example, true), /looks like UTF-16 text/],
+      ['utf16-nomark.a', utf16(example, false), /looks like UTF-16 text/],
+      ['listed.hp', fs.readFileSync(path.join(work, 'listed.hp')),
+        /no line begins with "=": this looks like an entry point table/],
+      ['program.bin', Buffer.from(Array.from({length: 3000}, (_, i) => (i * 7919) % 256 & 0x1f)),
+        /no line begins with "=": this looks like a binary file/],
+    ];
+    await withPage(async (page) => {
+      // A fresh page: Build stays off.
+      write(cases[2][0], cases[2][1]);
+      await page.after('refusals', async () =>
+        (await page.page.$('#list-file')).uploadFile(path.join(work, cases[2][0])));
+      assert.equal(await page.page.$eval('#build', (b) => b.disabled), true);
+      assert.equal(await page.visible('#list-notice'), true);
+
+      // With a list in the pane and a message of its last build.
+      await page.openList(path.join(work, 'listed.a'));
+      await editPane(page, (t) => t + '=BAD EQU #XYZ\n');
+      await page.build();
+      const pane = await page.value('#pane');
+      for (const [name, bytes, notice] of cases) {
+        write(name, bytes);
+        await page.after('refusals', async () =>
+          (await page.page.$('#list-file')).uploadFile(path.join(work, name)));
+        assert.match(await page.text('#list-notice'), new RegExp(`^${name.replace('.', '\\.')}: `));
+        assert.match(await page.text('#list-notice'), notice, name);
+        assert.equal(await page.visible('#list-notice'), true, name);
+        assert.equal(await page.visible('#bad-lines-box'), false, `${name}: the old message`);
+        assert.equal(await page.value('#pane'), pane, name);
+        assert.equal(await page.text('#list-name'), 'listed.a', name);
+      }
+      // A list again: the notice goes.
+      await page.openList(path.join(work, 'listed.a'));
+      assert.equal(await page.visible('#list-notice'), false);
+    });
+  });
+
+  test('a list longer than any table is refused on opening, in the build\'s words',
+      async () => {
+        const lines = Array.from({length: 61605}, (_, i) => `=N${i} EQU #${i % 4096}\n`);
+        write('toolong.a', Buffer.from(lines.join('')));
+        const cli = h.eptableCommand(['build', 'toolong.a', '-o', 'toolong.hp'], work);
+        assert.equal(cli.status, 1);
+        write('fits.a', Buffer.from(lines.slice(0, 200).join('')));
+        await withPage(async (page) => {
+          await page.openList(path.join(work, 'fits.a'));
+          const pane = await page.value('#pane');
+          const builds = await page.counter('builds');
+          await page.after('refusals', async () =>
+            (await page.page.$('#list-file')).uploadFile(path.join(work, 'toolong.a')));
+          assert.equal(await page.text('#list-notice'), cliMessage(cli.stderr));
+          assert.equal(await page.value('#pane'), pane);
+          assert.equal(await page.counter('builds'), builds);
+        });
+      });
+});
+
+describe('saving the pane', () => {
+  test('"Download list" gives the pane\'s bytes under the list\'s name', async () => {
+    const bytes = Buffer.concat([
+      Buffer.from('* notes go\n=ONE EQU #00001\r\n=TWO\tEQU\t#2 note \xe9\n', 'latin1'),
+      Buffer.from([0x3d, 0x80, 0x81, 0x8d, 0xff, 0x20, 0x45, 0x20, 0x23, 0x35, 0x0a]),
+    ]);
+    write('Fixed.A', bytes);
+    await withPage(async (page) => {
+      assert.equal(await page.page.$eval('#pane-download', (b) => b.disabled), true);
+      await page.openList(path.join(work, 'Fixed.A'));
+      const kept = Buffer.concat([
+        Buffer.from('=ONE EQU #00001\r\n=TWO\tEQU\t#2 note \xe9\r\n', 'latin1'),
+        Buffer.from([0x3d, 0x80, 0x81, 0x8d, 0xff, 0x20, 0x45, 0x20, 0x23, 0x35, 0x0d, 0x0a]),
+      ]);
+      let saved = await page.download(() => page.page.click('#pane-download'));
+      assert.equal(saved.name, 'Fixed.A');
+      assert.ok(saved.bytes.equals(kept), h.latin(saved.bytes));
+
+      // A fixed line: the file builds as the pane does.
+      await editPane(page, (t) => t.replace('#2 note', '#00002 note'));
+      saved = await page.download(() => page.page.click('#pane-download'));
+      assert.ok(saved.bytes.equals(
+          h.windows1252Bytes(h.latin(kept).replace('#2 note', '#00002 note'))));
+      write('saved.a', saved.bytes);
+      await page.build();
+      assert.equal(h.eptableCommand(['build', 'saved.a', '-o', 'saved.hp', '-q'], work).status,
+          0);
+      assert.ok((await page.downloadTable()).bytes.equals(
+          fs.readFileSync(path.join(work, 'saved.hp'))));
+    });
+  });
+});
+
+describe('what users expect', () => {
+  test('the options are remembered across reloads, in local storage', async () => {
+    await withPage(async (page) => {
+      await page.setOptions({pick: 'last', header: 49, skip: true});
+      await page.page.reload();
+      await page.page.waitForFunction(() => document.body.dataset.ready === '1');
+      const set = await page.page.evaluate(() => ({
+        pick: document.querySelector('input[name="pick"]:checked').value,
+        header: document.querySelector('input[name="header"]:checked').value,
+        skip: document.getElementById('skip-range').checked,
+        cookies: document.cookie,
+      }));
+      assert.deepEqual(set, {pick: 'last', header: '49', skip: true, cookies: ''});
+      await page.setOptions({});
+      await page.page.reload();
+      await page.page.waitForFunction(() => document.body.dataset.ready === '1');
+      assert.equal(await page.page.$eval('input[name="pick"]:checked', (i) => i.value), 'first');
+    });
+  });
+
+  test('"Try the example" opens the project\'s example list', async () => {
+    const example = path.join(h.root, 'examples', 'example.a');
+    await withPage(async (page) => {
+      await page.after('loads', () => page.page.click('#example'));
+      assert.equal(await page.text('#list-name'), 'example.a');
+      const kept = h.latin(fs.readFileSync(example)).split(/\r?\n/).filter((l) => l.startsWith('='));
+      assert.equal(await page.value('#pane'), kept.join('\n') + '\n');
+      await page.build();
+      h.eptableCommand(['build', example, '-o', path.join(work, 'example.hp'), '-q'], work);
+      const table = await page.downloadTable();
+      assert.equal(table.name, 'example.hp');
+      assert.ok(table.bytes.equals(fs.readFileSync(path.join(work, 'example.hp'))));
+    });
+  });
+
+  test('each figure of the summary has its help, open by keyboard', async () => {
+    write('help.a', lists.repeatedNames(91));
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'help.a'));
+      await page.build();
+      const fields = (await page.text('#summary')).split('\n').map((l) => l.split(' : ')[1]);
+      const helped = await page.page.$$eval('#summary-help dt', (ds) => ds.map((d) => d.textContent));
+      assert.deepEqual(helped, fields);
+      // Tab from the download reaches the help, Enter opens it.
+      await page.page.focus('#table-download');
+      let reached = false;
+      for (let k = 0; k < 10 && !reached; ++k) {
+        await page.page.keyboard.press('Tab');
+        reached = await page.page.evaluate(() =>
+          document.activeElement === document.querySelector('#summary-help summary'));
+      }
+      assert.ok(reached, 'the help is not reached by Tab');
+      assert.equal(await page.visible('#summary-help dd'), false);
+      await page.page.keyboard.press('Enter');
+      assert.equal(await page.visible('#summary-help dd'), true);
+    });
+  });
 });
