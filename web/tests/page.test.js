@@ -914,3 +914,113 @@ describe('what users expect', () => {
     });
   });
 });
+
+describe('the page on every screen', () => {
+  async function canvasBytes(page, id) {
+    return page.page.$eval(`#${id}`, (c) =>
+      Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data).join(','));
+  }
+
+  test('from 360 px wide up, nothing is cut at the right; the charts keep their pixels',
+      async () => {
+        write('narrow.a', lists.sharedAddresses(101));
+        await withPage(async (page) => {
+          await page.page.setViewport({width: 1100, height: 900});
+          await page.openList(path.join(work, 'narrow.a'));
+          await page.build();
+          const wide = {scatter: await canvasBytes(page, 'scatter'),
+            histogram: await canvasBytes(page, 'histogram')};
+          for (const [width, height] of [[390, 844], [360, 740]]) {
+            await page.page.setViewport({width, height});
+            const layout = await page.page.evaluate(() => {
+              const boxes = ['#pane', '#options', '#summary-box', '#summary', '#shared-box',
+                '.table-scroll', '#scatter', '#histogram', '#browser', '#crc-names',
+                '#open-section', '.actions'];
+              return {
+                scrollWidth: document.documentElement.scrollWidth,
+                width: innerWidth,
+                right: Object.fromEntries(boxes.map((s) =>
+                  [s, document.querySelector(s).getBoundingClientRect().right])),
+              };
+            });
+            assert.ok(layout.scrollWidth <= layout.width, `${width}: ${layout.scrollWidth} wide`);
+            for (const [box, right] of Object.entries(layout.right)) {
+              assert.ok(right <= width, `${width}: ${box} reaches ${right}`);
+            }
+            assert.equal(await canvasBytes(page, 'scatter'), wide.scatter);
+            assert.equal(await canvasBytes(page, 'histogram'), wide.histogram);
+            assert.equal(await page.page.$eval('#scatter', (c) => c.width), 449);
+          }
+        });
+      });
+
+  test('dark mode follows the system; the charts keep their classic colours', async () => {
+    write('dark.a', lists.highBytes(102));
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'dark.a'));
+      await page.build();
+      const light = await canvasBytes(page, 'histogram');
+      const luminance = () => page.page.evaluate(() => {
+        const [r, g, b] = getComputedStyle(document.documentElement).backgroundColor
+            .match(/\d+/g).map(Number);
+        return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+      });
+      assert.ok(await luminance() > 0.9);
+      await page.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: 'dark'}]);
+      assert.ok(await luminance() < 0.2);
+      await page.build();
+      assert.equal(await canvasBytes(page, 'histogram'), light);
+      assert.equal(await page.page.$eval('#scatter', (c) =>
+        Array.from(c.getContext('2d').getImageData(0, 0, 1, 1).data).join(',')), '255,255,255,255');
+    });
+  });
+});
+
+describe('installable and offline when served', () => {
+  test('a reload with the server gone opens the page from its kept files', async () => {
+    const server = spawn(path.join(h.root, 'scripts', 'serve-web'), ['0'],
+        {stdio: ['ignore', 'pipe', 'ignore']});
+    let running = true;
+    const ended = new Promise((resolve) => server.on('exit', () => {
+      running = false;
+      resolve();
+    }));
+    try {
+      const url = await new Promise((resolve, reject) => {
+        let text = '';
+        server.stdout.on('data', (d) => {
+          text += d;
+          const found = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+          if (found) resolve(found[1]);
+        });
+        ended.then(() => reject(new Error('serve-web ended: ' + text)));
+      });
+      write('offline.a', lists.caretNames(111));
+      await withPage(async (page) => {
+        const manifest = await page.page.evaluate(async () => {
+          const link = document.querySelector('link[rel="manifest"]');
+          return (await fetch(link.href)).json();
+        });
+        assert.equal(manifest.name, 'entry point table creator');
+        assert.equal(manifest.start_url, 'index.html');
+        // Every file is kept once the worker has taken over.
+        await page.page.evaluate(() => navigator.serviceWorker.ready);
+        await page.page.waitForFunction(async () => {
+          const cache = await caches.open('eptable-page-v1');
+          return (await cache.keys()).length >= 9 && navigator.serviceWorker.controller !== null;
+        });
+        server.kill();
+        await ended;
+        await page.page.reload();
+        await page.page.waitForFunction(() => document.body.dataset.ready === '1');
+        await page.openList(path.join(work, 'offline.a'));
+        await page.build();
+        h.eptableCommand(['build', 'offline.a', '-o', 'offline.hp', '-q'], work);
+        assert.ok((await page.downloadTable()).bytes.equals(
+            fs.readFileSync(path.join(work, 'offline.hp'))));
+      }, url + 'index.html');
+    } finally {
+      if (running) server.kill();
+    }
+  });
+});
