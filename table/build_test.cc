@@ -269,12 +269,10 @@ TEST(TooManyEntriesTest, CountsThatNoTableHoldsAreNamedByTheBuildsWords) {
   EXPECT_NE(TooManyEntriesText(std::int64_t{5} << 32), "");
 
   // The build refuses such a list with the same words, before it reads a line.
-  std::vector<std::string> lines(61605, "=N X #XYZ");
+  const std::vector<std::string_view> lines(61605, "=N X #XYZ");
   TCrcTables crcTables;
   TRecordingHost host;
-  THPStream stream;
-  EXPECT_EQ(ErrorOf([&] { BuildTableObject(lines, host, crcTables, stream); }),
-            TooManyEntriesText(61605));
+  EXPECT_EQ(ErrorOf([&] { BuildTableImage(lines, host, crcTables); }), TooManyEntriesText(61605));
   EXPECT_TRUE(host.dialogs.empty());
 }
 

@@ -441,7 +441,7 @@
       } else {
         // The core's rows are this build's now: the page's rows follow them, unseen where
         // the list changed, keeping the choices made meanwhile where it did not.
-        await syncRows(result.shared, true);
+        if (result.table !== null) await syncRows(result.shared, true);
         $('build-step').textContent = 'changed while it was built';
       }
     } catch (e) {
@@ -479,7 +479,7 @@
     const error = bytesToText(result.error);
     if (error) showBuildError(result.errorNamesList ? `${label}: ${error}` : error);
     if (result.table === null) {
-      await syncRows([], false);
+      // The core's rows stay those of its last build that made a table, and so do the page's.
       $('build-step').textContent = result.badLines.length ? 'stopped: a line cannot be read'
                                                            : 'stopped';
       return;
