@@ -284,23 +284,13 @@ describe('bad lines', () => {
     lists.entryLine(Buffer.from('ALSOWIDE'), '$123456'),
   ]);
 
-  // eptable names one bad line a run; the list without it names the next.
+  // The lines eptable build names as it refuses the list.
   function cliBadLines(name, extra) {
-    let bytes = fs.readFileSync(path.join(work, name));
-    const messages = [];
-    for (let round = 0; round < 20; ++round) {
-      write('round.a', bytes);
-      const cli = h.eptableCommand(['build', 'round.a', '-o', 'round.hp', '-q', ...extra], work);
-      if (cli.status === 0) return messages;
-      const message = cliMessage(cli.stderr.subarray(cli.stderr.lastIndexOf('eptable: ')));
-      const line = Number(/^round\.a:(\d+): /.exec(message)[1]);
-      messages.push(message.replace(/^round\.a/, name));
-      // The bad line becomes a comment, so the lines keep their numbers.
-      const lines = h.latin(bytes).split('\n');
-      lines[line - 1] = '* gone';
-      bytes = Buffer.from(windows1252Bytes(lines.join('\n')));
-    }
-    throw new Error('eptable kept failing');
+    const cli = h.eptableCommand(['build', name, '-o', 'round.hp', '-q', ...extra], work);
+    assert.equal(cli.status, 1, h.latin(cli.stderr));
+    // One message a bad line, "eptable: LIST:N: reason", then perhaps a hint.
+    return h.latin(cli.stderr).split('\n').filter((l) => l.startsWith(`eptable: ${name}:`))
+        .map((l) => l.slice('eptable: '.length));
   }
 
   test('every line the build cannot read, named as eptable names it', async () => {
