@@ -35,6 +35,7 @@ class TSession::TSettlingHost : public TBuildHost {
   }
 
   int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) override {
+    if (view_) view_->SharedAddressReached(static_cast<int>(result_.shared.size()));
     const std::optional<int> preferred =
         session_.prefer_ ? PreferredIndex(*session_.prefer_, adr, names) : std::nullopt;
     const auto rulePick = [&] {

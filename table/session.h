@@ -63,6 +63,9 @@ class TBuildView {
   virtual void ShowStep(const std::string& /*step*/) {}
   /// Before the first ChooseEntry of a build: how many addresses several names share.
   virtual void SharedAddressesFound(int /*count*/) {}
+  /// Shared address `place` (0-based, in increasing order of address) is being settled, by the
+  /// user's choice, the preference file, the rule or a question.
+  virtual void SharedAddressReached(int /*place*/) {}
   /// Asked only when the rule says ask, at an address that neither a choice of the user's nor
   /// the preference file settles: which of `names` does `adr` keep? `rulePick` is the name the
   /// pick would keep, the default answer. Returns an index into `names`, or -1 to leave the

@@ -190,12 +190,14 @@ class TRestByRuleView : public TBuildView {
  public:
   explicit TRestByRuleView(TSession& session) : session_(session) {}
   void SharedAddressesFound(int count) override { counts.push_back(count); }
+  void SharedAddressReached(int place) override { places.push_back(place); }
   int ChooseEntry(std::int32_t adr, const std::vector<std::string>&, int) override {
     asked.push_back(adr);
     session_.SetRule({TPick::kLast, false});
     return -1;
   }
   std::vector<int> counts;
+  std::vector<int> places;
   std::vector<std::int32_t> asked;
 
  private:
@@ -211,6 +213,7 @@ TEST(SessionBuild, AViewMayLeaveTheRestToTheRule) {
   TRestByRuleView view(session);
   const TSessionBuild built = session.Build(kHP48Header, &view);
   EXPECT_EQ(view.counts, std::vector<int>{2});
+  EXPECT_EQ(view.places, (std::vector<int>{0, 1}));
   EXPECT_EQ(view.asked, std::vector<std::int32_t>{0x100});
   ASSERT_EQ(built.shared.size(), 2u);
   for (const TSharedAddress& shared : built.shared) {

@@ -13,7 +13,7 @@
 namespace {
 
 // How many programs ahead of this one still run, counted by the lock each holds for its run; a
-// window opens that many steps away from the designed place, up to a few.
+// window opens that many steps away from the usual place, up to a few.
 int TakePlace(std::unique_ptr<QLockFile>& lock) {
   constexpr int kPlaces = 8;
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -41,7 +41,7 @@ namespace {
 constexpr int kClientWidth = 449;
 constexpr int kClientHeight = 628;
 constexpr int kItemHeight = 13;
-// The designed place of the window, and how far each further program moves it.
+// The usual place of the window, and how far each further program moves it.
 constexpr QPoint kPlace(252, 91);
 constexpr int kPlaceStep = 24;
 
@@ -181,9 +181,10 @@ void TForm1::CreateMenus() {
   auto* rows = new QVBoxLayout(bars);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
-  MainMenu1 = new QMenuBar(bars);
+  setMenuWidget(bars);
+  MainMenu1 = new QMenuBar;
   MainMenu1->setObjectName("MainMenu1");
-  MainMenu2 = new QMenuBar(bars);
+  MainMenu2 = new QMenuBar;
   MainMenu2->setObjectName("MainMenu2");
   for (QMenuBar* bar : {MainMenu1, MainMenu2}) {
     bar->setNativeMenuBar(false);
@@ -202,7 +203,6 @@ void TForm1::CreateMenus() {
   Edit1->addActions({Find1, FindNext1, GoToLine1});
   Edit1->addSection("header of the tables saved");
   Edit1->addActions({Header48, Header49});
-  setMenuWidget(bars);
 }
 
 void TForm1::CreateWidgets() {

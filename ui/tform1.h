@@ -51,7 +51,7 @@ class TForm1 : public QMainWindow {
 
  public:
   /// `dialogs` answers the window's questions; it may be set later (SetDialogs), but before
-  /// the first command. `place` offsets the window from its designed place, so that a second
+  /// the first command. `place` offsets the window from its usual place, so that a second
   /// program does not cover the first exactly.
   explicit TForm1(TDialogs* dialogs = nullptr, int place = 0, QWidget* parent = nullptr);
   ~TForm1() override;

@@ -61,7 +61,7 @@ QColor ColorOf(const TColorEntry& entry) {
 void TWindowBuildView::BeginBuild() {
   pickForRest_.reset();
   sharedAddresses_ = 0;
-  offered_ = 0;
+  place_ = 0;
   asked_ = 0;
 }
 
@@ -88,14 +88,13 @@ void TWindowBuildView::SharedAddressesFound(int count) { sharedAddresses_ = coun
 
 int TWindowBuildView::ChooseEntry(std::int32_t adr, const std::vector<std::string>& names,
                                   int rulePick) {
-  ++offered_;
   // Once the user chose a rule for the rest of the build, the session keeps it without asking.
   static_cast<void>(rulePick);
   TChoiceQuestion question;
   for (const std::string& name : names) question.names << BytesToPaneText(name);
   question.address = QString::fromStdString(FormatHex5(adr));
-  question.number = offered_;
-  question.count = std::max(sharedAddresses_, offered_);
+  question.number = place_ + 1;
+  question.count = std::max(sharedAddresses_, question.number);
   ++asked_;
   const TChoiceAnswer answer = dialogs_->ChooseEntry(question);
   switch (answer.kind) {

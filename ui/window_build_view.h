@@ -52,6 +52,7 @@ class TWindowBuildView : public TBuildView {
   // TBuildView
   void ShowStep(const std::string& step) override;
   void SharedAddressesFound(int count) override;
+  void SharedAddressReached(int place) override { place_ = place; }
   int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names, int rulePick) override;
   void ShowInformation(const std::string& text) override;
   void PlotAddressSlot(int k, int n, std::int32_t adr) override;
@@ -66,7 +67,7 @@ class TWindowBuildView : public TBuildView {
   TDialogs* dialogs_ = nullptr;
   std::optional<TPick> pickForRest_;
   int sharedAddresses_ = 0;  // offered in this build
-  int offered_ = 0;          // of them, settled so far
+  int place_ = 0;            // the one being settled, from 0
   int asked_ = 0;            // of them, asked in the dialog
 };
 

@@ -414,6 +414,16 @@ void TestBuild::questionsCounted() {
   QStringList asked;
   for (const TDialogCall& call : fx.dialogs.Calls("choose")) asked << call.second;
   QCOMPARE(asked, (QStringList{"00100, 1 of 3", "00200, 2 of 3", "FFFFF, 3 of 3"}));
+
+  // With a choices file that settles the first and the last, the one asked is the second.
+  QVERIFY(WriteBytes(fx.Path("prefer.txt"), "ALPHA\n=TOP1 EQU #FFFFF\n"));
+  fx.dialogs.fileAnswers << fx.Path("prefer.txt");
+  fx.form.UseChoicesFromFile1->trigger();
+  fx.dialogs.calls.clear();
+  fx.Build(fx.Path("u.hp"), {0});
+  const std::vector<TDialogCall> chooses = fx.dialogs.Calls("choose");
+  QCOMPARE(chooses.size(), size_t{1});
+  QCOMPARE(chooses[0].second, QString("00200, 2 of 3"));
 }
 
 void TestBuild::waysOut_data() {

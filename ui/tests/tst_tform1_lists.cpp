@@ -245,7 +245,7 @@ void TestLists::cancelLeavesEverything() {
 }
 
 // The charts, the browser and the summary of a build do not stay beside another list or
-// table; a build of the same list again adds to the charts, as the design has it.
+// table; a build of the same list again adds to its charts.
 void TestLists::anotherFileClearsTheResults() {
   TFixture fx;
   fx.Load("=A EQU #1\r\n", "first.a");

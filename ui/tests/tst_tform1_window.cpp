@@ -34,7 +34,7 @@ void TestWindow::startUp() {
   QVERIFY(!(form.windowFlags() & Qt::WindowMinMaxButtonsHint));
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  // The client keeps its designed size; the window takes it whole where the screen has room,
+  // The client keeps its fixed size; the window takes it whole where the screen has room,
   // else shows it through a scroll area, on the screen either way.
   const QWidget* client = form.findChild<QWidget*>("client");
   QCOMPARE(client->size(), QSize(449, 628));
