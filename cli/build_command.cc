@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/bad_lines.h"
 #include "cli/cli_build_view.h"
 #include "cli/cli_io.h"
 #include "cli/commands.h"
@@ -30,24 +31,6 @@ std::string DefaultTableName(const std::string& list) {
   return NameOfPath(PathOfName(list).replace_extension("hp"));
 }
 
-// Reports the lines of the list that cannot be read, each as "file:line: reason": the first
-// kShown of them, then how many more there are, and for lines out of range how to leave them
-// out.
-void ReportBadLines(const std::vector<TListFault>& badLines, TCommandContext& context) {
-  constexpr size_t kShown = 20;
-  bool outOfRange = false;
-  for (size_t k = 0; k < badLines.size(); ++k) {
-    outOfRange = outOfRange || badLines[k].outOfRange;
-    if (k < kShown) context.Fail(badLines[k].Text());
-  }
-  if (badLines.size() > kShown) {
-    const size_t more = badLines.size() - kShown;
-    context.Fail("and " + std::to_string(more) + (more == 1 ? " more line" : " more lines") +
-                 " that cannot be read");
-  }
-  if (outOfRange) context.Fail("use --skip-out-of-range to leave them out");
-}
-
 void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   if (options.list == kStdio && options.table.empty()) {
     return context.UsageError("the list comes from standard input: name the table with -o");
@@ -57,8 +40,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
         "the list and the --prefer names cannot both come from standard input");
   }
   const std::string listName = DisplayName(options.list, false);
-  // A pipe's or a device's name with "hp" for its extension names no file to make.
-  if (options.table.empty() && IdentifyFile(options.list).kind == TFileKind::kStream) {
+  if (options.table.empty() && IsPipeOrDevice(options.list)) {
     return context.UsageError("the list " + listName +
                               " is a pipe or a device, not a file: name the table with -o");
   }

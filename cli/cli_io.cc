@@ -52,6 +52,10 @@ bool SameOutput(const std::string& a, const std::string& b) {
   return IsSamePlace(a, b);
 }
 
+bool IsPipeOrDevice(const std::string& name) {
+  return name != kStdio && IdentifyFile(name).kind == TFileKind::kStream;
+}
+
 void OpenTableFile(TSession& session, const std::string& name, std::istream& in) {
   const std::string bytes = ReadInputBytes(name, in);
   try {

@@ -36,6 +36,10 @@ bool WouldReplace(const std::string& output, const std::string& input);
 /// yet are one file when they lead to the same place.
 bool SameOutput(const std::string& a, const std::string& b);
 
+/// Whether the input `name` is a pipe or a device (a FIFO, "<(...)", /dev/stdin): a name that,
+/// with another extension, names no file to make. "-" is not; a file that is not there is not.
+bool IsPipeOrDevice(const std::string& name);
+
 /// Reads the table file `name` into `session` (TSession::OpenTable). Throws Exception naming
 /// the file (and, for a table that breaks a rule of the layout, the rule and its place).
 void OpenTableFile(TSession& session, const std::string& name, std::istream& in);

@@ -1,5 +1,6 @@
 #include "cli/list_or_table.h"
 
+#include "cli/bad_lines.h"
 #include "cli/cli_io.h"
 #include "model/exception.h"
 #include "nibble/hpstream.h"
@@ -62,7 +63,7 @@ std::optional<TEntryTable> TableOfList(TSession& session, std::string bytes,
   try {
     const TSessionBuild build = session.Build(kHP48Header);
     if (!build.ok()) {
-      for (const TListFault& fault : build.badLines) context.Fail(fault.Text());
+      ReportBadLines(build.badLines, context);
       return std::nullopt;
     }
     session.OpenTable(build.tableFile);

@@ -23,6 +23,10 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
   if (options.input == kStdio && options.output.empty()) {
     return context.UsageError("the input comes from standard input: name the symbol file with -o");
   }
+  if (options.output.empty() && IsPipeOrDevice(options.input)) {
+    return context.UsageError("the input " + options.input +
+                              " is a pipe or a device, not a file: name the symbol file with -o");
+  }
   const std::string output = options.output.empty()
                                  ? NameOfPath(PathOfName(options.input).replace_extension("o"))
                                  : options.output;
@@ -30,6 +34,16 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
     if (input.empty() || !WouldReplace(output, input)) continue;
     return context.Fail(output + ": the symbol file would replace its own input; " +
                         (options.output.empty() ? "name it with -o" : "give -o another file name"));
+  }
+  // A symbol file that cannot be written is refused before any work is done or reported; an
+  // input that is not there is the fault to name first.
+  if (output != kStdio &&
+      (options.input == kStdio || IdentifyFile(options.input).kind != TFileKind::kNone)) {
+    try {
+      CheckFileWritable(output);
+    } catch (const Exception& e) {
+      return context.Fail(e.what());
+    }
   }
   const std::optional<TEntryTable> table = ReadListOrTable(options.input, options.list, context);
   if (!table) return;
@@ -72,7 +86,8 @@ void AddSymbolsCommand(CLI::App& app, TCommandContext& context) {
   symbols
       ->add_option("-o,--output", options->output,
                    "Symbol file to write (default: INPUT with the extension \"o\"; \"-\": "
-                   "standard output; required when INPUT is \"-\")")
+                   "standard output; required when INPUT is \"-\", a pipe or a device); checked "
+                   "before the work")
       ->check(FileNameValidator());
   AddListOptions(*symbols, options->list);
   symbols->callback([options, &context] { RunSymbols(*options, context); });

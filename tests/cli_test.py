@@ -563,6 +563,14 @@ OUTPUT_CASES = [
          (b"eptable: Cannot create file {d}/folder", b"\n"), out=b""),
     Case("a list in no folder is the fault, not its table", ["build", "{d}/no/l.a"], 1,
          (b"eptable: Cannot open file {d}/no/l.a", b"\n"), out=b""),
+    Case("symbols into a folder before its report", ["symbols", "{d}/l.a", "-o", "{d}/folder"],
+         1, (b"eptable: Cannot create file {d}/folder", b"\n"), out=b""),
+    Case("symbols of a list in no folder", ["symbols", "{d}/no/l.a"], 1,
+         (b"eptable: Cannot open file {d}/no/l.a", b"\n"), out=b""),
+    Case("symbols names the bad lines as build does", ["symbols", "{d}/wide.a", "-o",
+                                                       "{d}/new.o"], 1,
+         b"eptable: {d}/wide.a:1: A at 100000005: the address does not fit in 5 nibbles "
+         b"(00000 to FFFFF)\neptable: use --skip-out-of-range to leave them out\n"),
     # Bad usage.
     Case("build - without -o", ["build", "-", "-q"], 2,
          b"eptable: the list comes from standard input: name the table with -o\n", stdin="l.a"),
@@ -572,6 +580,9 @@ OUTPUT_CASES = [
     Case("/dev/stdin as the list without -o", ["build", "/dev/stdin", "-q"], 2,
          b"eptable: the list /dev/stdin is a pipe or a device, not a file: name the table with "
          b"-o\n"),
+    Case("a device as the symbols' input without -o", ["symbols", "/dev/null"], 2,
+         b"eptable: the input /dev/null is a pipe or a device, not a file: name the symbol file "
+         b"with -o\n"),
     Case("list and names from -", ["build", "-", "-o", "{d}/old.hp", "--prefer", "-"], 2,
          b"eptable: the list and the --prefer names cannot both come from standard input\n"),
 ] + [

@@ -227,7 +227,7 @@ class SymbolsTest(Scratch):
             (["symbols", src], 1,
              f"eptable: {src}:2: 1G is Not an hex value\n"
              f"eptable: {src}:3: WIDE at 123456: the address does not fit in 5 nibbles (00000 to "
-             "FFFFF)\n"),
+             "FFFFF)\neptable: use --skip-out-of-range to leave them out\n"),
             (["symbols", src, "-o", src], 1,
              f"eptable: {src}: the symbol file would replace its own input; give -o another file "
              "name\n"),
