@@ -3,6 +3,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "model/exception.h"
+#include "model/file_io.h"
 #include "table/list_import.h"
 
 namespace ept {
@@ -38,6 +39,14 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
         ImportEntryList(ReadInputBytes(options.file, context.in), format, options.keepPointers);
   } catch (const Exception& e) {
     return context.Fail(fileName + ": " + e.what());
+  }
+  // A list that cannot be written is refused before the report says that it was.
+  if (options.list != kStdio) {
+    try {
+      CheckFileWritable(options.list);
+    } catch (const Exception& e) {
+      return context.Fail(e.what());
+    }
   }
   for (const TImportNote& note : result.notes) {
     context.err << "eptable: warning: " << fileName << ":" << note.fileLine << ": " << note.reason

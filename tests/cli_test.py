@@ -565,6 +565,8 @@ OUTPUT_CASES = [
          (b"eptable: Cannot open file {d}/no/l.a", b"\n"), out=b""),
     Case("symbols into a folder before its report", ["symbols", "{d}/l.a", "-o", "{d}/folder"],
          1, (b"eptable: Cannot create file {d}/folder", b"\n"), out=b""),
+    Case("import into a folder before its report", ["import", "{d}/t.a", "-o", "{d}/folder"],
+         1, (b"eptable: Cannot create file {d}/folder", b"\n"), out=b""),
     Case("symbols of a list in no folder", ["symbols", "{d}/no/l.a"], 1,
          (b"eptable: Cannot open file {d}/no/l.a", b"\n"), out=b""),
     Case("symbols names the bad lines as build does", ["symbols", "{d}/wide.a", "-o",
