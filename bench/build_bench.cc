@@ -41,7 +41,8 @@ std::string SampleListWithoutWideLines() {
   std::string kept;
   for (const std::string& line : SplitFileLines(bytes)) {
     if (!line.empty() && line[0] == '=') {
-      if (!AddressFits(Tentry(line, 0), line)) continue;
+      Tentry entry;
+      if (ParseEntryLine(line, 0, entry)) continue;
     }
     kept += line;
     kept += '\n';

@@ -3,12 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
 #include "model/entry_list_text.h"
-#include "model/exception.h"
 #include "model/tentry.h"
 
 namespace {
@@ -18,19 +18,28 @@ bool EndsWith(std::string_view s, std::string_view end) {
 }
 
 void CheckEntry(const std::string& line, int lineNo) {
-  try {
-    const ept::Tentry entry(line, lineNo);
-    EPT_FUZZ_CHECK(entry.name.length() <= ept::TShortName::kMaxLength);
-    for (int i = 0; i < entry.name.length(); ++i) EPT_FUZZ_CHECK(entry.name[i] > 32);
-    EPT_FUZZ_CHECK(entry.crc == (ept::CharSum(entry.name.view()) & 0x7F));
-    if (!entry.name.empty() && entry.name[0] == '^') {
-      EPT_FUZZ_CHECK(entry.adr >= 0 && entry.adr <= 0xFFFFF);
-    }
-    EPT_FUZZ_CHECK(entry.lineNo == lineNo && entry.dataPos == 0);
-  } catch (const ept::Exception& e) {
-    EPT_FUZZ_CHECK(EndsWith(e.what(), " is Not an hex value"));
-    EPT_FUZZ_CHECK(e.lineNo() == -1);
+  ept::Tentry entry;
+  const std::optional<ept::TLineFault> fault = ept::ParseEntryLine(line, lineNo, entry);
+  if (fault) EPT_FUZZ_CHECK(fault->lineNo == lineNo);
+  if (fault && !fault->outOfRange) {
+    EPT_FUZZ_CHECK(EndsWith(fault->reason, " is Not an hex value"));
+    return;
   }
+  EPT_FUZZ_CHECK(entry.name.length() <= ept::TShortName::kMaxLength);
+  int sum = 0;
+  for (int i = 0; i < entry.name.length(); ++i) {
+    EPT_FUZZ_CHECK(entry.name[i] > 32);
+    sum += entry.name[i];
+  }
+  EPT_FUZZ_CHECK(entry.crc == (sum & 0x7F));
+  if (!entry.name.empty() && entry.name[0] == '^') EPT_FUZZ_CHECK(!fault);
+  if (fault) {
+    EPT_FUZZ_CHECK(
+        EndsWith(fault->reason, ": the address does not fit in 5 nibbles (00000 to FFFFF)"));
+  } else {
+    EPT_FUZZ_CHECK(entry.adr >= 0 && entry.adr <= 0xFFFFF);
+  }
+  EPT_FUZZ_CHECK(entry.lineNo == lineNo && entry.dataPos == 0);
 }
 
 }  // namespace

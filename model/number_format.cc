@@ -66,11 +66,9 @@ std::string FormatGeneral(long double value, char decimalSeparator) {
 std::optional<std::int32_t> ParseAddress(std::string_view text) {
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.empty() || text.size() > 5) return std::nullopt;
-  try {
-    return static_cast<std::int32_t>(HexToInt64(text));
-  } catch (const Exception&) {
-    return std::nullopt;
-  }
+  const std::optional<std::int64_t> value = HexToInt64(text);
+  if (!value) return std::nullopt;
+  return static_cast<std::int32_t>(*value);
 }
 
 std::string NotAnAddressText(std::string_view text) {

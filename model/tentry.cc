@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cstring>
 
 #include "model/exception.h"
@@ -53,6 +54,37 @@ const char* SkipNonBlanks(const char* p, const char* end) {
   return p;
 }
 
+// The first byte from p on that is not a blank, or end.
+const char* SkipBlankBytes(const char* p, const char* end) {
+  while (p < end && IsBlank(*p)) ++p;
+  return p;
+}
+
+// The digits without their leading zeros.
+std::string_view SignificantDigits(std::string_view digits) {
+  const size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+}
+
+// Whether the address of `entry`, read from `digits`, fits in a 5-nibble field. Up to 8 digits
+// the address is the digits' value; beyond, only their low 32 bits were kept.
+bool AddressFits(const Tentry& entry, std::string_view digits) {
+  if (entry.adr < 0 || entry.adr > kMaxAddress) return false;
+  return IsCaretName(entry.name) || SignificantDigits(digits).size() <= 8;
+}
+
+std::string AddressRangeFault(const Tentry& entry, std::string_view digits) {
+  const std::string_view significant = SignificantDigits(digits);
+  std::string reason = entry.name.str();
+  reason += " at ";
+  if (significant.empty()) reason += '0';
+  for (const char c : significant) {
+    reason += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  reason += ": the address does not fit in 5 nibbles (00000 to FFFFF)";
+  return reason;
+}
+
 }  // namespace
 
 TShortName::TShortName(std::string_view text) {
@@ -60,78 +92,69 @@ TShortName::TShortName(std::string_view text) {
   std::memcpy(bytes_, text.data(), length_);
 }
 
-Tentry::Tentry(std::string_view line, int lineNo, std::string_view* addressDigits)
-    : lineNo(lineNo) {
+Tentry::Tentry(std::string_view line, int lineNo) {
+  if (const std::optional<TLineFault> fault = ParseEntryLine(line, lineNo, *this)) {
+    if (!fault->outOfRange) throw Exception(fault->reason, lineNo, fault->reason);
+  }
+}
+
+std::optional<TLineFault> ParseEntryLine(std::string_view line, int lineNo, Tentry& entry) {
   const char* const begin = line.data();
   const char* const end = begin + line.size();
-  const auto skipWord = [end](const char* p) { return SkipNonBlanks(p, end); };
-  const auto skipBlanks = [end](const char* p) {
-    while (p < end && IsBlank(*p)) ++p;
-    return p;
-  };
   // The name: the first word from the first byte on, blanks before it not skipped, without
   // that byte.
-  const char* const nameEnd = skipWord(begin);
-  if (nameEnd - begin > 1) name = TShortName({begin + 1, static_cast<size_t>(nameEnd - begin - 1)});
+  const char* const nameEnd = SkipNonBlanks(begin, end);
+  entry.name = nameEnd - begin > 1
+                   ? TShortName({begin + 1, static_cast<size_t>(nameEnd - begin - 1)})
+                   : TShortName();
+  entry.dataPos = 0;
+  entry.lineNo = lineNo;
 
   // The address: the third word as NthWord counts words, blanks before the first skipped.
-  const char* first = skipBlanks(begin);
-  const char* word = skipBlanks(skipWord(skipBlanks(first == begin ? nameEnd : skipWord(first))));
-  const char* const wordEnd = skipWord(word);
+  const char* const first = SkipBlankBytes(begin, end);
+  const char* const firstEnd = first == begin ? nameEnd : SkipNonBlanks(first, end);
+  const char* const word = SkipBlankBytes(SkipNonBlanks(SkipBlankBytes(firstEnd, end), end), end);
+  const char* const wordEnd = SkipNonBlanks(word, end);
   const std::string_view digits =
       wordEnd - word >= 2 ? std::string_view(word + 1, static_cast<size_t>(wordEnd - word - 1))
                           : std::string_view();
-  adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(HexToInt64(digits)));
-  if (addressDigits != nullptr) *addressDigits = digits;
-
-  if (IsCaretName(name)) adr = CaretAddress(adr);
-  crc = static_cast<std::uint8_t>(NameHash(name.view()));
-}
-
-std::string_view AddressDigits(std::string_view line) {
-  const std::string_view word = NthWord(line, 3);
-  return word.size() >= 2 ? word.substr(1) : std::string_view();
+  const std::optional<std::int64_t> value = HexToInt64(digits);
+  if (!value) return TLineFault{lineNo, false, std::string(digits) + " is Not an hex value"};
+  entry.adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(*value));
+  if (IsCaretName(entry.name)) entry.adr = CaretAddress(entry.adr);
+  entry.crc = static_cast<std::uint8_t>(NameHash(entry.name.view()));
+  if (!AddressFits(entry, digits))
+    return TLineFault{lineNo, true, AddressRangeFault(entry, digits)};
+  return std::nullopt;
 }
 
 bool IsCaretName(const TShortName& name) { return !name.empty() && name[0] == '^'; }
 
 int SkipBlanks(std::string_view s, int i) {
-  while (i <= Length(s) && IsBlank(s[i - 1])) ++i;
-  return i;
+  if (i > Length(s)) return i;
+  return static_cast<int>(SkipBlankBytes(s.data() + i - 1, s.data() + s.size()) - s.data()) + 1;
 }
 
 int SkipWord(std::string_view s, int i) {
-  while (i <= Length(s) && !IsBlank(s[i - 1])) ++i;
-  return i;
+  if (i > Length(s)) return i;
+  return static_cast<int>(SkipNonBlanks(s.data() + i - 1, s.data() + s.size()) - s.data()) + 1;
 }
 
 std::string_view NthWord(std::string_view s, int n) {
-  const char* p = s.data();
-  const char* const end = p + s.size();
-  while (p < end && IsBlank(*p)) ++p;
-  for (int k = 1; k < n && p < end; ++k) {
-    while (p < end && !IsBlank(*p)) ++p;
-    while (p < end && IsBlank(*p)) ++p;
-  }
-  const char* wordEnd = p;
-  while (wordEnd < end && !IsBlank(*wordEnd)) ++wordEnd;
-  return {p, static_cast<size_t>(wordEnd - p)};
+  int start = SkipBlanks(s, 1);
+  for (int k = 1; k < n; ++k) start = SkipBlanks(s, SkipWord(s, start));
+  const int end = SkipWord(s, start);
+  return s.substr(static_cast<size_t>(start - 1), static_cast<size_t>(end - start));
 }
 
-std::int64_t HexToInt64(std::string_view s) {
+std::optional<std::int64_t> HexToInt64(std::string_view s) {
   std::uint64_t acc = 0;
   for (const char c : s) {
     const std::uint8_t digit = kHexDigitValue[static_cast<unsigned char>(c)];
-    if (digit > 15) throw Exception(std::string(s) + " is Not an hex value");
+    if (digit > 15) return std::nullopt;
     acc = acc * 16 + digit;
   }
   return static_cast<std::int64_t>(acc);
-}
-
-std::int32_t CharSum(std::string_view s) {
-  std::int32_t sum = 0;
-  for (const char c : s) sum += static_cast<unsigned char>(c);
-  return sum;
 }
 
 }  // namespace ept

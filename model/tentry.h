@@ -5,6 +5,7 @@
 // position length + 1 lies past the end. A blank is any byte of code 32 or less.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,29 +33,46 @@ class TShortName {
   char bytes_[kMaxLength] = {};
 };
 
+/// Every field of a table is 5 nibbles wide: an entry's address lies in 0..kMaxAddress.
+inline constexpr std::int32_t kMaxAddress = 0xFFFFF;
+
 class Tentry {
  public:
-  /// Makes the entry of line `line`, the `lineNo`-th (0-based) line of the list.
-  /// The name is the first word without its first byte, cut to 33 bytes; the address is the
-  /// third word without its first byte, read as hexadecimal, low 32 bits kept; a name that
-  /// begins with "^" has its address rearranged. Throws Exception (from HexToInt64) when the
-  /// digits are not hexadecimal. With `addressDigits`, stores there the digits the address was
-  /// read from (AddressDigits(line)).
-  Tentry(std::string_view line, int lineNo, std::string_view* addressDigits = nullptr);
+  /// Makes the entry of line `line`, the `lineNo`-th (0-based) line of the list, as
+  /// ParseEntryLine reads it, whatever its address. Throws Exception("<digits> is Not an hex
+  /// value") when the digits of the address are not hexadecimal.
+  Tentry(std::string_view line, int lineNo);
   /// An empty entry, to be assigned one made from a line.
   Tentry() = default;
 
   std::int32_t adr = 0;
   TShortName name;
   // In the two bytes after the name that the int fields leave free: 48 bytes an entry.
-  std::uint8_t crc = 0;      // NameHash(name): CharSum(name) AND 0x7F
-  std::int32_t dataPos = 0;  // body position of the record's name-length field, once written
+  std::uint8_t crc = 0;      // NameHash(name)
+  std::int32_t dataPos = 0;  // body position of the record's name-length field, once placed
   std::int32_t lineNo = 0;
 };
 
-/// The digits of the address word of `line`: its third word without its first byte, whatever
-/// that byte is; empty when the word has fewer than two bytes.
-std::string_view AddressDigits(std::string_view line);
+/// A line of a list that gives no entry of a table, and why.
+struct TLineFault {
+  int lineNo = 0;  // 0-based index among the lines of the list
+  /// The rule broken: the address reads but does not fit in 5 nibbles (true), or its digits are
+  /// not hexadecimal (false).
+  bool outOfRange = false;
+  /// "<digits> is Not an hex value", or "<name> at <digits>: the address does not fit in 5
+  /// nibbles (00000 to FFFFF)", the digits in upper case without leading zeros.
+  std::string reason;
+};
+
+/// Reads line `line`, the `lineNo`-th (0-based) line of the list, into `entry`: the name is the
+/// first word without its first byte, cut to 33 bytes; the address is the third word without
+/// its first byte, read as hexadecimal, low 32 bits kept; a name that begins with "^" has its
+/// address rearranged; the crc is the name's hash. Returns the fault of a line that gives no
+/// entry of a table: digits that are not hexadecimal (`entry` is then left unfinished), or an
+/// address beyond kMaxAddress (`entry` holds it). The address word counts at its full width: a
+/// value that only fits once its high digits are dropped does not fit. A caret name's address
+/// always fits, since the caret rule picks its bits out of the word.
+std::optional<TLineFault> ParseEntryLine(std::string_view line, int lineNo, Tentry& entry);
 
 /// Whether a name begins with "^", the names whose address is rearranged by the caret rule.
 bool IsCaretName(const TShortName& name);
@@ -70,10 +88,7 @@ int SkipWord(std::string_view s, int i);
 std::string_view NthWord(std::string_view s, int n);
 
 /// Reads `s` as hexadecimal digits (0-9, A-F, a-f), wrapping modulo 2^64; the empty text is 0.
-/// Throws Exception("<s> is Not an hex value") at the first byte that is not a digit.
-std::int64_t HexToInt64(std::string_view s);
-
-/// The sum of the byte values of `s`.
-std::int32_t CharSum(std::string_view s);
+/// Nothing when a byte is not a digit.
+std::optional<std::int64_t> HexToInt64(std::string_view s);
 
 }  // namespace ept

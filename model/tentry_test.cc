@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "model/exception.h"
+#include "model/name_order.h"
 #include "tests/support/error_of.h"
 
 namespace ept {
@@ -51,9 +53,19 @@ TEST(TentryTest, TakesNameAddressAndCrcFromLine) {
     EXPECT_EQ(e.adr, c.adr) << "line: " << c.line;
     EXPECT_EQ(e.crc, c.crc) << "line: " << c.line;
     EXPECT_EQ(e.lineNo, 7);
-    std::string_view digits = "unset";
-    (void)Tentry(c.line, 7, &digits);
-    EXPECT_EQ(digits, AddressDigits(c.line)) << "line: " << c.line;
+    EXPECT_EQ(e.dataPos, 0);
+    // The parser gives the same entry, into an entry that held another.
+    Tentry parsed(c.line, 3);
+    parsed.dataPos = 99;
+    const std::optional<TLineFault> fault = ParseEntryLine(c.line, 7, parsed);
+    if (fault) {
+      EXPECT_TRUE(fault->outOfRange) << "line: " << c.line;
+    }
+    EXPECT_EQ(parsed.name.str(), c.name) << "line: " << c.line;
+    EXPECT_EQ(parsed.adr, c.adr) << "line: " << c.line;
+    EXPECT_EQ(parsed.crc, c.crc) << "line: " << c.line;
+    EXPECT_EQ(parsed.lineNo, 7);
+    EXPECT_EQ(parsed.dataPos, 0);
   }
 }
 
@@ -69,7 +81,7 @@ TEST(TentryTest, WordsEndAtTheirFirstBlankWhateverTheirLength) {
         const Tentry e(line, 0);
         EXPECT_EQ(e.name.str(), word) << "length " << length << ", blank " << int{blank};
         EXPECT_EQ(e.adr, static_cast<std::int32_t>(static_cast<std::uint32_t>(
-                             HexToInt64(std::string(static_cast<size_t>(length), '1')))))
+                             *HexToInt64(std::string(static_cast<size_t>(length), '1')))))
             << "length " << length << ", blank " << int{blank};
       }
     }
@@ -88,6 +100,41 @@ TEST(TentryTest, BadDigitsFailWithTheDigitsInTheMessage) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ErrorOf([&] { (void)Tentry(c.line, 0); }), c.message) << c.line;
+    Tentry entry;
+    const std::optional<TLineFault> fault = ParseEntryLine(c.line, 4, entry);
+    ASSERT_TRUE(fault.has_value()) << c.line;
+    EXPECT_EQ(fault->lineNo, 4);
+    EXPECT_FALSE(fault->outOfRange);
+    EXPECT_EQ(fault->reason, c.message);
+  }
+}
+
+// Beyond 5 nibbles an address reads but gives no entry of a table; a caret name always fits.
+TEST(TentryTest, AddressesBeyondFiveNibblesAreFaultsOfTheirOwn) {
+  const struct {
+    const char* line;
+    const char* reason;  // empty: the line gives an entry
+  } cases[] = {
+      {"=A X #FFFFF", ""},
+      {"=A X #000000FFFFF", ""},
+      {"=A X #100000", "A at 100000: the address does not fit in 5 nibbles (00000 to FFFFF)"},
+      {"=A X #12f0f2", "A at 12F0F2: the address does not fit in 5 nibbles (00000 to FFFFF)"},
+      {"=A X #FFFFFFFF", "A at FFFFFFFF: the address does not fit in 5 nibbles (00000 to FFFFF)"},
+      // Its low 32 bits would fit; the word does not.
+      {"=A X #100000001", "A at 100000001: the address does not fit in 5 nibbles (00000 to FFFFF)"},
+      {"=^A X #FFFFFFFF", ""},
+      {"=^A X #1FFFFFFFF", ""},
+  };
+  for (const auto& c : cases) {
+    Tentry entry;
+    const std::optional<TLineFault> fault = ParseEntryLine(c.line, 2, entry);
+    EXPECT_EQ(fault ? fault->reason : "", c.reason) << c.line;
+    if (fault) {
+      EXPECT_TRUE(fault->outOfRange) << c.line;
+      EXPECT_EQ(fault->lineNo, 2);
+      EXPECT_EQ(entry.name.str(), "A") << "the entry is made all the same";
+    }
+    EXPECT_NO_THROW((void)Tentry(c.line, 0)) << c.line;
   }
 }
 
@@ -112,19 +159,20 @@ TEST(TextRoutinesTest, NthWordSkipsLeadingBlanks) {
   EXPECT_EQ(NthWord("", 1), "");
 }
 
+TEST(TextRoutinesTest, NameHashAddsUnsignedBytes) {
+  EXPECT_EQ(NameHash(""), 0);
+  EXPECT_EQ(NameHash("AB"), 0x03);
+  EXPECT_EQ(NameHash(std::string(33, '\xff')), (33 * 255) & 0x7F);
+}
+
 TEST(TextRoutinesTest, HexToInt64WrapsAndKeepsTheLastSixteenDigits) {
   EXPECT_EQ(HexToInt64(""), 0);
   EXPECT_EQ(HexToInt64("09afAF"), 0x09afaf);
   EXPECT_EQ(HexToInt64("FFFFFFFFFFFFFFFF"), -1);
   EXPECT_EQ(HexToInt64("123FFFFFFFFFFFFFFFF"), -1);
   EXPECT_EQ(HexToInt64("7FFFFFFFFFFFFFFF"), INT64_MAX);
-  EXPECT_THROW(HexToInt64(" 1"), Exception);
-}
-
-TEST(TextRoutinesTest, CharSumAddsUnsignedBytes) {
-  EXPECT_EQ(CharSum(""), 0);
-  EXPECT_EQ(CharSum("AB"), 0x83);
-  EXPECT_EQ(CharSum(std::string(33, '\xff')), 33 * 255);
+  EXPECT_EQ(HexToInt64(" 1"), std::nullopt);
+  EXPECT_EQ(HexToInt64("1G"), std::nullopt);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cctype>
+#include <optional>
 #include <utility>
 
 #include "model/entry_order.h"
@@ -17,24 +17,6 @@
 namespace ept {
 
 namespace {
-
-// The digits without their leading zeros.
-std::string_view SignificantDigits(std::string_view digits) {
-  const size_t first = digits.find_first_not_of('0');
-  return first == std::string_view::npos ? std::string_view() : digits.substr(first);
-}
-
-// AddressFits, given the digits of the line's address word.
-bool DigitsFit(const Tentry& entry, std::string_view digits) {
-  if (entry.adr < 0 || entry.adr > kMaxAddress) return false;
-  // Up to 8 digits the address is the word's value; beyond, Tentry kept its low 32 bits only.
-  return IsCaretName(entry.name) || SignificantDigits(digits).size() <= 8;
-}
-
-[[noreturn]] void ThrowAddressOutOfRange(const Tentry& entry, std::string_view line) {
-  const std::string reason = AddressRangeFault(entry, line);
-  throw Exception("Line " + std::to_string(entry.lineNo + 1) + ": " + reason, entry.lineNo, reason);
-}
 
 std::string TooLargeText(std::int64_t n, std::int64_t objectNibbles, bool exact) {
   return "The table of these " + std::to_string(n) + " entries would take " +
@@ -50,59 +32,46 @@ std::string TooLargeText(std::int64_t n, std::int64_t objectNibbles, bool exact)
 // than starting a thread.
 constexpr std::size_t kBesideFrom = 2048;
 
-// The first line of a part of the list that is refused, and whether its entry was made (its
-// address is out of range) or not (its address is no number); `line` is the part's end when
-// none is refused.
-struct TRefusal {
-  size_t line;
-  bool made;
-};
-
 // Makes and files the entries of all lines; returns the sum of their name lengths. A long
 // list is made in two halves at once, on the caller's thread and on one of its own. The
 // entries are filed once all are made, so that every crc list is sized once. A line refused
-// files the entries before it, and its own when it was made; it is made again for its message.
+// ends its half; the entries before the first line refused are filed, and its own when its
+// address was read, and the build ends with its fault.
 std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables& crcTables,
                          std::vector<Tentry*>& entries) {
   const size_t n = lines.size();
   Tentry* const made = crcTables.MakeRoom(n);
-  // Makes the entries of lines from..to-1 and adds up their name lengths.
-  const auto makeLines = [&lines, &entries, made](size_t from, size_t to, std::int64_t& nameBytes) {
+  // Makes the entries of lines from..to-1 and adds up their name lengths; the fault of the
+  // first line refused.
+  const auto makeLines = [&lines, &entries, made](size_t from, size_t to, std::int64_t& nameBytes,
+                                                  std::optional<TLineFault>& fault) {
     for (size_t i = from; i < to; ++i) {
-      std::string_view digits;
-      try {
-        made[i] = Tentry(lines[i], static_cast<int>(i), &digits);
-      } catch (const Exception&) {
-        return TRefusal{i, false};
-      }
-      if (!DigitsFit(made[i], digits)) return TRefusal{i, true};
+      fault = ParseEntryLine(lines[i], static_cast<int>(i), made[i]);
+      if (fault) return;
       entries[i] = &made[i];
       nameBytes += made[i].name.length();
     }
-    return TRefusal{to, false};
   };
   const bool parallel = n >= kBesideFrom;
   const size_t half = parallel ? n / 2 : n;
-  TRefusal below{half, false};
-  TRefusal above{n, false};
+  std::optional<TLineFault> below;
+  std::optional<TLineFault> above;
   std::int64_t bytesBelow = 0;
   std::int64_t bytesAbove = 0;
   RunBeside(
-      parallel, [&] { below = makeLines(0, half, bytesBelow); },
-      [&] { above = makeLines(half, n, bytesAbove); });
-  const TRefusal refused = below.line < half ? below : above;
-  crcTables.KeepMade(refused.line + (refused.made ? 1 : 0));
-  if (refused.line == n) return bytesBelow + bytesAbove;
-
-  const int lineNo = static_cast<int>(refused.line);
-  const std::string_view line = lines[refused.line];
-  if (refused.made) ThrowAddressOutOfRange(made[refused.line], line);
-  try {
-    Tentry{line, lineNo};
-  } catch (const Exception& e) {
-    throw Exception(e.what(), lineNo, e.what());
+      parallel, [&] { makeLines(0, half, bytesBelow, below); },
+      [&] { makeLines(half, n, bytesAbove, above); });
+  std::optional<TLineFault>& refused = below ? below : above;
+  if (!refused) {
+    crcTables.KeepMade(n);
+    return bytesBelow + bytesAbove;
   }
-  throw std::logic_error("a refused line was made on the second try");
+  crcTables.KeepMade(static_cast<size_t>(refused->lineNo) + (refused->outOfRange ? 1 : 0));
+  // A line whose digits are not hexadecimal is told in the words of the digits alone.
+  const std::string message =
+      refused->outOfRange ? "Line " + std::to_string(refused->lineNo + 1) + ": " + refused->reason
+                          : refused->reason;
+  throw Exception(message, refused->lineNo, std::move(refused->reason));
 }
 
 // Each crc list in the order SortByLenName leaves it in, from the name order: an entry's key
@@ -178,18 +147,6 @@ void SortCrcLists(TCrcTables& crcTables, const std::vector<Tentry*>& entries,
 }
 
 }  // namespace
-
-bool AddressFits(const Tentry& entry, std::string_view line) {
-  return DigitsFit(entry, AddressDigits(line));
-}
-
-std::string AddressRangeFault(const Tentry& entry, std::string_view line) {
-  std::string adr(SignificantDigits(AddressDigits(line)));
-  for (char& c : adr) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (adr.empty()) adr = "0";
-  return entry.name.str() + " at " + adr +
-         ": the address does not fit in 5 nibbles (00000 to FFFFF)";
-}
 
 std::string TooManyEntriesText(std::int64_t entries) {
   if (TableObjectNibbles(entries, 0) < kMaxObjectNibbles) return std::string();

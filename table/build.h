@@ -12,17 +12,6 @@
 
 namespace ept {
 
-/// Whether the address of `entry`, made from `line`, fits in a 5-nibble field (00000 to FFFFF).
-/// Every field of the table is 5 nibbles wide, and the address order is not consistent beyond
-/// them. The address word counts at its full width: a value that only fits once its high digits
-/// are dropped does not fit. A caret name's address always fits, since the caret rule picks
-/// its bits out of the word.
-bool AddressFits(const Tentry& entry, std::string_view line);
-
-/// Why an entry whose address does not fit cannot stand in a table: "NAME at ADR: ...", ADR
-/// being the digits of the address word in upper case without leading zeros.
-std::string AddressRangeFault(const Tentry& entry, std::string_view line);
-
 /// Why a list of `entries` entry lines cannot make a table whatever its names are (each entry
 /// takes 17 nibbles at least), in the words of the build's refusal; empty when it may fit.
 std::string TooManyEntriesText(std::int64_t entries);

@@ -324,7 +324,8 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
 
   std::vector<std::string> narrow;
   for (const std::string& line : list.lines) {
-    if (AddressFits(Tentry(line, 0), line)) narrow.push_back(line);
+    Tentry entry;
+    if (!ParseEntryLine(line, 0, entry)) narrow.push_back(line);
   }
   EXPECT_EQ(list.lines.size() - narrow.size(), 47u);
   TRecordingHost again;

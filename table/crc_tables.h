@@ -31,12 +31,12 @@ class TCrcTables {
     making_ = false;
   }
   /// Makes the entry of a line, files it under its crc and returns it. Throws as Tentry does;
-  /// nothing is filed then. With `addressDigits`, stores there the digits of the address word.
-  Tentry& Add(std::string_view line, int lineNo, std::string_view* addressDigits = nullptr) {
+  /// nothing is filed then.
+  Tentry& Add(std::string_view line, int lineNo) {
     assert(!making_);
     FileMade();
     if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) NewBlock(kBlock);
-    Tentry& entry = blocks_.back().emplace_back(line, lineNo, addressDigits);
+    Tentry& entry = blocks_.back().emplace_back(line, lineNo);
     lists_[static_cast<size_t>(entry.crc)].push_back(&entry);
     ++count_;
     ++unfiled_;

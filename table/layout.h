@@ -95,8 +95,8 @@ constexpr std::int32_t SummaryIndexBytes(std::int32_t n) { return (10 * n + 1049
 
 /// Every field is at most 5 nibbles wide, so the object must stay below this size.
 inline constexpr std::int64_t kMaxObjectNibbles = std::int64_t{1} << (4 * kFieldNibbles);
-/// The highest value of a 5-nibble field: every address of a table lies in 0..kMaxAddress.
-inline constexpr std::int32_t kMaxAddress = (std::int32_t{1} << (4 * kFieldNibbles)) - 1;
+/// Every address of a table lies in 0..kMaxAddress, the highest value of a 5-nibble field.
+static_assert(kMaxAddress == (std::int32_t{1} << (4 * kFieldNibbles)) - 1);
 
 /// Gives each entry of `byName`, in that order, the place of its record in the database: sets
 /// its dataPos, which follows from the lengths of the names before it. Returns the sum of the

@@ -92,7 +92,7 @@ void ImportTsv(std::string_view bytes, bool keepPointers, TImportResult& result,
     } else {
       TTableRecord record;
       record.name = std::string(name);
-      record.adr = static_cast<std::int32_t>(HexToInt64(digits));
+      record.adr = static_cast<std::int32_t>(*HexToInt64(digits));
       out.push_back(EntryLineOfRecord(record));
     }
   }
@@ -103,10 +103,10 @@ void ImportSasm(std::string_view bytes, TImportResult& result, std::vector<std::
   for (size_t i = 0; i < entries.lines.size(); ++i) {
     const std::string_view line = entries.lines[i];
     const int fileLine = entries.fileLineNumbers[i];
-    try {
-      HexToInt64(AddressDigits(line));
-    } catch (const Exception& e) {
-      result.notes.push_back({fileLine, true, e.what()});
+    Tentry entry;
+    if (const std::optional<TLineFault> fault = ParseEntryLine(line, 0, entry);
+        fault && !fault->outOfRange) {
+      result.notes.push_back({fileLine, true, fault->reason});
       continue;
     }
     std::string normal;

@@ -4,7 +4,6 @@
 #include "model/exception.h"
 #include "model/number_format.h"
 #include "model/tentry.h"
-#include "table/build.h"
 
 namespace ept {
 
@@ -19,13 +18,14 @@ TPreferredNames ReadPreferredNames(std::string_view bytes) {
   const std::vector<std::string> lines = SplitFileLines(bytes);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (IsListLine(lines[i])) {
-      try {
-        const Tentry entry(lines[i], static_cast<int>(i));
-        // An address no entry can have prefers nothing; its low bits must not stand for it.
-        if (AddressFits(entry, lines[i])) names.atAddress.insert({entry.name.str(), entry.adr});
-      } catch (const Exception& e) {
-        throw Exception(e.what(), static_cast<int>(i), e.what());
+      Tentry entry;
+      const std::optional<TLineFault> fault = ParseEntryLine(lines[i], static_cast<int>(i), entry);
+      if (!fault) {
+        names.atAddress.insert({entry.name.str(), entry.adr});
+      } else if (!fault->outOfRange) {
+        throw Exception(fault->reason, fault->lineNo, fault->reason);
       }
+      // An address no entry can have prefers nothing; its low bits must not stand for it.
       continue;
     }
     const std::string_view word = NthWord(lines[i], 1);
@@ -74,10 +74,10 @@ std::vector<TPreferenceFault> UnmatchedPreferences(std::string_view bytes,
   for (size_t i = 0; i < lines.size(); ++i) {
     const int fileLine = static_cast<int>(i) + 1;
     if (IsListLine(lines[i])) {
-      const Tentry entry(lines[i], static_cast<int>(i));
-      if (!AddressFits(entry, lines[i])) {
-        faults.push_back(
-            {fileLine, AddressRangeFault(entry, lines[i]) + "; the line changes nothing"});
+      Tentry entry;
+      const std::optional<TLineFault> fault = ParseEntryLine(lines[i], static_cast<int>(i), entry);
+      if (fault) {
+        faults.push_back({fileLine, fault->reason + "; the line changes nothing"});
       } else if (placed.count({entry.name.str(), entry.adr}) == 0) {
         faults.push_back({fileLine, "no entry of " + listName + " is named " + entry.name.str() +
                                         " at " + FormatHex5(entry.adr) +
