@@ -178,6 +178,9 @@ int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream
       "eptable");
   app.set_version_flag("--version", "eptable " EPT_VERSION);
   app.require_subcommand(1);
+  // Options are "-x" and "--name" on every system: on Windows too, "/work/l.a" is a file's
+  // name, not an option (the commands inherit this when they are added).
+  app.allow_windows_style_options(false);
   for (const TAddCommand add : kCommands) add(app, context);
   NameOptionValues(app);
   const std::vector<std::string> commands = CommandNames(app);

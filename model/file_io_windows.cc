@@ -432,16 +432,25 @@ void PrepareStandardStreams() {
 }
 
 int WriteStandardOutput(std::string_view bytes) {
-  const char* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const unsigned chunk = static_cast<unsigned>(std::min<size_t>(left, 1 << 24));
-    const int n = ::_write(_fileno(stdout), data, chunk);
-    if (n <= 0) return n < 0 ? errno : EIO;
-    data += n;
-    left -= static_cast<size_t>(n);
+  // Straight to the system: standard output is in binary mode, so the C library would only
+  // pass the bytes on, and it would lose the reason of a failure.
+  const HANDLE out = reinterpret_cast<HANDLE>(::_get_osfhandle(_fileno(stdout)));
+  if (out == INVALID_HANDLE_VALUE || out == nullptr) return EBADF;
+  switch (WriteAll(out, bytes)) {
+    case 0:
+      return 0;
+    case ERROR_BROKEN_PIPE:  // the reader of the pipe went away
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    default:
+      return EIO;
   }
-  return 0;
 }
 
 int CloseStandardOutput() { return ::_close(_fileno(stdout)) == 0 ? 0 : errno; }

@@ -52,6 +52,8 @@ LIST = (b"* a small list\r\n=DUP EQU #03188\r\n=SWAP EQU #03223\r\n=DROP EQU #03
         b"=ROT EQU #03295 ; a note\r\n")
 PREFER = b"xDUP\n"
 BAD_LIST = b"=A EQU #1\n=B EQU #zz\n=C EQU #100000\n"
+TSV = b"# addr\tname\n03188\tDUP\n03223\tSWAP\tnote\n123456\tPTR\n"
+OUTPUTS = ("OUT.hp", "OUT.a", "OUT.txt", "OUT.o")
 
 
 class Scratch(unittest.TestCase):
@@ -110,6 +112,12 @@ class SameAsLinuxTest(Scratch):
         ["dump", "t.hp", "-o", "OUT.a"],
         ["dump", "t.hp", "-o", "OUT.a", "--survivors", "OUT.txt"],
         ["dump", "t.hp", "-o", "t.hp"],
+        ["import", "i.tsv", "-o", "OUT.a"],
+        ["import", "l.a"],
+        ["symbols", "l.a", "-o", "OUT.o"],
+        ["symbols", "t.hp", "-o", "OUT.o", "--pick", "last"],
+        ["diff", "l.a", "t.hp"],
+        ["diff", "l.a", "bad.a", "--format", "tsv"],
         ["bulid", "l.a"],
         ["getnam", "t.hp"],
         [],
@@ -119,18 +127,19 @@ class SameAsLinuxTest(Scratch):
         self.write("l.a", LIST)
         self.write("p.txt", PREFER)
         self.write("bad.a", BAD_LIST)
+        self.write("i.tsv", TSV)
         self.assertEqual(run_linux("build", "l.a", "-o", "t.hp", "-q", cwd=self.dir)[0], 0)
         for args in self.CASES:
             with self.subTest(args=args):
                 outputs = []
                 for run in (run_linux, run_exe):
-                    for name in ("OUT.hp", "OUT.a", "OUT.txt"):
+                    for name in OUTPUTS:
                         if os.path.exists(self.path(name)):
                             os.remove(self.path(name))
                     rc, out, err = run(*args, cwd=self.dir)
                     if run is run_exe:
                         err = text_lines(err)
-                    files = {name: self.read(name) for name in ("OUT.hp", "OUT.a", "OUT.txt")
+                    files = {name: self.read(name) for name in OUTPUTS
                              if os.path.exists(self.path(name))}
                     outputs.append((rc, out, err, files))
                 self.assertEqual(outputs[1], outputs[0])
@@ -190,6 +199,26 @@ class StandardStreamsTest(Scratch):
                 self.assertEqual((rc, out, text_lines(err)), expected)
 
 
+    def test_a_reader_that_stops_or_a_full_disk_is_a_failed_write(self):
+        # No SIGPIPE on Windows: the write fails and says why.
+        data, _ = generated_list(24, 24000)
+        self.write("big.a", data)
+        self.write("big.hp", self.linux_table("big.a"))
+        p = subprocess.Popen([WINE, EXE, "names", "big.hp"], cwd=self.dir,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        p.stdout.readline()
+        p.stdout.close()
+        err = p.stderr.read()
+        p.stderr.close()
+        self.assertEqual((p.wait(timeout=60), text_lines(err)),
+                         (1, b"eptable: Cannot write standard output: Broken pipe\n"))
+        with open("/dev/full", "wb") as full:
+            p = subprocess.run([WINE, EXE, "names", "big.hp"], cwd=self.dir, stdout=full,
+                               stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual((p.returncode, text_lines(p.stderr)),
+                         (1, b"eptable: Cannot write standard output: No space left on device\n"))
+
+
 class WindowsNamesTest(Scratch):
     def test_drive_letters_backslashes_spaces_and_letters_beyond_ascii(self):
         os.mkdir(self.path("sub dir"))
@@ -201,6 +230,9 @@ class WindowsNamesTest(Scratch):
             ("sub dir/Zürich ünï.a", "sub dir/out 2.hp"),
             (windows_name(self.path("sub dir/Zürich ünï.a")), windows_name(self.path("Ö.hp"))),
             (".\\sub dir\\..\\sub dir\\Zürich ünï.a", "Ö ö.hp"),
+            # A name that begins with "/" is a file's (Wine reads it as the Linux one), not an
+            # option.
+            (self.path("sub dir/Zürich ünï.a"), self.path("slash.hp")),
         ]
         if drive_c and self.dir.startswith(drive_c):
             c_name = "C:" + self.dir[len(drive_c):].replace("/", "\\")
@@ -210,7 +242,9 @@ class WindowsNamesTest(Scratch):
                 rc, _, err = run_exe("build", list_name, "-o", table_name, "-q", cwd=self.dir)
                 self.assertEqual(rc, 0, err)
                 linux_name = table_name.replace("\\", "/")
-                if linux_name[1:2] == ":":
+                if linux_name.startswith("/"):
+                    pass
+                elif linux_name[1:2] == ":":
                     linux_name = os.path.join(drive_c if linux_name[0] == "C" else "/",
                                               linux_name[3:])
                 with open(os.path.join(self.dir, linux_name), "rb") as f:
