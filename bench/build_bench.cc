@@ -23,6 +23,7 @@
 #include "model/number_format.h"
 #include "table/build.h"
 #include "table/layout.h"
+#include "table/session.h"
 #include "table/shared_addresses.h"
 #include "tests/support/list_generator.h"
 #include "tests/support/recording_host.h"
@@ -193,6 +194,19 @@ void BM_BuildImage(benchmark::State& state) {
   }
 }
 
+// BM_BuildImage through the session, as the faces build: the list loaded (its bytes copied in),
+// then built with the pick, the shared addresses and the address slots recorded.
+void BM_SessionBuild(benchmark::State& state) {
+  std::vector<std::string> lines;
+  if (!Lines(state, lines)) return;
+  const std::string& file = ListFile(state.range(0));
+  TSession session;
+  for (auto _ : state) {
+    session.LoadList(file, "bench.a");
+    benchmark::DoNotOptimize(session.Build(kHP48Header));
+  }
+}
+
 void BM_WorstCaseBuild(benchmark::State& state) {
   const std::vector<std::string> lines = ListThatDrivesTheSortDeep(61000);
   TCrcTables crcTables;
@@ -212,6 +226,7 @@ BENCHMARK(BM_Sort<2>)->Name("BM_SortByAdr")->EPT_INPUTS;
 BENCHMARK(BM_Layout)->EPT_INPUTS;
 BENCHMARK(BM_WholeBuild)->EPT_INPUTS;
 BENCHMARK(BM_BuildImage)->EPT_INPUTS;
+BENCHMARK(BM_SessionBuild)->EPT_INPUTS;
 BENCHMARK(BM_WorstCaseBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
