@@ -139,7 +139,7 @@ TFaultAnswer TQtDialogs::ShowLineFaults(const TFaultListing& listing) {
   list->setObjectName("faults");
   list->addItems(listing.lines);
   list->setCurrentRow(std::clamp(listing.current, 0, static_cast<int>(listing.lines.size()) - 1));
-  list->setMinimumSize(520, 240);
+  list->setMinimumSize(640, 260);
   title->setBuddy(list);
   column->addWidget(list);
   auto* buttons = new QDialogButtonBox(&dialog);

@@ -370,6 +370,7 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     chooser = user.dialog("Choose an entry", "the choose-entry dialog")
     time.sleep(0.3)
     desktop.screenshot(chooser, os.path.join(shots, "e2e-choose-entry.png"))
+    desktop.screenshot("root", os.path.join(shots, "e2e-choose-entry-screen.png"))
     print("choose-entry frame: " + desktop.allowed_actions(chooser).strip())
     # A click on the disabled main window gives the dialog the focus back.
     desktop.click(x0 + 100, y0 + 200)
