@@ -353,6 +353,7 @@ void TForm1::Loadtxtfile1Click() {
     try {
       CheckEntryCountFits(session_.LineCount());
     } catch (const Exception& e) {
+      PaneToSession();  // the refused list is not kept
       throw Exception(fileName + ": " + e.what());
     }
     SetPaneBytes(*Memo1, session_.ListText());

@@ -307,6 +307,7 @@ void TestLists::aListNoTableCanHoldIsRefused() {
            qPrintable(errors[0].second));
   QCOMPARE(PaneLines(*fx.form.Memo1), Lines({"=KEEP EQU #1"}));
   QCOMPARE(fx.form.StatusText(), QString("huge.a not loaded"));
+  QCOMPARE(fx.form.Session().LineCount(), 1);
 }
 
 }  // namespace ept
