@@ -15,7 +15,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cli_test import generated_list  # noqa: E402  (the lists of many shapes)
+import cli_test  # noqa: E402  (the lists of many shapes, the scratch folder)
+from cli_test import generated_list  # noqa: E402
 
 WINE = os.environ.get("WINE", "wine")
 EXE = LINUX = HOLD = None
@@ -56,29 +57,16 @@ TSV = b"# addr\tname\n03188\tDUP\n03223\tSWAP\tnote\n123456\tPTR\n"
 OUTPUTS = ("OUT.hp", "OUT.a", "OUT.txt", "OUT.o")
 
 
-class Scratch(unittest.TestCase):
+class Scratch(cli_test.Scratch):
     def setUp(self):
         # Inside the prefix's C: drive when there is one, so that C:\ names reach it.
-        base = os.environ.get("EPT_WINDOWS_SCRATCH")
-        self._dir = tempfile.TemporaryDirectory(dir=base)
+        self._dir = tempfile.TemporaryDirectory(dir=os.environ.get("EPT_WINDOWS_SCRATCH"))
         self.dir = self._dir.name
 
     def tearDown(self):
         for name in os.listdir(self.dir):
             os.chmod(os.path.join(self.dir, name), 0o755)
-        self._dir.cleanup()
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as f:
-            f.write(data)
-        return self.path(name)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
+        super().tearDown()
 
     def linux_table(self, list_name, *options):
         rc, _, err = run_linux("build", list_name, "-o", "linux.hp", "-q", *options, cwd=self.dir)

@@ -2,12 +2,13 @@
 
 // Opens the page of an unzipped release from its folder (a file:// address) in headless
 // chromium, builds the table of a list there as a user would, and saves the downloaded table.
-// Prints the page's footer. Usage: node page_build.js PAGE_DIR LIST TABLE_OUT
+// Prints the page's footer; with SCREENSHOT, saves a picture of the whole page after the build.
+// Usage: node page_build.js PAGE_DIR LIST TABLE_OUT [SCREENSHOT]
 
 const fs = require('node:fs');
 const path = require('node:path');
 
-const [pageDir, list, tableOut] = process.argv.slice(2);
+const [pageDir, list, tableOut, screenshot] = process.argv.slice(2);
 process.env.EPT_PAGE_DIR = path.resolve(pageDir);
 module.paths.unshift(path.join(__dirname, '..', '..', 'web', 'node_modules'));
 const h = require('../../web/tests/harness.js');
@@ -22,6 +23,7 @@ const h = require('../../web/tests/harness.js');
       const table = await driver.downloadTable();
       fs.writeFileSync(tableOut, table.bytes);
       console.log(await driver.text('footer'));
+      if (screenshot) await driver.page.screenshot({path: screenshot, fullPage: true});
       if (driver.errors.length) throw new Error('the page reported: ' + driver.errors.join('; '));
       const foreign = h.foreignRequests(driver.requests, h.pageUrl.slice(0,
           h.pageUrl.lastIndexOf('/') + 1));
