@@ -20,6 +20,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cwctype>
 #include <random>
 #include <string>
@@ -427,8 +428,13 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 void PrepareStandardStreams() {
   ::_setmode(_fileno(stdin), _O_BINARY);
   ::_setmode(_fileno(stdout), _O_BINARY);
-  // Messages name files in UTF-8; a console shows them as such.
-  ::SetConsoleOutputCP(CP_UTF8);
+  // Messages name files in UTF-8; a console shows them as such while the program runs, and
+  // gets its own code page back when it ends.
+  static UINT consoleCodePage = 0;
+  consoleCodePage = ::GetConsoleOutputCP();
+  if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
+    std::atexit([] { ::SetConsoleOutputCP(consoleCodePage); });
+  }
 }
 
 int WriteStandardOutput(std::string_view bytes) {
