@@ -140,11 +140,12 @@ async function main() {
       const start = Date.now();
       await uploadList(driver, files.tooLong);
       await opened(driver, loads);
-      if (!(await page.evaluate(() => Number(document.body.dataset.refusals || 0) > 0))) {
+      const refused = await page.evaluate(() => Number(document.body.dataset.refusals || 0) > 0);
+      if (!refused) {
         // A page that takes the list in: its build refuses it.
         await driver.after('builds', () => page.click('#build'));
       }
-      const message = await driver.text('#build-error');
+      const message = await driver.text(refused ? '#list-notice' : '#build-error');
       if (!/1048576/.test(message)) throw new Error(`no refusal: ${message}`);
       refusalTimes.push(Date.now() - start);
       await settle(page);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/number_format.h"
 #include "table/layout.h"
 
 namespace ept {
@@ -112,6 +113,42 @@ std::vector<THistogramRect> CrcHistogramRects(const TCrcTables& crcTables, int w
     }
   }
   return rects;
+}
+
+}  // namespace ept
+
+namespace ept {
+
+namespace {
+
+std::string Hex2(int value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[(value >> 4) & 15], kDigits[value & 15]};
+}
+
+std::string Entries(std::int64_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); }
+
+}  // namespace
+
+std::string ScatterText(std::int32_t entries, std::int32_t minAdr, std::int32_t maxAdr) {
+  if (entries <= 0) return "No entry: the address index is empty.";
+  return "One point for each of the " + std::to_string(entries) +
+         " address index slots, from left to right, at its address: from " + FormatHex5(minAdr) +
+         " at the left to " + FormatHex5(maxAdr) + " at the right.";
+}
+
+std::string HistogramText(const TCrcTables& crcTables) {
+  int fullest = 0;
+  int emptiest = 0;
+  for (int crc = 1; crc < TCrcTables::kCount; ++crc) {
+    if (crcTables[crc].size() > crcTables[fullest].size()) fullest = crc;
+    if (crcTables[crc].size() < crcTables[emptiest].size()) emptiest = crc;
+  }
+  return "The 128 crc lists hold " + Entries(crcTables.EntryCount()) + "; the fullest, list " +
+         Hex2(fullest) + ", holds " +
+         Entries(static_cast<std::int64_t>(crcTables[fullest].size())) + ", the emptiest, list " +
+         Hex2(emptiest) + ", " + Entries(static_cast<std::int64_t>(crcTables[emptiest].size())) +
+         ".";
 }
 
 }  // namespace ept

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "table/crc_tables.h"
@@ -39,6 +40,13 @@ struct THistogramRect {
 /// fullest table reaches the top: 128 x 33 rectangles, also those of height 0. Empty when no
 /// table holds an entry.
 std::vector<THistogramRect> CrcHistogramRects(const TCrcTables& crcTables, int width, int height);
+
+/// What the address scatter of `entries` entries from `minAdr` to `maxAdr` shows, in words,
+/// for those who cannot see it.
+std::string ScatterText(std::int32_t entries, std::int32_t minAdr, std::int32_t maxAdr);
+/// What the crc histogram of `crcTables` shows, in words: how many entries the 128 lists hold,
+/// the fullest list and the emptiest (the first of each, in hash order).
+std::string HistogramText(const TCrcTables& crcTables);
 
 /// A colour of the histogram: a fixed colour, or one of the desktop's system colours 0..16
 /// (0 scroll bar, 1 desktop, 2 active caption, 3 inactive caption, 4 menu, 5 window, 6 window

@@ -64,5 +64,23 @@ TEST(CrcHistogramRectsTest, NothingToDrawWithoutEntries) {
   EXPECT_TRUE(CrcHistogramRects(empty, 449, 137).empty());
 }
 
+TEST(ChartTextTest, TellsWhatTheChartsShow) {
+  EXPECT_EQ(ScatterText(5018, 0x2, 0xFF0F2),
+            "One point for each of the 5018 address index slots, from left to right, at its "
+            "address: from 00002 at the left to FF0F2 at the right.");
+  EXPECT_EQ(ScatterText(0, 0, 0), "No entry: the address index is empty.");
+
+  // "B" hashes to 42, "!!" to 42, "aa" to 42 (0xC2 & 0x7F), "C" to 43: list 42 is the fullest,
+  // list 00 the first of the empty ones.
+  const TBuiltTable b({"=B X #1", "=!! X #2", "=aa X #3", "=C X #5"});
+  EXPECT_EQ(HistogramText(b.crcTables),
+            "The 128 crc lists hold 4 entries; the fullest, list 42, holds 3 entries, the "
+            "emptiest, list 00, 0 entries.");
+  const TBuiltTable one({"=A X #1"});
+  EXPECT_EQ(HistogramText(one.crcTables),
+            "The 128 crc lists hold 1 entry; the fullest, list 41, holds 1 entry, the emptiest, "
+            "list 00, 0 entries.");
+}
+
 }  // namespace
 }  // namespace ept

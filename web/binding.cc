@@ -150,22 +150,11 @@ class TWebModule {
       return result;
     }
 
-    std::vector<int> scatter;
-    for (const ept::TPixel& p : session_.ScatterPoints(ept::kScatterWidth, ept::kScatterHeight)) {
-      scatter.push_back(p.x);
-      scatter.push_back(p.y);
-    }
-    std::vector<int> rects;
-    for (const ept::THistogramRect& h :
-         session_.HistogramRects(ept::kHistogramWidth, ept::kHistogramHeight)) {
-      rects.insert(rects.end(), {h.x1, h.y1, h.x2, h.y2, h.colorIndex});
-    }
+    SetCharts(result, session_, built.summary);
     result.set("shared", Shared(built.shared));
     result.set("information", Bytes(built.information));
     result.set("summary", Bytes(built.summary.Text('.')));
     result.set("table", Bytes(built.tableFile));
-    result.set("scatter", Int32Array(scatter));
-    result.set("histogram", Int32Array(rects));
     return result;
   }
 
@@ -179,11 +168,19 @@ class TWebModule {
     return Bytes(names);
   }
 
-  // -> {sound, message, summary}
+  // The names under hash value `crc` in the opened table.
+  val TableCrcNames(int crc) const {
+    std::string names;
+    for (const std::string& name : tables_.CrcNames(crc)) names += name + '\n';
+    return Bytes(names);
+  }
+
+  // -> {sound, message, summary, and for a sound table its charts: scatter, histogram,
+  //     scatterText, histogramText}
   val OpenTable(const std::string& fileBytes) {
     val result = val::object();
     try {
-      session_.OpenTable(fileBytes);
+      tables_.OpenTable(fileBytes);
     } catch (const ept::TableError& e) {
       result.set("sound", false);
       result.set("message", Bytes(e.what()));
@@ -191,10 +188,13 @@ class TWebModule {
       return result;
     }
     result.set("sound", true);
-    result.set("message", Bytes(session_.TableCheckText()));
+    result.set("message", Bytes(tables_.TableCheckText()));
     // A table of no entries has no lowest address, so no summary; its check still passes.
-    const bool hasSummary = session_.Table().entryCount() > 0;
-    result.set("summary", Bytes(hasSummary ? session_.TableSummary().Text('.') : ""));
+    const bool hasSummary = tables_.Table().entryCount() > 0;
+    const ept::TBuildSummary summary = hasSummary ? tables_.TableSummary() : ept::TBuildSummary();
+    result.set("summary", Bytes(hasSummary ? summary.Text('.') : ""));
+    tables_.ShowTable();
+    SetCharts(result, tables_, summary);
     return result;
   }
 
@@ -203,7 +203,7 @@ class TWebModule {
   val Lookup(const std::string& query, int limit) const {
     val result = val::object();
     val getnam = val::object();
-    if (!session_.HasTable()) {
+    if (!tables_.HasTable()) {
       getnam.set("miss", Bytes(""));
       getnam.set("missNamesTable", false);
       result.set("getnam", getnam);
@@ -212,7 +212,7 @@ class TWebModule {
       result.set("count", 0);
       return result;
     }
-    const ept::TLookup name = session_.GetNam(query);
+    const ept::TLookup name = tables_.GetNam(query);
     if (name.answer) {
       getnam.set("answer", Bytes(*name.answer));
     } else {
@@ -220,9 +220,9 @@ class TWebModule {
       getnam.set("missNamesTable", name.missNamesTable);
     }
     result.set("getnam", getnam);
-    const ept::TLookup adr = session_.GetAdr(query);
+    const ept::TLookup adr = tables_.GetAdr(query);
     result.set("getadr", adr.answer ? val(*adr.answer) : val::null());
-    const ept::TNameListing listing = session_.Names(query, limit);
+    const ept::TNameListing listing = tables_.Names(query, limit);
     std::string names;
     for (const std::string& n : listing.names) names += n + '\n';
     result.set("names", Bytes(names));
@@ -234,7 +234,7 @@ class TWebModule {
   val DumpList() const {
     val result = val::object();
     try {
-      result.set("list", Bytes(session_.Dump().list));
+      result.set("list", Bytes(tables_.Dump().list));
     } catch (const std::exception& e) {
       result.set("error", Bytes(e.what()));
     }
@@ -256,7 +256,29 @@ class TWebModule {
   }
 
  private:
+  // The charts of what `session` shows, and what they show in words.
+  static void SetCharts(val& result, const ept::TSession& session,
+                        const ept::TBuildSummary& summary) {
+    std::vector<int> scatter;
+    for (const ept::TPixel& p : session.ScatterPoints(ept::kScatterWidth, ept::kScatterHeight)) {
+      scatter.push_back(p.x);
+      scatter.push_back(p.y);
+    }
+    std::vector<int> rects;
+    for (const ept::THistogramRect& h :
+         session.HistogramRects(ept::kHistogramWidth, ept::kHistogramHeight)) {
+      rects.insert(rects.end(), {h.x1, h.y1, h.x2, h.y2, h.colorIndex});
+    }
+    result.set("scatter", Int32Array(scatter));
+    result.set("histogram", Int32Array(rects));
+    result.set("scatterText",
+               Bytes(ept::ScatterText(summary.entries, summary.minEntry, summary.maxEntry)));
+    result.set("histogramText", Bytes(ept::HistogramText(session.CrcTables())));
+  }
+
+  // The list and its builds; the opened table, its look-ups and its charts.
   ept::TSession session_;
+  ept::TSession tables_;
 };
 
 }  // namespace
@@ -268,6 +290,7 @@ EMSCRIPTEN_BINDINGS(eptable) {
       .function("build", &TWebModule::Build)
       .function("choicesFile", &TWebModule::ChoicesFile)
       .function("crcNames", &TWebModule::CrcNames)
+      .function("tableCrcNames", &TWebModule::TableCrcNames)
       .function("openTable", &TWebModule::OpenTable)
       .function("lookup", &TWebModule::Lookup)
       .function("dumpList", &TWebModule::DumpList)

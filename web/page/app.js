@@ -120,9 +120,10 @@
   // desktop has them).
   let colors = [];
 
-  function surface(canvas) {
+  // A build's surfaces are never cleared; a table's charts show that table alone (`fresh`).
+  function surface(canvas, fresh) {
     const context = canvas.getContext('2d', {willReadFrequently: true});
-    if (!canvas.dataset.made) {
+    if (!canvas.dataset.made || fresh) {
       context.fillStyle = '#ffffff';
       context.fillRect(0, 0, canvas.width, canvas.height);
       canvas.dataset.made = '1';
@@ -134,9 +135,8 @@
     return colors[index].rgb;
   }
 
-  function drawScatter(points) {
-    const canvas = $('scatter');
-    const context = surface(canvas);
+  function drawScatter(canvas, points, fresh) {
+    const context = surface(canvas, fresh);
     const image = context.getImageData(0, 0, canvas.width, canvas.height);
     for (let i = 0; i < points.length; i += 2) {
       const at = (points[i + 1] * canvas.width + points[i]) * 4;
@@ -150,9 +150,8 @@
 
   // A rectangle covers the pixels from its left corner up to, not including, its right one,
   // and likewise in height; one of height 0 draws nothing (as the window draws them).
-  function drawHistogram(rects) {
-    const canvas = $('histogram');
-    const context = surface(canvas);
+  function drawHistogram(canvas, rects, fresh) {
+    const context = surface(canvas, fresh);
     const image = context.getImageData(0, 0, canvas.width, canvas.height);
     for (let i = 0; i < rects.length; i += 5) {
       const [r, g, b] = colorOf(rects[i + 4]);
@@ -493,8 +492,10 @@
     $('information').textContent = bytesToText(result.information);
     $('summary').textContent = bytesToText(result.summary).replace(/\r\n/g, '\n');
     offerDownload($('table-download'), result.table, withExtension(list.name, 'hp'));
-    drawScatter(result.scatter);
-    drawHistogram(result.histogram);
+    drawScatter($('scatter'), result.scatter, false);
+    drawHistogram($('histogram'), result.histogram, false);
+    $('scatter-text').textContent = bytesToText(result.scatterText);
+    $('histogram-text').textContent = bytesToText(result.histogramText);
     $('summary-box').hidden = false;
     $('shared-box').hidden = false;
     $('charts').hidden = false;
@@ -625,11 +626,13 @@
   // ---- The crc browser ----
 
   const crcValues = $('crc-values');
-  for (let h = 0; h < 128; ++h) {
-    const option = document.createElement('option');
-    option.value = h;
-    option.textContent = h.toString(16).toUpperCase().padStart(2, '0');
-    crcValues.append(option);
+  for (const list of [crcValues, $('table-crc-values')]) {
+    for (let h = 0; h < 128; ++h) {
+      const option = document.createElement('option');
+      option.value = h;
+      option.textContent = h.toString(16).toUpperCase().padStart(2, '0');
+      list.append(option);
+    }
   }
 
   async function showCrcNames() {
@@ -657,10 +660,29 @@
     $('table-summary').hidden = !check.sound || summary === '';
     $('lookup-box').hidden = !check.sound;
     $('dump-error').hidden = true;
-    if (check.sound) await lookup();
+    if (check.sound) {
+      drawScatter($('table-scatter'), check.scatter, true);
+      drawHistogram($('table-histogram'), check.histogram, true);
+      $('table-scatter-text').textContent = bytesToText(check.scatterText);
+      $('table-histogram-text').textContent = bytesToText(check.histogramText);
+      await showTableCrcNames();
+      await lookup();
+    }
     countEvent('opens');
     document.dispatchEvent(new CustomEvent('ept:opened'));
   }
+
+  async function showTableCrcNames() {
+    const values = $('table-crc-values');
+    if (values.selectedIndex < 0) {
+      $('table-crc-names').value = '';
+      return;
+    }
+    const names = await call('tableCrcNames', {crc: values.selectedIndex});
+    $('table-crc-names').value = bytesToText(names).replace(/\n$/, '');
+    countEvent('tableBrowses');
+  }
+  $('table-crc-values').addEventListener('change', showTableCrcNames);
 
   let lookupSerial = 0;
 

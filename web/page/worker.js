@@ -83,6 +83,8 @@ function eptWorkerMain(scope, createEptModule) {
         return ept.choicesFile(args.choices);
       case 'crcNames':
         return ept.crcNames(args.crc);
+      case 'tableCrcNames':
+        return ept.tableCrcNames(args.crc);
       case 'openTable':
         return ept.openTable(args.file ? new Uint8Array(await args.file.arrayBuffer())
                                        : args.bytes);

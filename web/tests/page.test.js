@@ -1014,3 +1014,45 @@ describe('installable and offline when served', () => {
     }
   });
 });
+
+describe('an opened table\'s charts and hash browser', () => {
+  async function canvasBytes(page, id) {
+    return page.page.$eval(`#${id}`, (c) =>
+      Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data).join(','));
+  }
+
+  test('show the table as its build showed it, with the charts told in words', async () => {
+    const listBytes = Buffer.concat([lists.sharedAddresses(121), lists.caretNames(122)]);
+    write('shown.a', listBytes);
+    assert.equal(h.eptableCommand(['build', 'shown.a', '-o', 'shown.hp', '-q'], work).status, 0);
+    await withPage(async (page) => {
+      await page.openTable(path.join(work, 'shown.hp'));
+      assert.equal(await page.visible('#table-charts'), true);
+      assert.equal(await page.visible('#table-browser'), true);
+      await page.openList(path.join(work, 'shown.a'));
+      await page.setOptions({});
+      await page.build();
+      for (const chart of ['scatter', 'histogram']) {
+        assert.equal(await canvasBytes(page, `table-${chart}`), await canvasBytes(page, chart),
+            chart);
+        assert.equal(await page.text(`#table-${chart}-text`), await page.text(`#${chart}-text`));
+      }
+      const summary = (await page.text('#summary')).split('\n').map((l) => l.split(' : ')[0]);
+      assert.equal(await page.text('#scatter-text'),
+          `One point for each of the ${summary[0]} address index slots, from left to right, ` +
+          `at its address: from ${summary[3]} at the left to ${summary[4]} at the right.`);
+      assert.match(await page.text('#histogram-text'),
+          new RegExp(`^The 128 crc lists hold ${summary[0]} entries; the fullest, list [0-7][0-9A-F], holds \\d+ entr`));
+      assert.equal(await page.page.$eval('#histogram', (c) =>
+        document.getElementById(c.getAttribute('aria-describedby')).id), 'histogram-text');
+
+      for (const crc of [0, 17, 64, 100, 127]) {
+        await page.after('browses', () => page.page.select('#crc-values', String(crc)));
+        await page.after('tableBrowses', () =>
+          page.page.select('#table-crc-values', String(crc)));
+        assert.equal(await page.value('#table-crc-names'), await page.value('#crc-names'),
+            `hash ${crc}`);
+      }
+    });
+  });
+});
