@@ -85,10 +85,11 @@ function makeFiles(work) {
   }
   fs.writeFileSync(tooLong, chunks.join(''));
 
-  // 100 MB: the 24,000 entries, each after a run of comment lines.
+  // 100 MB: 24,000 other entries, each after a run of comment lines.
   const big = path.join(work, 'big.a');
   const comment = '* ' + 'x'.repeat(1021) + '\n';
-  const entries = listBytes.toString('latin1').split('\n').filter((l) => l.startsWith('='));
+  const entries = spawnSync(makeList, ['24000', '12', '7'], {maxBuffer: 64 << 20}).stdout
+      .toString('latin1').split('\n').filter((l) => l.startsWith('='));
   const perEntry = Math.ceil(100e6 / comment.length / entries.length);
   const fd = fs.openSync(big, 'w');
   for (const entry of entries) {

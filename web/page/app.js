@@ -508,7 +508,7 @@
 
   // ---- Shared addresses ----
 
-  const kRowsAtOnce = 200;
+  const kRowsAtOnce = 100;
 
   function sameRows(rows, shared) {
     if (rows.length !== shared.length) return false;

@@ -1056,3 +1056,45 @@ describe('an opened table\'s charts and hash browser', () => {
     });
   });
 });
+
+describe('a chosen bad line', () => {
+  test('is scrolled into sight and selected, for any line of a 24,000-line list', async () => {
+    const bad = [1, 3864, 12000, 23990, 24000];
+    const lines = Array.from({length: 24000}, (_, i) =>
+      (bad.includes(i + 1) ? `=BAD${i} EQU #XY${i}\n` : `=N${i} EQU #${lists.hex(i * 41 % 0xfffff)}\n`));
+    write('long-bad.a', Buffer.from(lines.join('')));
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'long-bad.a'));
+      await page.build();
+      assert.equal((await page.page.$$('#bad-lines button')).length, bad.length);
+      // The page's own line height, and others that fonts and zooms give.
+      for (const lineHeight of ['', '17.01px', '1.21']) {
+        await page.page.$eval('#pane', (p, v) => {
+          p.style.lineHeight = v;
+        }, lineHeight);
+        for (const [k, line] of bad.entries()) {
+          await page.page.click(`#bad-lines li:nth-child(${k + 1}) button`);
+          const at = await page.page.$eval('#pane', (p, n) => {
+            // The height of a line, measured apart from the pane: in a copy of it (its styles
+            // with it) of 10,000 lines.
+            const style = getComputedStyle(p);
+            const mirror = p.cloneNode(false);
+            mirror.value = 'x\n'.repeat(9999) + 'x';
+            p.after(mirror);
+            const lineHeight = (mirror.scrollHeight - parseFloat(style.paddingTop) -
+                parseFloat(style.paddingBottom)) / 10000;
+            mirror.remove();
+            const top = parseFloat(style.paddingTop) + (n - 1) * lineHeight;
+            return {top, bottom: top + lineHeight, scrollTop: p.scrollTop,
+              height: p.clientHeight,
+              selected: p.value.slice(p.selectionStart, p.selectionEnd)};
+          }, line);
+          const what = `line ${line}, line height ${lineHeight || 'the page\'s'}`;
+          assert.ok(at.top >= at.scrollTop && at.bottom <= at.scrollTop + at.height,
+              `${what}: ${JSON.stringify(at)}`);
+          assert.equal(at.selected, lines[line - 1].slice(0, -1), what);
+        }
+      }
+    });
+  });
+});
