@@ -1,73 +1,19 @@
 #include "model/entry_order.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstring>
-#include <string_view>
 #include <utility>
 
-#include "model/name_order.h"
 #include "model/ranked_order.h"
 
 namespace ept {
 
 namespace {
 
-// The comparisons, inline so that the sort below can be made for each of them.
-inline std::int32_t NamesOrder(const Tentry& a, const Tentry& b) {
-  return CompareNameBytes(a.name.view(), b.name.view());
-}
-
-inline std::int32_t LenNameOrder(const Tentry& a, const Tentry& b) {
-  return CompareLenNameBytes(a.name.view(), b.name.view());
-}
-
-inline std::int32_t AdrOrder(const Tentry& a, const Tentry& b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a.adr) -
-                                   static_cast<std::uint32_t>(b.adr));
-}
-
-// The one quicksort, for any element type and callable comparison. Every instance takes the
-// same steps, so the order of equal entries does not depend on which one runs.
-template <typename T, typename Compare>
-void QuickSortWith(T* a, int lo, int hi, Compare compare) {
-  if (hi < lo) return;
-  do {
-    int i = lo;
-    int j = hi;
-    const T p = a[lo + (hi - lo) / 2];
-    do {
-      while (compare(a[i], p) < 0) ++i;
-      while (compare(a[j], p) > 0) --j;
-      if (i <= j) {
-        std::swap(a[i], a[j]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    // a[lo..j] and a[i..hi] are sorted independently: the smaller by recursion, the larger by
-    // the loop, so every level of recursion at least halves the range.
-    if (j - lo < hi - i) {
-      if (lo < j) QuickSortWith(a, lo, j, compare);
-      lo = i;
-    } else {
-      if (i < hi) QuickSortWith(a, i, hi, compare);
-      hi = j;
-    }
-  } while (lo < hi);
-}
-
-}  // namespace
-
-std::int32_t CompareNames(const Tentry& a, const Tentry& b) { return NamesOrder(a, b); }
-
-std::int32_t CompareLenName(const Tentry& a, const Tentry& b) { return LenNameOrder(a, b); }
-
-std::int32_t CompareAdr(const Tentry& a, const Tentry& b) { return AdrOrder(a, b); }
-
-void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare compare) {
-  QuickSortWith(a.data(), lo, hi,
-                [compare](const Tentry* x, const Tentry* y) { return compare(*x, *y); });
-}
-
+// Puts a[lo..lo + n - 1], n being the number of elements `order` ranks, in the order the
+// quicksort leaves them in with a comparison whose signs are those of the rank differences of
+// `order`, element i being a[lo + i]. The entries are not read.
 void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& order) {
   std::vector<TRankedKey> keys;
   order.KeysInIndexOrder(keys);
@@ -83,32 +29,90 @@ void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& orde
   for (size_t k = 0; k < keys.size(); ++k) std::memcpy(part + k, keys.data() + k, sizeof(Tentry*));
 }
 
-void SortByName(std::vector<Tentry*>& a, int lo, int hi) {
-  if (hi <= lo) return;
-  SortByRankedOrder(a, lo, RankNames(a.data() + lo, static_cast<size_t>(hi - lo + 1)));
-}
+}  // namespace
 
-void SortByName(std::vector<Tentry*>& a, int lo, int hi, std::vector<std::uint32_t>& nameRanks) {
-  nameRanks.clear();
+void SortByName(std::vector<Tentry*>& a, int lo, int hi, std::vector<std::uint32_t>* nameRanks) {
+  if (nameRanks != nullptr) nameRanks->clear();
   if (hi < lo) return;
   TRankedOrder names = RankNames(a.data() + lo, static_cast<size_t>(hi - lo + 1));
   SortByRankedOrder(a, lo, names);
-  nameRanks = std::move(names.rankOfIndex);
+  if (nameRanks != nullptr) *nameRanks = std::move(names.rankOfIndex);
 }
 
-void SortByLenName(std::vector<Tentry*>& a, int lo, int hi) {
-  if (hi <= lo) return;
-  SortByRankedOrder(a, lo, RankLenNames(a.data() + lo, static_cast<size_t>(hi - lo + 1)));
+// Each list in (length, name) order, from the name order: an entry's key is its name length
+// over its rank in the name order, and keys compare with the signs of the (length, name)
+// comparison. The name order spread by length, stably, is the (length, name) order of all
+// entries; taken in that order, every list receives its entries sorted. A list in which no two
+// keys are equal (no name repeats in it) takes that order as it is; the others follow the
+// quicksort's steps over those ranks.
+void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tentry*>& entries,
+                   const std::vector<Tentry*>& byName,
+                   const std::vector<std::uint32_t>& nameRanks) {
+  if (entries.empty()) return;
+  const Tentry* const first = entries.front();
+  assert(entries.back() == first + (entries.size() - 1));
+  const auto indexOf = [first](const Tentry* e) { return static_cast<size_t>(e - first); };
+
+  // The (length, name) order: a counting sort of the name order by length.
+  size_t longest = 0;
+  for (const Tentry* e : byName) longest = std::max<size_t>(longest, e->name.length());
+  std::vector<std::uint32_t> next(longest + 2, 0);
+  for (const Tentry* e : byName) ++next[static_cast<size_t>(e->name.length()) + 1];
+  for (size_t len = 1; len < next.size(); ++len) next[len] += next[len - 1];
+  std::vector<Tentry*> byLenName(byName.size());
+  for (Tentry* e : byName) byLenName[next[static_cast<size_t>(e->name.length())]++] = e;
+
+  // Each list's part of one array, filled in that order; and every entry's place in its list.
+  std::vector<std::uint32_t> placeInList(entries.size());
+  std::vector<std::uint32_t> listStart(lists.size() + 1, 0);
+  for (size_t k = 0; k < lists.size(); ++k) {
+    const std::vector<Tentry*>& list = lists[k];
+    listStart[k + 1] = listStart[k] + static_cast<std::uint32_t>(list.size());
+    for (size_t j = 0; j < list.size(); ++j) {
+      placeInList[indexOf(list[j])] = static_cast<std::uint32_t>(j);
+    }
+  }
+  std::vector<std::uint32_t> fill(listStart.begin(), listStart.end() - 1);
+  std::vector<Tentry*> sortedLists(entries.size());
+  for (Tentry* e : byLenName) sortedLists[fill[e->crc]++] = e;
+
+  const auto sameKey = [&](const Tentry* x, const Tentry* y) {
+    return x->name.length() == y->name.length() && nameRanks[indexOf(x)] == nameRanks[indexOf(y)];
+  };
+  TRankedOrder order;
+  for (size_t k = 0; k < lists.size(); ++k) {
+    std::vector<Tentry*>& list = lists[k];
+    const std::uint32_t m = static_cast<std::uint32_t>(list.size());
+    if (m < 2) continue;
+    Tentry* const* const sorted = sortedLists.data() + listStart[k];
+    bool ties = false;
+    for (std::uint32_t j = 1; j < m && !ties; ++j) ties = sameKey(sorted[j - 1], sorted[j]);
+    if (!ties) {
+      // Every correct sort gives this one order.
+      for (std::uint32_t j = 0; j < m; ++j) list[j] = sorted[j];
+      continue;
+    }
+    order.sorted.resize(m);
+    order.rankOfIndex.resize(m);
+    order.firstOfRank.clear();
+    std::uint32_t rank = 0;
+    for (std::uint32_t j = 0; j < m; ++j) {
+      if (j > 0 && !sameKey(sorted[j - 1], sorted[j])) ++rank;
+      if (order.firstOfRank.size() == rank) order.firstOfRank.push_back(j);
+      const std::uint32_t place = placeInList[indexOf(sorted[j])];
+      order.sorted[j] = MakeRankedKey(rank, place);
+      order.rankOfIndex[place] = rank;
+    }
+    order.firstOfRank.push_back(m);
+    SortByRankedOrder(list, 0, order);
+  }
 }
 
 void SortByAdr(std::vector<Tentry*>& a, int lo, int hi) {
   if (hi <= lo) return;
   std::vector<std::int32_t> addresses(static_cast<size_t>(hi - lo + 1));
   for (int i = lo; i <= hi; ++i) {
-    // Beyond 20 bits CompareAdr is no order, and ranks cannot stand for it.
-    if (a[i]->adr < 0 || a[i]->adr > kMaxRankedAddress) {
-      return QuickSortEntries(a, lo, hi, CompareAdr);
-    }
+    assert(a[i]->adr >= 0 && a[i]->adr <= kMaxAddress);
     addresses[static_cast<size_t>(i - lo)] = a[i]->adr;
   }
   SortByRankedOrder(a, lo, RankAddresses(addresses));

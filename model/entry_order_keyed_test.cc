@@ -1,14 +1,14 @@
 // The build's three orders are sorted through the entries' ranks. They must leave every array,
-// equal entries included, exactly as the plain sort with the same comparison does.
+// equal entries included, exactly as the quicksort with the same comparison does.
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "model/entry_order.h"
+#include "tests/support/quicksort_oracle.h"
 
 namespace ept {
 namespace {
@@ -20,9 +20,8 @@ std::vector<int> LineNumbers(const std::vector<Tentry*>& a) {
 }
 
 // Names that share long prefixes, repeat, run to 33 bytes or are empty, with bytes above 127;
-// addresses in 0..7, with `wide` over the whole 32-bit range too, where CompareAdr is not an
-// order.
-std::string RandomLine(std::mt19937& random, bool wide) {
+// addresses in 0..7.
+std::string RandomLine(std::mt19937& random) {
   static const std::string kStems[] = {"",
                                        "A",
                                        "ABCDEFGH",
@@ -34,25 +33,25 @@ std::string RandomLine(std::mt19937& random, bool wide) {
   const int tail = static_cast<int>(random() % 4);
   for (int i = 0; i < tail; ++i) name += static_cast<char>("AB~\x80"[random() % 4]);
   char adr[16];
-  const std::uint32_t value = wide && random() % 4 == 0 ? random() : random() % 8;
-  std::snprintf(adr, sizeof adr, "#%X", value);
+  std::snprintf(adr, sizeof adr, "#%X", static_cast<unsigned>(random() % 8));
   return "=" + name + " X " + adr;
 }
 
-TEST(KeyedSortTest, LeavesTheSameOrderAsThePlainSort) {
+TEST(KeyedSortTest, LeavesTheSameOrderAsTheQuicksort) {
   struct Case {
     void (*keyed)(std::vector<Tentry*>& a, int lo, int hi);
     TEntryCompare plain;
   };
   static const Case kCases[] = {
-      {SortByName, CompareNames}, {SortByLenName, CompareLenName}, {SortByAdr, CompareAdr}};
+      {[](std::vector<Tentry*>& a, int lo, int hi) { SortByName(a, lo, hi); }, CompareNames},
+      {SortByAdr, CompareAdr}};
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
-    std::deque<Tentry> entries;
+    std::vector<Tentry> block;
     const int n = static_cast<int>(random() % (round % 10 == 0 ? 3000 : 400));
-    const bool wide = round % 2 == 0;
+    block.reserve(static_cast<size_t>(n));
     std::vector<Tentry*> list;
-    for (int i = 0; i < n; ++i) list.push_back(&entries.emplace_back(RandomLine(random, wide), i));
+    for (int i = 0; i < n; ++i) list.push_back(&block.emplace_back(RandomLine(random), i));
     const int lo = n == 0 ? 0 : static_cast<int>(random() % 3 == 0 ? random() % n : 0);
     const int hi = n - 1 - (n == 0 || random() % 3 != 0 ? 0 : static_cast<int>(random() % 2));
     for (const Case& c : kCases) {
@@ -61,6 +60,21 @@ TEST(KeyedSortTest, LeavesTheSameOrderAsThePlainSort) {
       c.keyed(keyed, lo, hi);
       QuickSortEntries(plain, lo, hi, c.plain);
       ASSERT_EQ(LineNumbers(keyed), LineNumbers(plain)) << "round " << round << ", n " << n;
+    }
+
+    // The crc lists, from the whole list in name order.
+    std::vector<std::vector<Tentry*>> lists(128);
+    for (Tentry* e : list) lists[e->crc].push_back(e);
+    const std::vector<std::vector<Tentry*>> inLineOrder = lists;
+    std::vector<Tentry*> byName = list;
+    std::vector<std::uint32_t> ranks;
+    SortByName(byName, 0, n - 1, &ranks);
+    SortByLenName(lists, list, byName, ranks);
+    for (size_t k = 0; k < lists.size(); ++k) {
+      std::vector<Tentry*> plain = inLineOrder[k];
+      QuickSortEntries(plain, 0, static_cast<int>(plain.size()) - 1, CompareLenName);
+      ASSERT_EQ(LineNumbers(lists[k]), LineNumbers(plain))
+          << "round " << round << ", n " << n << ", crc list " << k;
     }
   }
 }

@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/list_generator.h"
-#include "tests/support/small_stack.h"
+#include "tests/support/quicksort_oracle.h"
 
 namespace ept {
 namespace {
@@ -72,22 +71,32 @@ TEST(CompareTest, AddressDifferenceIsSigned) {
   EXPECT_EQ(CompareAdr(*es.Add("A", 1), *es.Add("B", 3)), -2);
 }
 
-TEST(QuickSortEntriesTest, LeavesEqualEntriesInItsOwnOrder) {
+void ByName(std::vector<Tentry*>& a, int lo, int hi) { SortByName(a, lo, hi); }
+
+// The quicksort's own examples, on the oracle and on the build's fast orders.
+TEST(EntryOrderTest, LeavesEqualEntriesInTheQuicksortsOrder) {
   const struct {
     std::vector<std::pair<std::string, std::int32_t>> entries;
     TEntryCompare compare;
-    std::vector<int> order;  // line numbers after the sort
+    void (*fast)(std::vector<Tentry*>& a, int lo, int hi);  // null: the oracle alone
+    std::vector<int> order;                                 // line numbers after the sort
   } cases[] = {
       // addresses 2, 1, 2, 1, 2 as a..e end as d, b, e, a, c
-      {{{"a", 2}, {"b", 1}, {"c", 2}, {"d", 1}, {"e", 2}}, CompareAdr, {3, 1, 4, 0, 2}},
+      {{{"a", 2}, {"b", 1}, {"c", 2}, {"d", 1}, {"e", 2}}, CompareAdr, SortByAdr, {3, 1, 4, 0, 2}},
       // names B, A, B, A as a..d end as d, b, a, c
-      {{{"B", 0}, {"A", 0}, {"B", 0}, {"A", 0}}, CompareNames, {3, 1, 0, 2}},
+      {{{"B", 0}, {"A", 0}, {"B", 0}, {"A", 0}}, CompareNames, ByName, {3, 1, 0, 2}},
       // ABC, Z, AB, a, B
-      {{{"ABC", 0}, {"Z", 0}, {"AB", 0}, {"a", 0}, {"B", 0}}, CompareLenName, {4, 1, 3, 2, 0}},
-      {{{"ABC", 0}, {"Z", 0}, {"AB", 0}, {"a", 0}, {"B", 0}}, CompareNames, {2, 0, 4, 1, 3}},
+      {{{"ABC", 0}, {"Z", 0}, {"AB", 0}, {"a", 0}, {"B", 0}},
+       CompareLenName,
+       nullptr,
+       {4, 1, 3, 2, 0}},
+      {{{"ABC", 0}, {"Z", 0}, {"AB", 0}, {"a", 0}, {"B", 0}},
+       CompareNames,
+       ByName,
+       {2, 0, 4, 1, 3}},
       // X1 #20000, X2 #10000, X3 #20000: the address order is X2, X3, X1
-      {{{"X1", 0x20000}, {"X2", 0x10000}, {"X3", 0x20000}}, CompareAdr, {1, 2, 0}},
-      {{{"only", 5}}, CompareAdr, {0}},
+      {{{"X1", 0x20000}, {"X2", 0x10000}, {"X3", 0x20000}}, CompareAdr, SortByAdr, {1, 2, 0}},
+      {{{"only", 5}}, CompareAdr, SortByAdr, {0}},
   };
   for (const auto& c : cases) {
     Entries es;
@@ -95,13 +104,52 @@ TEST(QuickSortEntriesTest, LeavesEqualEntriesInItsOwnOrder) {
     std::vector<Tentry*> a = es.All();
     QuickSortEntries(a, 0, static_cast<int>(a.size()) - 1, c.compare);
     EXPECT_EQ(LineNumbers(a), c.order) << testing::PrintToString(Names(es.All()));
+    if (c.fast != nullptr) {
+      std::vector<Tentry*> fast = es.All();
+      c.fast(fast, 0, static_cast<int>(fast.size()) - 1);
+      EXPECT_EQ(LineNumbers(fast), c.order) << testing::PrintToString(Names(es.All()));
+    }
   }
 }
 
-int calls = 0;
-std::int32_t CountingCompare(const Tentry& a, const Tentry& b) {
-  ++calls;
-  return CompareNames(a, b);
+// Each crc list ends as the quicksort leaves it from line order. "AC" and "BB" hash alike
+// (0x84), as do "C" and "AB\xc0" (0x143); repeated names make ties.
+TEST(EntryOrderTest, CrcListsAreSortedByLengthThenName) {
+  const char* const names[] = {"BB", "AC", "BB", "AB\xc0", "C", "AC", "BB", "Q", "C"};
+  std::vector<Tentry> block;  // one block, as the build makes its entries
+  block.reserve(std::size(names));
+  for (const char* name : names) {
+    block.emplace_back("=" + std::string(name) + " X #1", static_cast<int>(block.size()));
+  }
+  std::vector<Tentry*> entries;
+  for (Tentry& e : block) entries.push_back(&e);
+  std::vector<std::vector<Tentry*>> lists(128);
+  for (Tentry* e : entries) lists[e->crc].push_back(e);
+  const std::vector<std::vector<Tentry*>> inLineOrder = lists;
+
+  std::vector<Tentry*> byName = entries;
+  std::vector<std::uint32_t> ranks;
+  SortByName(byName, 0, static_cast<int>(byName.size()) - 1, &ranks);
+  SortByLenName(lists, entries, byName, ranks);
+  for (size_t k = 0; k < lists.size(); ++k) {
+    std::vector<Tentry*> oracle = inLineOrder[k];
+    QuickSortEntries(oracle, 0, static_cast<int>(oracle.size()) - 1, CompareLenName);
+    EXPECT_EQ(LineNumbers(lists[k]), LineNumbers(oracle)) << "crc list " << k;
+  }
+  EXPECT_EQ(Names(lists[0x04]), (std::vector<std::string>{"AC", "AC", "BB", "BB", "BB"}));
+  EXPECT_EQ(Names(lists[0x43]), (std::vector<std::string>{"C", "C", "AB\xc0"}));
+}
+
+TEST(EntryOrderTest, SortsOnlyTheGivenRange) {
+  Entries es;
+  for (const char* n : {"D", "C", "B", "A"}) es.Add(n, 4);
+  std::vector<Tentry*> a = es.All();
+  SortByName(a, 1, 2);
+  EXPECT_EQ(Names(a), (std::vector<std::string>{"D", "B", "C", "A"}));
+  std::vector<Tentry*> none;
+  SortByName(none, 0, -1);
+  SortByAdr(none, 0, -1);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST(QuickSortEntriesTest, EmptyRangeCallsNoComparison) {
@@ -109,93 +157,16 @@ TEST(QuickSortEntriesTest, EmptyRangeCallsNoComparison) {
   es.Add("B", 0);
   es.Add("A", 0);
   std::vector<Tentry*> a = es.All();
-  calls = 0;
-  QuickSortEntries(a, 1, 0, CountingCompare);
+  int calls = 0;
+  const auto counting = [&calls](const Tentry* x, const Tentry* y) {
+    ++calls;
+    return CompareNames(*x, *y);
+  };
+  LiteralQuickSort(a, 1, 0, counting);
   std::vector<Tentry*> none;
-  QuickSortEntries(none, 0, -1, CountingCompare);
+  LiteralQuickSort(none, 0, -1, counting);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(LineNumbers(a), (std::vector<int>{0, 1}));
-}
-
-TEST(QuickSortEntriesTest, SortsOnlyTheGivenRange) {
-  Entries es;
-  for (const char* n : {"D", "C", "B", "A"}) es.Add(n, 0);
-  std::vector<Tentry*> a = es.All();
-  QuickSortEntries(a, 1, 2, CompareNames);
-  EXPECT_EQ(Names(a), (std::vector<std::string>{"D", "B", "C", "A"}));
-}
-
-TEST(QuickSortEntriesTest, SortsRandomArraysWithManyEqualKeys) {
-  std::mt19937 random(42);
-  for (int round = 0; round < 50; ++round) {
-    Entries es;
-    const int n = 1 + static_cast<int>(random() % 300);
-    for (int i = 0; i < n; ++i) {
-      es.Add(std::string(1 + random() % 3, static_cast<char>('A' + random() % 3)),
-             static_cast<std::int32_t>(random() % 20));
-    }
-    for (TEntryCompare compare : {CompareNames, CompareLenName, CompareAdr}) {
-      std::vector<Tentry*> a = es.All();
-      QuickSortEntries(a, 0, n - 1, compare);
-      for (int i = 0; i + 1 < n; ++i) ASSERT_LE(compare(*a[i], *a[i + 1]), 0);
-    }
-  }
-}
-
-// The sort as it was first written: recursion into the left part, a loop over the right part,
-// however deep the data drives it. Bounding the depth changed the order in which the two parts
-// are sorted, never the result.
-void LeftRecursiveQuickSort(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare compare) {
-  if (hi < lo) return;
-  do {
-    int i = lo;
-    int j = hi;
-    Tentry* const p = a[lo + (hi - lo) / 2];
-    do {
-      while (compare(*a[i], *p) < 0) ++i;
-      while (compare(*a[j], *p) > 0) --j;
-      if (i <= j) {
-        std::swap(a[i], a[j]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (lo < j) LeftRecursiveQuickSort(a, lo, j, compare);
-    lo = i;
-  } while (lo < hi);
-}
-
-TEST(QuickSortEntriesTest, LeavesEqualEntriesAsTheLeftRecursiveSortDid) {
-  std::mt19937 random(11);
-  for (int round = 0; round < 300; ++round) {
-    Entries es;
-    const int n = static_cast<int>(random() % 200);
-    for (int i = 0; i < n; ++i) {
-      // Few distinct keys, so that equal entries abound and their order shows.
-      es.Add(std::string(1 + random() % 2, static_cast<char>('A' + random() % 3)),
-             static_cast<std::int32_t>(random() % 6));
-    }
-    for (TEntryCompare compare : {CompareNames, CompareLenName, CompareAdr}) {
-      std::vector<Tentry*> bounded = es.All();
-      std::vector<Tentry*> original = es.All();
-      QuickSortEntries(bounded, 0, n - 1, compare);
-      LeftRecursiveQuickSort(original, 0, n - 1, compare);
-      ASSERT_EQ(LineNumbers(bounded), LineNumbers(original)) << "round " << round;
-    }
-  }
-}
-
-// Sorting the addresses that drive the quicksort deepest on a stack of 64 KiB: recursion into
-// the left part would go 9,999 levels deep and overflow it.
-TEST(QuickSortEntriesTest, DeepestPartitionsNeedLittleStack) {
-  constexpr int n = 10000;
-  Entries es;
-  for (const std::int32_t adr : AddressesThatDriveTheSortDeep(n)) es.Add("", adr);
-  std::vector<Tentry*> bounded = es.All();
-  ASSERT_TRUE(RunOnSmallStack(64 << 10, [&] { QuickSortEntries(bounded, 0, n - 1, CompareAdr); }));
-  std::vector<Tentry*> original = es.All();
-  LeftRecursiveQuickSort(original, 0, n - 1, CompareAdr);
-  EXPECT_EQ(LineNumbers(bounded), LineNumbers(original));
 }
 
 }  // namespace

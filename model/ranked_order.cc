@@ -287,23 +287,6 @@ TRankedOrder RankNamesAt(std::size_t n, NameAt nameAt, PrefixAt prefixAt) {
   });
 }
 
-// RankLenNames of the n names nameAt(0..n-1).
-template <typename NameAt>
-TRankedOrder RankLenNamesAt(std::size_t n, NameAt nameAt) {
-  // The length in the top byte, then the name's first 7 bytes. Names of 255 bytes or more
-  // share one prefix and are told apart by the comparison alone.
-  std::vector<TPrefixed> keys(n);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const std::string_view name = nameAt(i);
-    const std::uint64_t length = std::min<size_t>(name.size(), 255);
-    const std::uint64_t prefix = length == 255 ? 0 : NamePrefix(name) >> 8;
-    keys[i] = {length << 56 | prefix, i};
-  }
-  return RankByPrefix(keys, [&nameAt](std::uint32_t x, std::uint32_t y) {
-    return CompareLenNameBytes(nameAt(x), nameAt(y));
-  });
-}
-
 }  // namespace
 
 void TRankedOrder::KeysInIndexOrder(std::vector<TRankedKey>& keys) const {
@@ -331,14 +314,6 @@ TRankedOrder RankNames(const Tentry* const* entries, std::size_t n) {
       [entries](std::uint32_t i) { return NamePrefix(entries[i]->name); });
 }
 
-TRankedOrder RankLenNames(const std::vector<std::string_view>& names) {
-  return RankLenNamesAt(names.size(), [&names](std::uint32_t i) { return names[i]; });
-}
-
-TRankedOrder RankLenNames(const Tentry* const* entries, std::size_t n) {
-  return RankLenNamesAt(n, [entries](std::uint32_t i) { return entries[i]->name.view(); });
-}
-
 TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses) {
   const size_t n = addresses.size();
   std::vector<TPrefixed> keys(n);
@@ -352,7 +327,7 @@ TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses) {
   // Addresses have 20 bits: two counting passes of 10 bits each, the low half first, sort them.
   constexpr int kDigitBits = 10;
   constexpr std::uint32_t kDigits = std::uint32_t{1} << kDigitBits;
-  static_assert(kMaxRankedAddress < (std::int32_t{1} << (2 * kDigitBits)));
+  static_assert(kMaxAddress < (std::int32_t{1} << (2 * kDigitBits)));
   std::vector<TPrefixed> other(n);
   for (int shift = 0; shift < 2 * kDigitBits; shift += kDigitBits) {
     std::vector<std::uint32_t> next(kDigits + 1, 0);

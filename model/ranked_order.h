@@ -40,7 +40,7 @@ struct TRankedOrder {
   void KeysInIndexOrder(std::vector<TRankedKey>& keys) const;
 };
 
-/// Sorts a[0..n-1] exactly as QuickSortEntries sorts their elements with a comparison whose
+/// Sorts a[0..n-1] exactly as the quicksort sorts their elements with a comparison whose
 /// sign is that of the rank difference: the result is the same array, equal ranks included.
 /// `sorted` and `firstOfRank` describe the same keys as TRankedOrder does; `rankCount` is R.
 /// A part of the range whose ranks are all distinct is not partitioned further: its sorted
@@ -49,18 +49,11 @@ struct TRankedOrder {
 void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
                      const std::uint32_t* firstOfRank, std::uint32_t rankCount);
 
-/// The name order (CompareNames) of `names`, or of the names of entries[0..n-1].
+/// The name order (CompareNameBytes) of `names`, or of the names of entries[0..n-1].
 TRankedOrder RankNames(const std::vector<std::string_view>& names);
 TRankedOrder RankNames(const Tentry* const* entries, std::size_t n);
 
-/// The (length, name) order (CompareLenName) of `names`, or of the names of entries[0..n-1].
-TRankedOrder RankLenNames(const std::vector<std::string_view>& names);
-TRankedOrder RankLenNames(const Tentry* const* entries, std::size_t n);
-
-/// The highest address RankAddresses takes: up to it, CompareAdr is an order.
-inline constexpr std::int32_t kMaxRankedAddress = 0xFFFFF;
-
-/// The order of the addresses (CompareAdr). REQUIRES: every address lies in 0..kMaxRankedAddress.
+/// The order of the addresses, ascending. REQUIRES: every address lies in 0..kMaxAddress.
 TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses);
 
 }  // namespace ept

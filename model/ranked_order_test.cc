@@ -1,5 +1,5 @@
-// The ranked sorts against the quicksort written out step by step as its description gives
-// it (recursion into the left part only), on many random arrays full of equal elements.
+// The ranked sorts against the quicksort written out step by step (tests/support's oracle), on
+// many random arrays full of equal elements.
 
 #include "model/ranked_order.h"
 
@@ -12,33 +12,11 @@
 
 #include "model/name_order.h"
 #include "tests/support/list_generator.h"
+#include "tests/support/quicksort_oracle.h"
 #include "tests/support/small_stack.h"
 
 namespace ept {
 namespace {
-
-// The quicksort's steps on the indices 0..n-1, compare(element, pivot) on what they stand for.
-template <typename Compare>
-void LiteralQuickSort(std::vector<int>& a, int lo, int hi, Compare compare) {
-  if (hi < lo) return;
-  for (;;) {
-    int i = lo;
-    int j = hi;
-    const int p = a[(lo + hi) / 2];
-    do {
-      while (compare(a[i], p) < 0) ++i;
-      while (compare(a[j], p) > 0) --j;
-      if (i <= j) {
-        std::swap(a[i], a[j]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (lo < j) LiteralQuickSort(a, lo, j, compare);
-    lo = i;
-    if (i >= hi) return;
-  }
-}
 
 template <typename Compare>
 std::vector<int> Literal(int n, Compare compare) {
@@ -86,9 +64,6 @@ void ExpectSameAsLiteral(const TRandomArray& r, int round) {
   const TRankedOrder byName = RankNames(views);
   const auto names = [&](int x, int y) { return CompareNameBytes(views[x], views[y]); };
   ASSERT_EQ(Ranked(byName), Literal(n, names)) << "names, round " << round << ", n " << n;
-  const auto lenNames = [&](int x, int y) { return CompareLenNameBytes(views[x], views[y]); };
-  ASSERT_EQ(Ranked(RankLenNames(views)), Literal(n, lenNames))
-      << "lengths and names, round " << round << ", n " << n;
   const auto addresses = [&](int x, int y) { return r.addresses[x] - r.addresses[y]; };
   ASSERT_EQ(Ranked(RankAddresses(r.addresses)), Literal(n, addresses))
       << "addresses, round " << round << ", n " << n;
@@ -132,12 +107,6 @@ TEST(RankedOrderTest, RanksAreDenseAndDescribeTheSortedKeys) {
   std::vector<std::uint32_t> sortedIndices;
   for (TRankedKey k : order.sorted) sortedIndices.push_back(IndexOf(k));
   EXPECT_EQ(sortedIndices, (std::vector<std::uint32_t>{3, 1, 4, 0, 2}));
-  const TRankedOrder byLength = RankLenNames(names);
-  EXPECT_EQ(byLength.rankOfIndex, (std::vector<std::uint32_t>{2, 1, 2, 0, 3}));
-  // Lengths of 255 bytes and more are told apart by the comparison, not by the key.
-  const std::string b300(300, 'B'), a400(400, 'A'), b255(255, 'B'), a254(254, 'A');
-  EXPECT_EQ(RankLenNames({b300, a400, b255, a254, b300}).rankOfIndex,
-            (std::vector<std::uint32_t>{2, 3, 1, 0, 2}));
   EXPECT_EQ(RankAddresses({5, 0xFFFFF, 5, 0}).rankOfIndex,
             (std::vector<std::uint32_t>{1, 2, 1, 0}));
 }

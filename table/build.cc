@@ -74,78 +74,6 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
   throw Exception(message, refused->lineNo, std::move(refused->reason));
 }
 
-// Each crc list in the order SortByLenName leaves it in, from the name order: an entry's key
-// is its name length over its rank in the name order, and keys compare with the signs of
-// CompareLenName. The name order spread by length, stably, is the (length, name) order of all
-// entries; taken in that order, every list receives its entries sorted. A list in which no two
-// keys are equal (no name repeats in it) takes that order as it is; the others follow the
-// quicksort's steps over those ranks. `entries` are the build's entries in line order, made in
-// one block, so that an entry's place among them is its distance from the first.
-void SortCrcLists(TCrcTables& crcTables, const std::vector<Tentry*>& entries,
-                  const std::vector<Tentry*>& byName,
-                  const std::vector<std::uint32_t>& nameRankOfIndex) {
-  const Tentry* const first = entries.front();
-  assert(entries.back() == first + (entries.size() - 1));
-  const auto indexOf = [first](const Tentry* e) { return static_cast<size_t>(e - first); };
-
-  // The (length, name) order: a counting sort of the name order by length.
-  size_t longest = 0;
-  for (const Tentry* e : byName) longest = std::max<size_t>(longest, e->name.length());
-  std::vector<std::uint32_t> next(longest + 2, 0);
-  for (const Tentry* e : byName) ++next[static_cast<size_t>(e->name.length()) + 1];
-  for (size_t len = 1; len < next.size(); ++len) next[len] += next[len - 1];
-  std::vector<Tentry*> byLenName(byName.size());
-  for (Tentry* e : byName) byLenName[next[static_cast<size_t>(e->name.length())]++] = e;
-
-  // Each list's part of one array, filled in that order; and every entry's place in its list.
-  std::vector<std::uint32_t> placeInList(entries.size());
-  std::array<std::uint32_t, kCrcListCount + 1> listStart{};
-  for (int k = 0; k < kCrcListCount; ++k) {
-    const std::vector<Tentry*>& list = crcTables[k];
-    listStart[static_cast<size_t>(k) + 1] =
-        listStart[static_cast<size_t>(k)] + static_cast<std::uint32_t>(list.size());
-    for (size_t j = 0; j < list.size(); ++j) {
-      placeInList[indexOf(list[j])] = static_cast<std::uint32_t>(j);
-    }
-  }
-  std::array<std::uint32_t, kCrcListCount> fill;
-  std::copy(listStart.begin(), listStart.end() - 1, fill.begin());
-  std::vector<Tentry*> sortedLists(entries.size());
-  for (Tentry* e : byLenName) sortedLists[fill[static_cast<size_t>(e->crc)]++] = e;
-
-  const auto sameKey = [&](const Tentry* x, const Tentry* y) {
-    return x->name.length() == y->name.length() &&
-           nameRankOfIndex[indexOf(x)] == nameRankOfIndex[indexOf(y)];
-  };
-  TRankedOrder order;
-  for (int k = 0; k < kCrcListCount; ++k) {
-    std::vector<Tentry*>& list = crcTables[k];
-    const std::uint32_t m = static_cast<std::uint32_t>(list.size());
-    if (m < 2) continue;
-    Tentry* const* const sorted = sortedLists.data() + listStart[static_cast<size_t>(k)];
-    bool ties = false;
-    for (std::uint32_t j = 1; j < m && !ties; ++j) ties = sameKey(sorted[j - 1], sorted[j]);
-    if (!ties) {
-      // Every correct sort gives this one order.
-      for (std::uint32_t j = 0; j < m; ++j) list[j] = sorted[j];
-      continue;
-    }
-    order.sorted.resize(m);
-    order.rankOfIndex.resize(m);
-    order.firstOfRank.clear();
-    std::uint32_t rank = 0;
-    for (std::uint32_t j = 0; j < m; ++j) {
-      if (j > 0 && !sameKey(sorted[j - 1], sorted[j])) ++rank;
-      if (order.firstOfRank.size() == rank) order.firstOfRank.push_back(j);
-      const std::uint32_t place = placeInList[indexOf(sorted[j])];
-      order.sorted[j] = MakeRankedKey(rank, place);
-      order.rankOfIndex[place] = rank;
-    }
-    order.firstOfRank.push_back(m);
-    SortByRankedOrder(list, 0, order);
-  }
-}
-
 }  // namespace
 
 std::string TooManyEntriesText(std::int64_t entries) {
@@ -183,9 +111,9 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
   RunBeside(
       static_cast<size_t>(n) >= kBesideFrom,
       [&] {
-        std::vector<std::uint32_t> nameRankOfIndex;
-        SortByName(byName, 0, n - 1, nameRankOfIndex);
-        SortCrcLists(crcTables, entries, byName, nameRankOfIndex);
+        std::vector<std::uint32_t> nameRanks;
+        SortByName(byName, 0, n - 1, &nameRanks);
+        SortByLenName(crcTables.Lists(), entries, byName, nameRanks);
       },
       [&] { SortByAdr(byAdr, 0, n - 1); });
   ResolveSharedAddresses(byAdr, host);

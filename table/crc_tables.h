@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,8 @@ class TCrcTables {
 
   std::vector<Tentry*>& operator[](int crc) { return lists_[static_cast<size_t>(crc)]; }
   const std::vector<Tentry*>& operator[](int crc) const { return lists_[static_cast<size_t>(crc)]; }
+  /// The 128 lists, list k at index k.
+  std::span<std::vector<Tentry*>> Lists() { return lists_; }
   /// The number of entries in all 128 lists.
   int EntryCount() const { return static_cast<int>(count_); }
 
