@@ -95,7 +95,9 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
                 << fault.fileLine << ": " << fault.reason << "\n";
   }
   // A report that did not reach standard output fails the build before the table is saved.
-  if (!tableOnStandardOutput && !context.CheckOutput()) return;
+  if (!tableOnStandardOutput && !context.CheckOutput("the table " + table + " was not saved")) {
+    return;
+  }
   try {
     WriteOutputBytes(table, built.tableFile, context.out);
   } catch (const Exception& e) {

@@ -1,10 +1,9 @@
 #include "cli/cli_io.h"
 
-#include <iterator>
-
 #include "model/exception.h"
 #include "model/file_io.h"
 #include "model/tentry.h"
+#include "table/input_limits.h"
 
 namespace ept {
 
@@ -14,10 +13,13 @@ std::string DisplayName(const std::string& name, bool output) {
 }
 
 std::string ReadInputBytes(const std::string& name, std::istream& in) {
-  if (name != kStdio) return ReadFileBytes(name);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw Exception("Cannot read standard input");
-  return bytes;
+  if (name != kStdio) return ReadListFile(name);
+  return ReadListStream(in, DisplayName(name, false));
+}
+
+std::string ReadListOrTableBytes(const std::string& name, std::istream& in) {
+  if (name != kStdio) return ReadListOrTableFile(name);
+  return ReadListOrTableStream(in, DisplayName(name, false));
 }
 
 void WriteOutputBytes(const std::string& name, std::string_view bytes, std::ostream& out) {
@@ -57,7 +59,8 @@ bool IsPipeOrDevice(const std::string& name) {
 }
 
 void OpenTableFile(TSession& session, const std::string& name, std::istream& in) {
-  const std::string bytes = ReadInputBytes(name, in);
+  const std::string bytes =
+      name == kStdio ? ReadTableStream(in, DisplayName(name, false)) : ReadTableFileBytes(name);
   try {
     session.OpenTable(bytes);
   } catch (const TableError& e) {

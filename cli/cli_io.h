@@ -18,8 +18,14 @@ inline constexpr std::string_view kStdio = "-";
 /// How messages name the file: "standard input" or "standard output" for "-".
 std::string DisplayName(const std::string& name, bool output);
 
-/// The bytes of file `name`, or all of `in` for "-". Throws Exception naming the file.
+/// The text of the entry point list (or of the names file) `name`, or of `in` for "-": up to
+/// its first NUL, and no more entry lines than a table holds (ReadListFile). Throws Exception
+/// naming the file.
 std::string ReadInputBytes(const std::string& name, std::istream& in);
+
+/// The bytes of `name` (or of `in` for "-"), a table file or a list (ReadListOrTableFile): a
+/// table read no further than the longest table, a list as ReadInputBytes reads it.
+std::string ReadListOrTableBytes(const std::string& name, std::istream& in);
 
 /// Writes `bytes` as the whole file `name` (see WriteFileReplacing), or to `out` for "-". Throws
 /// Exception naming the file; a failed write to `out` is left to the command's check of
@@ -40,8 +46,9 @@ bool SameOutput(const std::string& a, const std::string& b);
 /// with another extension, names no file to make. "-" is not; a file that is not there is not.
 bool IsPipeOrDevice(const std::string& name);
 
-/// Reads the table file `name` into `session` (TSession::OpenTable). Throws Exception naming
-/// the file (and, for a table that breaks a rule of the layout, the rule and its place).
+/// Reads the table file `name`, or `in` for "-", no further than the longest table
+/// (ReadTableFileBytes), into `session` (TSession::OpenTable). Throws Exception naming the file
+/// (and, for a table that breaks a rule of the layout, the rule and its place).
 void OpenTableFile(TSession& session, const std::string& name, std::istream& in);
 
 /// Why a look-up in the table file `name` found nothing, the file named where the miss is about

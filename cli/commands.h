@@ -28,8 +28,8 @@ struct TCommandContext {
   /// Reports bad usage found by the command itself, with exit status 2.
   void UsageError(const std::string& message) { Fail(message, 2); }
   /// Flushes standard output. When a write to it failed, reports "Cannot write standard
-  /// output: <why>" (once) and returns false.
-  bool CheckOutput();
+  /// output: <why>" (once), followed by "; <consequence>" when one is given, and returns false.
+  bool CheckOutput(const std::string& consequence = "");
 };
 
 /// Refuses an empty file name as bad usage: "" names no file.

@@ -148,12 +148,12 @@ std::string WordsTypeName(const std::vector<std::string>& words) {
   return name;
 }
 
-bool TCommandContext::CheckOutput() {
+bool TCommandContext::CheckOutput(const std::string& consequence) {
   if (outputFailed) return false;
   const std::string fault = StandardOutputFault(out);
   if (fault.empty()) return true;
   outputFailed = true;
-  Fail(fault);
+  Fail(consequence.empty() ? fault : fault + "; " + consequence);
   return false;
 }
 

@@ -85,7 +85,7 @@ std::optional<TEntryTable> ReadListOrTable(const std::string& name, const TListO
   }
   std::string bytes;
   try {
-    bytes = ReadInputBytes(name, context.in);
+    bytes = ReadListOrTableBytes(name, context.in);
   } catch (const Exception& e) {
     context.Fail(e.what());
     return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -15,6 +16,13 @@ namespace ept {
 /// The whole content of a file, as bytes. Throws Exception("Cannot open file <name>: <why>")
 /// or Exception("Cannot read file <name>: <why>").
 std::string ReadFileBytes(const std::string& fileName);
+
+/// Reads the file `fileName` from its start, handing its bytes to `take` piece by piece (up to
+/// 64 KiB each, in order), until the file ends or `take` returns false: a reader that needs no
+/// more stops there, however long the file (a device such as /dev/zero never ends). Throws as
+/// ReadFileBytes does, and whatever `take` throws.
+void ReadFilePieces(const std::string& fileName,
+                    const std::function<bool(std::string_view piece)>& take);
 
 /// A file written whole in two steps: the constructor stores every byte where no reader of the
 /// target sees it yet, Commit() puts them in place. Files prepared together and committed
@@ -34,10 +42,16 @@ std::string ReadFileBytes(const std::string& fileName);
 /// in one step, and a read-only one is refused; a device name (NUL, CON, COM1, \\.\...) or a
 /// pipe is written into. Messages end in the system's reason.
 ///
-/// Throws Exception("Cannot create file <name>") when the target cannot be made or opened (no
-/// such folder, no right to write there, an existing file that may not be written, a folder),
-/// and Exception("Cannot write file <name>: <why>") when the bytes cannot all be stored. A
-/// pending file dropped without Commit() leaves no file behind.
+/// A file that replaces another keeps its owner and group where the process may give them
+/// (root may; a user may keep the group of a file of theirs). The new file takes the place of
+/// the name: another hard link to the old file keeps the old content.
+///
+/// Throws Exception("Cannot create file <name>: <why>") when the target cannot be made or
+/// opened (no such folder, no right to write there, an existing file that may not be written,
+/// a folder, a loop of symbolic links), and Exception("Cannot write file <name>: <why>") when
+/// the bytes cannot all be stored (a full disk, a file larger than the process may write). A
+/// pending file dropped without Commit() leaves no file behind; while it exists, its temporary
+/// file is one that RemovePendingFilesOnSignals() removes.
 class TPendingFile {
  public:
   /// REQUIRES: `bytes` stay valid until Commit() (a device or pipe gets them only then).
@@ -58,7 +72,8 @@ class TPendingFile {
 #ifdef _WIN32
   void* handle_ = nullptr;  // the device or pipe, open until Commit()
 #else
-  int fd_ = -1;  // the device or pipe, open until Commit()
+  int fd_ = -1;           // the device or pipe, open until Commit()
+  int pendingSlot_ = -1;  // where the temporary file is listed for removal on a signal
 #endif
   std::string_view bytes_;
   bool committed_ = false;
@@ -72,7 +87,7 @@ void CommitAll(std::initializer_list<TPendingFile*> files);
 /// Checks that a TPendingFile for `fileName` could be made now, without making it: a device or
 /// a pipe that may be written, a descriptor's name, or a file that may be replaced (or made)
 /// where a temporary file can be made beside it (one is made and removed at once). Throws
-/// Exception("Cannot create file <name>"), the message TPendingFile gives, when not.
+/// Exception("Cannot create file <name>: <why>"), the message TPendingFile gives, when not.
 void CheckFileWritable(const std::string& fileName);
 
 /// Writes `bytes` as the whole content of `fileName`: TPendingFile, then Commit(). A failure
@@ -130,5 +145,13 @@ int WriteStandardOutput(std::string_view bytes);
 /// Closes standard output, where a late write error (a full disk on a network file system)
 /// shows. Returns 0 or the errno of the failure.
 int CloseStandardOutput();
+
+/// For a program's start, before any file is pending: a signal that ends the program on
+/// request (an interrupt, a hang-up, a termination, a broken pipe) removes the temporary file of
+/// every pending file, then ends the program as that signal does, so that its parent sees the
+/// usual status; and a file that outgrows the process's file size limit fails its write with
+/// "File too large" instead of ending the program. A signal that the program was started with
+/// ignored stays ignored. Only a signal that cannot be caught may leave a temporary file.
+void RemovePendingFilesOnSignals();
 
 }  // namespace ept

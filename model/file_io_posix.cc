@@ -1,11 +1,15 @@
 #include "model/file_io.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +24,94 @@ namespace ept {
 namespace {
 
 std::string Why(int error) { return std::strerror(error); }
+
+[[noreturn]] void ThrowCannotCreate(const std::string& fileName, const std::string& why) {
+  throw Exception("Cannot create file " + fileName + ": " + why);
+}
+
+// The signals that end a run on request and are caught so that no temporary file outlives it.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,
+                                  SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU};
+
+// The temporary files that exist now, by name, for the signal handler to remove. The handler
+// may only read memory and call async-signal-safe functions, so the names live in a fixed table
+// of fixed buffers, and a slot changes only while the ending signals are held back: the handler
+// never sees a name half written, nor a file made or renamed whose slot does not say so yet.
+// Files are made and renamed by the thread that saves, at a time when it is the only one, so
+// holding the signals back on that thread holds them back from the program.
+struct TPendingName {
+  volatile sig_atomic_t used = 0;
+  char name[PATH_MAX] = {};
+};
+constexpr int kMaxPendingNames = 16;
+TPendingName pendingNames[kMaxPendingNames];
+
+// Holds the ending signals back on this thread for its life; one that comes meanwhile is
+// delivered at the end.
+class TSignalsHeld {
+ public:
+  TSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+  }
+  TSignalsHeld(const TSignalsHeld&) = delete;
+  TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+  ~TSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_;
+};
+
+// Makes a file of the mkstemp pattern `name` (which receives the name) and enters it in the
+// table of pending names. Returns the descriptor and the slot (-1 where all are taken: the file
+// is then made all the same, and only a signal would leave it), or -1 and errno.
+int MakeTemporaryFile(std::string& name, int& slot) {
+  const TSignalsHeld held;
+  slot = -1;
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return -1;
+  for (int i = 0; i < kMaxPendingNames && name.size() < sizeof pendingNames[i].name; ++i) {
+    if (pendingNames[i].used) continue;
+    std::memcpy(pendingNames[i].name, name.c_str(), name.size() + 1);
+    pendingNames[i].used = 1;
+    slot = i;
+    break;
+  }
+  return fd;
+}
+
+void ReleaseSlot(int slot) {
+  if (slot >= 0) pendingNames[slot].used = 0;
+}
+
+// Removes the temporary file `name` and its entry.
+void RemoveTemporaryFile(const std::string& name, int& slot) {
+  const TSignalsHeld held;
+  ::unlink(name.c_str());
+  ReleaseSlot(slot);
+  slot = -1;
+}
+
+// Renames the temporary file `name` over `target`; its entry goes once it has no name left.
+// Returns 0 or the errno of the failure, after which the file is still pending.
+int RenameTemporaryFile(const std::string& name, const std::string& target, int& slot) {
+  const TSignalsHeld held;
+  if (::rename(name.c_str(), target.c_str()) != 0) return errno;
+  ReleaseSlot(slot);
+  slot = -1;
+  return 0;
+}
+
+extern "C" void RemovePendingFilesAndEnd(int signal) {
+  for (TPendingName& pending : pendingNames) {
+    if (pending.used) ::unlink(pending.name);
+  }
+  // The handler was reset to the default on entry; the signal, held back while the handler
+  // runs, ends the program as soon as the handler returns.
+  ::raise(signal);
+}
 
 class FileDescriptor {
  public:
@@ -135,13 +227,25 @@ enum class TWriteWay {
 
 struct TTarget {
   TWriteWay way = TWriteWay::kReplace;
-  int descriptor = -1;  // for kDescriptor
-  std::string file;     // for kReplace: the file to replace, through a link the linked one
-  mode_t mode = 0;      // for kReplace: the permissions the new file gets
+  int descriptor = -1;    // for kDescriptor
+  std::string file;       // for kReplace: the file to replace, through a link the linked one
+  mode_t mode = 0;        // for kReplace: the permissions the new file gets
+  bool replaces = false;  // for kReplace: whether a file is there, whose owner the new one keeps
+  uid_t owner = 0;
+  gid_t group = 0;
 };
 
+// Why a target that exists but is neither a regular file nor a device or pipe to write into
+// is refused.
+std::string WhyNotWritable(mode_t mode) {
+  if (S_ISDIR(mode)) return Why(EISDIR);
+  if (S_ISBLK(mode)) return "Is a block device";
+  if (S_ISSOCK(mode)) return "Is a socket";
+  return "Is not a regular file";
+}
+
 // How `fileName` is to be written, as TPendingFile describes. Throws
-// Exception("Cannot create file <name>") for a target that may not be written that way.
+// Exception("Cannot create file <name>: <why>") for a target that may not be written that way.
 TTarget ExamineTarget(const std::string& fileName) {
   TTarget target;
   target.descriptor = DescriptorNamed(fileName);
@@ -157,11 +261,13 @@ TTarget ExamineTarget(const std::string& fileName) {
       target.way = TWriteWay::kInPlace;
       return target;
     }
+    if (!S_ISREG(existing.st_mode)) ThrowCannotCreate(fileName, WhyNotWritable(existing.st_mode));
     // Replacing a file we may not write would go round its protection.
-    if (!S_ISREG(existing.st_mode) || ::access(fileName.c_str(), W_OK) != 0) {
-      throw Exception("Cannot create file " + fileName);
-    }
+    if (::access(fileName.c_str(), W_OK) != 0) ThrowCannotCreate(fileName, Why(errno));
     target.mode = existing.st_mode & 07777;
+    target.replaces = true;
+    target.owner = existing.st_uid;
+    target.group = existing.st_gid;
     // Through a link to an existing file, that file is the one to replace, not the link.
     struct stat link {};
     if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -171,6 +277,10 @@ TTarget ExamineTarget(const std::string& fileName) {
         std::free(resolved);
       }
     }
+  } else if (errno != ENOENT) {
+    // A loop of links, a folder on the way that may not be searched or is a file: there is
+    // no place to put a file, and a file put in the place of the name would replace a link.
+    ThrowCannotCreate(fileName, Why(errno));
   } else if (const std::string end = EndOfDanglingLink(fileName); !end.empty()) {
     target.file = end;
   }
@@ -187,16 +297,14 @@ std::string TemporaryNameBeside(const std::string& file) {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& fileName) {
+void ReadFilePieces(const std::string& fileName,
+                    const std::function<bool(std::string_view piece)>& take) {
   FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) throw Exception("Cannot open file " + fileName + ": " + Why(errno));
   struct stat info {};
   if (::fstat(file.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
     throw Exception("Cannot open file " + fileName + ": " + Why(EISDIR));
   }
-
-  std::string bytes;
-  if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
   std::vector<char> buffer(1 << 16);
   for (;;) {
     const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
@@ -204,45 +312,56 @@ std::string ReadFileBytes(const std::string& fileName) {
       if (errno == EINTR) continue;
       throw Exception("Cannot read file " + fileName + ": " + Why(errno));
     }
-    if (n == 0) break;
-    bytes.append(buffer.data(), static_cast<size_t>(n));
+    if (n == 0 || !take(std::string_view(buffer.data(), static_cast<size_t>(n)))) return;
   }
+}
+
+std::string ReadFileBytes(const std::string& fileName) {
+  std::string bytes;
+  ReadFilePieces(fileName, [&bytes](std::string_view piece) {
+    bytes.append(piece);
+    return true;
+  });
   return bytes;
 }
 
 TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
     : fileName_(fileName), target_(fileName), bytes_(bytes) {
-  const std::string cannotCreate = "Cannot create file " + fileName;
   const TTarget target = ExamineTarget(fileName);
   if (target.way == TWriteWay::kDescriptor) {
     fd_ = ::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 0);
-    if (fd_ < 0) throw Exception(cannotCreate);
+    if (fd_ < 0) ThrowCannotCreate(fileName, Why(errno));
     return;
   }
   if (target.way == TWriteWay::kInPlace) {
     // No O_TRUNC: a device or a pipe has no content to cut, and a name such as /dev/stdout
     // may lead to a file that the caller's shell opened for appending.
     fd_ = ::open(fileName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) throw Exception(cannotCreate);
+    if (fd_ < 0) ThrowCannotCreate(fileName, Why(errno));
     return;
   }
   target_ = target.file;
-  const mode_t mode = target.mode;
 
   // The new content goes to a file of its own beside the target.
   temporary_ = TemporaryNameBeside(target_);
-  FileDescriptor file(::mkstemp(temporary_.data()));
+  FileDescriptor file(MakeTemporaryFile(temporary_, pendingSlot_));
   if (file.get() < 0) {
+    const int error = errno;
     temporary_.clear();
-    throw Exception(cannotCreate);
+    ThrowCannotCreate(fileName, Why(error));
   }
 
   int error = WriteAll(file.get(), bytes);
-  if (error == 0 && ::fchmod(file.get(), mode) != 0) error = errno;
+  // The owner first: a change of owner clears the set-user and set-group bits, which the
+  // permissions then give back where they were.
+  if (error == 0 && target.replaces && ::fchown(file.get(), target.owner, target.group) != 0) {
+    (void)::fchown(file.get(), static_cast<uid_t>(-1), target.group);  // a user's own group
+  }
+  if (error == 0 && ::fchmod(file.get(), target.mode) != 0) error = errno;
   if (error == 0 && ::fsync(file.get()) != 0 && errno != EINVAL) error = errno;
   if (file.Close() != 0 && error == 0) error = errno;
   if (error != 0) {
-    ::unlink(temporary_.c_str());
+    RemoveTemporaryFile(temporary_, pendingSlot_);
     temporary_.clear();
     throw Exception("Cannot write file " + fileName + ": " + Why(error));
   }
@@ -251,7 +370,7 @@ TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
 
 TPendingFile::~TPendingFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!committed_ && !temporary_.empty()) RemoveTemporaryFile(temporary_, pendingSlot_);
 }
 
 void TPendingFile::Commit() {
@@ -262,8 +381,8 @@ void TPendingFile::Commit() {
     error = WriteAll(fd_, bytes_);
     if (::close(fd_) != 0 && error == 0) error = errno;
     fd_ = -1;
-  } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    error = errno;
+  } else {
+    error = RenameTemporaryFile(temporary_, target_, pendingSlot_);
   }
   if (error != 0) throw Exception("Cannot write file " + fileName_ + ": " + Why(error));
   committed_ = true;
@@ -271,19 +390,16 @@ void TPendingFile::Commit() {
 
 void CheckFileWritable(const std::string& fileName) {
   const TTarget target = ExamineTarget(fileName);
-  bool writable = true;
   if (target.way == TWriteWay::kInPlace) {
-    writable = ::access(fileName.c_str(), W_OK) == 0;
+    if (::access(fileName.c_str(), W_OK) != 0) ThrowCannotCreate(fileName, Why(errno));
   } else if (target.way == TWriteWay::kReplace) {
     std::string probe = TemporaryNameBeside(target.file);
-    const int fd = ::mkstemp(probe.data());
-    writable = fd >= 0;
-    if (writable) {
-      ::close(fd);
-      ::unlink(probe.c_str());
-    }
+    int slot = -1;
+    const int fd = MakeTemporaryFile(probe, slot);
+    if (fd < 0) ThrowCannotCreate(fileName, Why(errno));
+    ::close(fd);
+    RemoveTemporaryFile(probe, slot);
   }
-  if (!writable) throw Exception("Cannot create file " + fileName);
 }
 
 namespace {
@@ -348,5 +464,20 @@ void PrepareStandardStreams() {
 int WriteStandardOutput(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
 
 int CloseStandardOutput() { return ::close(STDOUT_FILENO) == 0 ? 0 : errno; }
+
+void RemovePendingFilesOnSignals() {
+  for (const int signal : kEndingSignals) {
+    struct sigaction previous {};
+    if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RemovePendingFilesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(signal, &action, nullptr);
+  }
+  // The write that goes past the limit fails with EFBIG, and the save says so and cleans up.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
 
 }  // namespace ept

@@ -80,9 +80,9 @@ TEST_F(FileIoTest, ThroughALinkToNoFileTheFileIsMadeWhereTheLinkLeads) {
   EXPECT_EQ(ReadFileBytes(Path("sub/made.hp")), "new");
 
   EXPECT_EQ(ErrorOf([&] { CheckFileWritable(Path("nowhere.hp")); }),
-            "Cannot create file " + Path("nowhere.hp"));
+            "Cannot create file " + Path("nowhere.hp") + ": No such file or directory");
   EXPECT_EQ(ErrorOf([&] { WriteFileReplacing(Path("nowhere.hp"), "x"); }),
-            "Cannot create file " + Path("nowhere.hp"));
+            "Cannot create file " + Path("nowhere.hp") + ": No such file or directory");
   EXPECT_TRUE(fs::is_symlink(Path("nowhere.hp")));
   EXPECT_EQ(FilesInDir(), 3);
 }
@@ -94,16 +94,61 @@ TEST_F(FileIoTest, LongestNameThatFitsTheFolderCanBeWritten) {
   EXPECT_EQ(FilesInDir(), 1);
 }
 
-TEST_F(FileIoTest, MissingFolderCannotBeCreated) {
-  const std::string path = Path("no/such/folder/t.hp");
-  EXPECT_EQ(ErrorOf([&] { WriteFileReplacing(path, "x"); }), "Cannot create file " + path);
+// Each refusal says why, in the system's words, and leaves every name as it was: a loop of
+// symbolic links is no place for a file, and the links stay links.
+TEST_F(FileIoTest, TargetsThatCannotBeMadeAreRefusedWithTheReason) {
+  fs::create_directory(Path("sub"));
+  WriteFileReplacing(Path("file"), "x");
+  fs::create_symlink("loop2", Path("loop1"));
+  fs::create_symlink("loop1", Path("loop2"));
+  fs::create_symlink("self", Path("self"));
+  fs::create_symlink("loop1", Path("into-loop"));
+  const struct {
+    std::string target;
+    std::string why;
+  } cases[] = {
+      {Path("no/such/folder/t.hp"), "No such file or directory"},
+      {Path("sub"), "Is a directory"},
+      {Path("file/t.hp"), "Not a directory"},
+      {Path("loop1"), "Too many levels of symbolic links"},
+      {Path("self"), "Too many levels of symbolic links"},
+      {Path("into-loop"), "Too many levels of symbolic links"},
+      {Path("loop1/t.hp"), "Too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = "Cannot create file " + c.target + ": " + c.why;
+    EXPECT_EQ(ErrorOf([&] { WriteFileReplacing(c.target, "x"); }), message);
+    EXPECT_EQ(ErrorOf([&] { CheckFileWritable(c.target); }), message);
+    EXPECT_EQ(ErrorOf([&] { TPendingFile pending(c.target, "x"); }), message);
+  }
+  EXPECT_TRUE(fs::is_directory(Path("sub")));
+  EXPECT_EQ(fs::read_symlink(Path("loop1")), "loop2");
+  EXPECT_EQ(fs::read_symlink(Path("loop2")), "loop1");
+  EXPECT_EQ(fs::read_symlink(Path("self")), "self");
+  EXPECT_EQ(FilesInDir(), 6);
 }
 
-TEST_F(FileIoTest, FolderAsTargetIsRefusedAndKept) {
-  fs::create_directory(Path("sub"));
-  EXPECT_EQ(ErrorOf([&] { WriteFileReplacing(Path("sub"), "x"); }),
-            "Cannot create file " + Path("sub"));
-  EXPECT_TRUE(fs::is_directory(Path("sub")));
+// Root replacing a user's file gives the new one back to the user; a hard link to the old
+// file keeps the old content, as the name now leads to a new file.
+TEST_F(FileIoTest, ReplacingKeepsTheOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  const std::string path = Path("table.hp");
+  WriteFileReplacing(path, "old");
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 06755), 0);
+  fs::create_hard_link(path, Path("other.hp"));
+  WriteFileReplacing(path, "new");
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 06755u);  // the change of owner cleared no bit
+  EXPECT_EQ(ReadFileBytes(path), "new");
+  EXPECT_EQ(ReadFileBytes(Path("other.hp")), "old");
+  // A new file is root's.
+  WriteFileReplacing(Path("new.hp"), "x");
+  ASSERT_EQ(::stat(Path("new.hp").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
 }
 
 TEST_F(FileIoTest, DevicesArePassedTheBytesAndNeverReplaced) {
@@ -143,8 +188,8 @@ TEST_F(FileIoTest, TheWritableCheckAgreesWithTheSave) {
       {Path("no/such/t.hp"), false}, {Path("sub"), false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ErrorOf([&] { CheckFileWritable(c.target); }),
-              c.writable ? "no error" : "Cannot create file " + c.target)
+    EXPECT_EQ(ErrorOf([&] { CheckFileWritable(c.target); }).rfind("Cannot create file ", 0),
+              c.writable ? std::string::npos : 0u)
         << c.target;
   }
   EXPECT_EQ(FilesInDir(), 4);

@@ -271,7 +271,8 @@ HANDLE CreateTemporaryBeside(const std::wstring& file, std::wstring& name) {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& fileName) {
+void ReadFilePieces(const std::string& fileName,
+                    const std::function<bool(std::string_view piece)>& take) {
   const std::wstring wide = WideName(fileName, "Cannot open file");
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
@@ -283,12 +284,6 @@ std::string ReadFileBytes(const std::string& fileName) {
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.valid()) throw Exception("Cannot open file " + fileName + ": " + Why(::GetLastError()));
 
-  std::string bytes;
-  LARGE_INTEGER size{};
-  if (::GetFileType(file.get()) == FILE_TYPE_DISK && ::GetFileSizeEx(file.get(), &size) &&
-      size.QuadPart > 0) {
-    bytes.reserve(static_cast<size_t>(size.QuadPart));
-  }
   std::vector<char> buffer(1 << 16);
   for (;;) {
     DWORD n = 0;
@@ -297,9 +292,16 @@ std::string ReadFileBytes(const std::string& fileName) {
       if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;  // the writer is done
       throw Exception("Cannot read file " + fileName + ": " + Why(error));
     }
-    if (n == 0) break;
-    bytes.append(buffer.data(), n);
+    if (n == 0 || !take(std::string_view(buffer.data(), n))) break;
   }
+}
+
+std::string ReadFileBytes(const std::string& fileName) {
+  std::string bytes;
+  ReadFilePieces(fileName, [&bytes](std::string_view piece) {
+    bytes.append(piece);
+    return true;
+  });
   return bytes;
 }
 
@@ -460,5 +462,10 @@ int WriteStandardOutput(std::string_view bytes) {
 }
 
 int CloseStandardOutput() { return ::_close(_fileno(stdout)) == 0 ? 0 : errno; }
+
+// Ctrl-C and the closing of the console are not caught yet: a save they end early may leave its
+// temporary file beside the target (the target itself stays whole). Windows has no signal for
+// a file size limit.
+void RemovePendingFilesOnSignals() {}
 
 }  // namespace ept

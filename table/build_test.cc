@@ -300,7 +300,7 @@ TEST_F(BuildTest, SaveFailureNamesTheFileAfterTheSummary) {
   TRecordingHost host;
   const std::string path = Path("missing/t.hp");
   EXPECT_EQ(ErrorOf([&] { BuildTable({"=A X #1"}, path, host, crcTables_); }),
-            "Cannot create file " + path);
+            "Cannot create file " + path + ": No such file or directory");
   EXPECT_EQ(host.summaries.size(), 1u);
   EXPECT_EQ(host.steps.back(), "write crc index");
 }

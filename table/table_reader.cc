@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "model/file_io.h"
 #include "model/name_order.h"
 #include "model/number_format.h"
 #include "nibble/nibble_field.h"
+#include "table/input_limits.h"
 #include "table/layout.h"
 
 namespace ept {
@@ -429,7 +429,7 @@ std::string SoundTableText(const TEntryTable& table) {
 }
 
 TEntryTable ReadEntryTableFile(const std::string& fileName) {
-  const std::string bytes = ReadFileBytes(fileName);
+  const std::string bytes = ReadTableFileBytes(fileName);
   try {
     return ReadEntryTable(bytes);
   } catch (const TableError& e) {

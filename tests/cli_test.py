@@ -7,11 +7,13 @@ Usage: cli_test.py PATH_TO_EPTABLE
 import contextlib
 import os
 import random
+import resource
 import signal
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 EPTABLE = None
@@ -482,6 +484,58 @@ class BrokenPipeTest(Scratch):
                       b"the shell's\nstatus is 141.", run("--help")[1])
 
 
+class SignalTest(Scratch):
+    """A build ended by a signal at any point leaves no temporary file and no partial table,
+    and its parent sees it die of that signal."""
+
+    KILLS = 100  # builds that the signal ends, for each signal
+
+    def test_a_signal_at_any_point_leaves_no_temporary_file(self):
+        data, _ = generated_list(17, 24000)
+        lst = self.write("big.a", data)
+        table = self.path("t.hp")
+        command = [EPTABLE, "build", lst, "-o", table, "-q"]
+        durations = []
+        for _ in range(3):
+            start = time.monotonic()
+            self.assertEqual(subprocess.run(command, timeout=60).returncode, 0)
+            durations.append(time.monotonic() - start)
+        whole = self.read("t.hp")
+        span = max(durations)
+        rnd = random.Random(24000)
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                killed = runs = 0
+                while killed < self.KILLS and runs < 10 * self.KILLS:
+                    runs += 1
+                    if os.path.exists(table):
+                        os.unlink(table)
+                    p = subprocess.Popen(command, stderr=subprocess.PIPE)
+                    time.sleep(rnd.uniform(0, span))
+                    p.send_signal(sig)
+                    _, err = p.communicate(timeout=60)
+                    self.assertIn(p.returncode, (0, -sig), err)
+                    killed += p.returncode == -sig
+                    left = [f for f in os.listdir(self.dir) if f not in ("big.a", "t.hp")]
+                    self.assertEqual(left, [], "after %d runs, %d of them ended by the signal"
+                                     % (runs, killed))
+                    if os.path.exists(table):
+                        self.assertEqual(self.read("t.hp"), whole, "a partial table")
+                self.assertEqual(killed, self.KILLS, "the builds ran out before the signals")
+
+    def test_a_file_size_limit_fails_the_save_and_leaves_nothing(self):
+        lst = self.write("big.a", generated_list(18, 3000)[0])
+        table = self.path("t.hp")
+        self.write("t.hp", b"HPHP48-X the table that was there before")
+        limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (10000, resource.RLIM_INFINITY))
+        p = subprocess.run([EPTABLE, "build", lst, "-o", table, "-q"], capture_output=True,
+                           preexec_fn=limit, timeout=60)
+        self.assertEqual((p.returncode, p.stderr),
+                         (1, b"eptable: Cannot write file %s: File too large\n" % table.encode()))
+        self.assertEqual(self.read("t.hp"), b"HPHP48-X the table that was there before")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["big.a", "t.hp"])
+
+
 class Case:
     """One run of eptable and what it must give. In `args`, `err` and `out`, {d} is the scratch
     folder. `err` is the whole of standard error, or a (start, end) pair of it; `out` is the
@@ -495,6 +549,7 @@ class Case:
 
 FULL = b"eptable: Cannot write standard output: No space left on device\n"
 EMPTY_NAME = b"an empty name names no file"
+LOOP = b"Too many levels of symbolic links\n"
 SAME_FILE = b"the list and the survivors would go to the same file; give --survivors another file name"
 
 # Every case that fails must leave every file of the folder as it was, byte for byte.
@@ -524,9 +579,11 @@ OUTPUT_CASES = [
          b"eptable: the list and the survivors cannot both go to standard output\n"),
     # Dump's two files change together or not at all.
     Case("survivors in no folder", ["dump", "{d}/t.hp", "-o", "{d}/old.a", "--survivors",
-                                    "{d}/no/k.a"], 1, b"eptable: Cannot create file {d}/no/k.a\n"),
+                                    "{d}/no/k.a"], 1,
+         b"eptable: Cannot create file {d}/no/k.a: No such file or directory\n"),
     Case("list in no folder", ["dump", "{d}/t.hp", "-o", "{d}/no/d.a", "--survivors",
-                               "{d}/old.a"], 1, b"eptable: Cannot create file {d}/no/d.a\n"),
+                               "{d}/old.a"], 1,
+         b"eptable: Cannot create file {d}/no/d.a: No such file or directory\n"),
     Case("survivors on a full device", ["dump", "{d}/t.hp", "-o", "{d}/old.a", "--survivors",
                                         "/dev/full"], 1,
          b"eptable: Cannot write file /dev/full: No space left on device\n"),
@@ -540,8 +597,8 @@ OUTPUT_CASES = [
     Case("check", ["check", "{d}/t.hp"], 1, FULL, stdout="/dev/full"),
     Case("a miss as well", ["getnam", "{d}/t.hp", "03188", "77777"], 1,
          b"eptable: {d}/t.hp: no entry at address 77777\n" + FULL, stdout="/dev/full"),
-    Case("build's summary", ["build", "{d}/l.a", "-o", "{d}/old.hp"], 1, FULL,
-         stdout="/dev/full"),
+    Case("build's summary", ["build", "{d}/l.a", "-o", "{d}/old.hp"], 1,
+         FULL[:-1] + b"; the table {d}/old.hp was not saved\n", stdout="/dev/full"),
     Case("build's table", ["build", "{d}/l.a", "-o", "-"], 1,
          (b"There is 1 entry discarded\n", FULL), stdout="/dev/full"),
     Case("help", ["build", "--help"], 1, FULL, stdout="/dev/full"),
@@ -551,16 +608,28 @@ OUTPUT_CASES = [
     Case("build into /dev/stdout", ["build", "{d}/l.a", "-o", "/dev/stdout", "-q"], 0,
          out="t.hp"),
     Case("dump into /dev/null", ["dump", "{d}/t.hp", "--survivors", "/dev/null"], 0, out="t.a"),
+    # Targets that cannot be made are refused with the reason, and every link stays a link.
     Case("a folder stays refused", ["build", "{d}/l.a", "-o", "{d}/folder", "-q"], 1,
-         b"eptable: Cannot create file {d}/folder\n"),
+         b"eptable: Cannot create file {d}/folder: Is a directory\n"),
+    Case("a file as a folder", ["build", "{d}/l.a", "-o", "{d}/old.a/t.hp", "-q"], 1,
+         b"eptable: Cannot create file {d}/old.a/t.hp: Not a directory\n"),
+    Case("a loop of links as the table", ["build", "{d}/l.a", "-o", "{d}/loop1", "-q"], 1,
+         b"eptable: Cannot create file {d}/loop1: " + LOOP),
+    Case("a link to itself as the list", ["dump", "{d}/t.hp", "-o", "{d}/self"], 1,
+         b"eptable: Cannot create file {d}/self: " + LOOP),
+    Case("a loop of links as the survivors", ["dump", "{d}/t.hp", "-o", "{d}/new.a",
+                                              "--survivors", "{d}/loop1"], 1,
+         b"eptable: Cannot create file {d}/loop1: " + LOOP),
+    Case("a folder inside a loop", ["build", "{d}/l.a", "-o", "{d}/loop2/t.hp", "-q"], 1,
+         b"eptable: Cannot create file {d}/loop2/t.hp: " + LOOP),
     # A target that cannot be written is refused before the summary and the warnings.
     Case("a folder before the summary", ["build", "{d}/l.a", "-o", "{d}/folder", "--prefer",
                                          "{d}/prefer.txt"], 1,
-         (b"eptable: Cannot create file {d}/folder", b"\n"), out=b""),
+         b"eptable: Cannot create file {d}/folder: Is a directory\n", out=b""),
     Case("no folder before the summary", ["build", "{d}/l.a", "-o", "{d}/no/t.hp"], 1,
-         (b"eptable: Cannot create file {d}/no/t.hp", b"\n"), out=b""),
+         b"eptable: Cannot create file {d}/no/t.hp: No such file or directory\n", out=b""),
     Case("a folder before the bad lines", ["build", "{d}/far.a", "-o", "{d}/folder"], 1,
-         (b"eptable: Cannot create file {d}/folder", b"\n"), out=b""),
+         b"eptable: Cannot create file {d}/folder: Is a directory\n", out=b""),
     Case("a list in no folder is the fault, not its table", ["build", "{d}/no/l.a"], 1,
          (b"eptable: Cannot open file {d}/no/l.a", b"\n"), out=b""),
     Case("symbols into a folder before its report", ["symbols", "{d}/l.a", "-o", "{d}/folder"],
@@ -645,6 +714,9 @@ class OutputTest(Scratch):
         self.write("old.a", b"=OLD EQU #00001\r\n")
         os.symlink(self.path("old.a"), self.path("symlink.a"))
         os.mkdir(self.path("folder"))
+        os.symlink("loop2", self.path("loop1"))
+        os.symlink("loop1", self.path("loop2"))
+        os.symlink("self", self.path("self"))
         self.write("far.a", b"=A EQU #100000\n")
         self.write("wide.a", b"=A X #100000005\n=B X #12\n")
         self.write("bad-prefer.txt", b"DUP\n=SWAP EQU #XYZ\n")

@@ -181,6 +181,57 @@ TEST_F(RobustnessTest, HugeAndStrangeListsGiveATableOrMessagesNamingTheList) {
   }
 }
 
+// Inputs without end, or larger than the memory, under a limit of the address space as a user
+// sets one: every command ends with one message that names its input, never with an abort.
+// A list ends at its first NUL; a table file is read no further than the longest table.
+TEST_F(RobustnessTest, InputsBeyondTheMemoryEndWithAMessageNamingTheFile) {
+#ifdef EPT_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime reserves more address space than the limit allows";
+#endif
+  const std::string sparse = Path("sparse.a");
+  MakeFile("sparse.a", [](std::FILE*) {});
+  fs::resize_file(sparse, std::uintmax_t{3} << 30);  // 3 GB of holes: NUL bytes to a reader
+  const std::string eptable = EPT_EPTABLE;
+  const std::string tooLong = "the file is longer than 524296 bytes";
+  const std::string empty = "The entry point list is empty";
+  struct Case {
+    std::string command;  // for sh, after the limit
+    std::string file;     // the input its message names
+    std::string message;  // part of the message
+  };
+  const std::vector<Case> cases = {
+      {"build /dev/zero -o " + Path("z.hp"), "/dev/zero", empty},
+      {"build /dev/urandom -o " + Path("u.hp"), "/dev/urandom", ""},
+      {"build " + sparse, sparse, empty},
+      {"yes '=A X #1' | \"$0\" build - -o " + Path("y.hp"), "standard input",
+       "more than 61604 entry lines"},
+      {"yes '* a note, no entry' | \"$0\" build - -o " + Path("n.hp"), "Cannot read standard input",
+       "Cannot allocate memory"},
+      {"build /dev/zero --prefer /dev/zero -o " + Path("p.hp"), "/dev/zero", empty},
+      {"check /dev/zero", "/dev/zero", tooLong},
+      {"check " + sparse, sparse, tooLong},
+      {"check - < /dev/zero", "standard input", tooLong},
+      {"dump /dev/urandom", "/dev/urandom", tooLong},
+      {"stats /dev/zero", "/dev/zero", tooLong},
+      {"names /dev/zero", "/dev/zero", tooLong},
+      {"getnam /dev/zero 0", "/dev/zero", tooLong},
+      {"getadr /dev/zero X", "/dev/zero", tooLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    // A note without end fills the memory: a lower limit makes it quick.
+    const char* limit = c.message == "Cannot allocate memory" ? "300000" : "2000000";
+    const std::string script = std::string("ulimit -v ") + limit + "; " +
+                               (c.command.find("\"$0\"") == std::string::npos ? "\"$0\" " : "") +
+                               c.command;
+    const TProcessResult r = RunProcess({"/bin/sh", "-c", script, eptable});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    ExpectOneMessageNaming(r, c.file);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(FilesIn(dir_), 1);  // no table, no temporary file
+}
+
 // A previous table of the target's name, which a failed save must leave alone.
 constexpr char kOldTable[] = "HPHP48-X the table that was there before";
 
@@ -262,8 +313,7 @@ TEST_F(RobustnessTest, ASaveWhereItMayNotWriteNamesTheFileAndKeepsThePreviousTab
     const TProcessResult r = Eptable({"build", list, "-o", table}, asUser);
     ASSERT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitCode, 1);
-    ExpectOneMessageNaming(r, table);
-    EXPECT_NE(r.err.find("Cannot create file " + table), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "eptable: Cannot create file " + table + ": Permission denied\n");
     EXPECT_EQ(ReadFileBytes(table), kOldTable);
   }
   EXPECT_EQ(FilesIn(Path("ro")), 1);
@@ -284,8 +334,9 @@ TEST_F(RobustnessTest, TargetsThatAreNoRegularFile) {
   };
   const std::vector<Case> cases = {
       {Path("no such folder/t.hp"), 1,
-       "eptable: Cannot create file " + Path("no such folder/t.hp") + "\n"},
-      {dir_.string(), 1, "eptable: Cannot create file " + dir_.string() + "\n"},
+       "eptable: Cannot create file " + Path("no such folder/t.hp") +
+           ": No such file or directory\n"},
+      {dir_.string(), 1, "eptable: Cannot create file " + dir_.string() + ": Is a directory\n"},
       {Path("full"), 1,
        "eptable: Cannot write file " + Path("full") + ": No space left on device\n"},
       {"/dev/null", 0, ""},

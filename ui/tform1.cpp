@@ -26,6 +26,7 @@
 #include "model/file_io.h"
 #include "nibble/hpstream.h"
 #include "table/build.h"
+#include "table/input_limits.h"
 #include "table/line_faults.h"
 #include "table/summary.h"
 #include "ui/dialogs.h"
@@ -348,7 +349,7 @@ void TForm1::Loadtxtfile1Click() {
   try {
     const TWaitCursor wait;
     const std::string fileName = FileNameBytes(OpenDialog1.fileName);
-    session_.LoadList(ReadFileBytes(fileName), FileNameBytes(name));
+    session_.LoadList(ReadListFile(fileName), FileNameBytes(name));
     // A list no table can hold is refused before it fills the pane.
     try {
       CheckEntryCountFits(session_.LineCount());
@@ -391,7 +392,7 @@ void TForm1::Loadentrypointtable1Click() {
   TBuildSummary summary;
   try {
     const TWaitCursor wait;
-    const std::string bytes = ReadFileBytes(fileName);
+    const std::string bytes = ReadTableFileBytes(fileName);
     try {
       session_.OpenTable(bytes);
       dump = session_.Dump();
@@ -469,7 +470,7 @@ void TForm1::UseChoicesFromFile1Click() {
                               : "no choices file is in force";
   try {
     const std::string fileName = FileNameBytes(OpenDialog3.fileName);
-    std::string bytes = ReadFileBytes(fileName);
+    std::string bytes = ReadListFile(fileName);
     // Read here to refuse a bad file at once; the session reads it again for each build.
     ReadPreferenceFile(bytes, fileName);
     preferredBytes_ = std::move(bytes);

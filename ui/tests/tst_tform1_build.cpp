@@ -231,13 +231,17 @@ void TestBuild::emptyPane() {
 
 void TestBuild::unwritableTarget_data() {
   QTest::addColumn<QString>("target");
-  QTest::newRow("no such folder") << "no such folder/t.hp";
-  QTest::newRow("a folder") << "folder.hp";
+  QTest::addColumn<QString>("why");
+  QTest::newRow("no such folder") << "no such folder/t.hp"
+                                  << "No such file or directory";
+  QTest::newRow("a folder") << "folder.hp"
+                            << "Is a directory";
 }
 
 // Refused right after the save dialog: no question, no message, no build.
 void TestBuild::unwritableTarget() {
   QFETCH(QString, target);
+  QFETCH(QString, why);
   TFixture fx;
   fx.SetPane("=A EQU #1\r\n");
   fx.Build(fx.Path("first.hp"));
@@ -249,7 +253,7 @@ void TestBuild::unwritableTarget() {
   QCOMPARE(fx.dialogs.calls.size(), size_t{2});
   QCOMPARE(fx.dialogs.calls[0].kind, QString("save"));
   QCOMPARE(fx.dialogs.calls[1].kind, QString("error"));
-  QCOMPARE(fx.dialogs.calls[1].second, "Cannot create file " + fx.Path(target) + ".");
+  QCOMPARE(fx.dialogs.calls[1].second, "Cannot create file " + fx.Path(target) + ": " + why + ".");
   QVERIFY(fx.captions.isEmpty());
   QCOMPARE(fx.Files(), QStringList{"first.hp"});
   QCOMPARE(fx.Listing(0x41), QStringList{"A"});  // the crc tables of the first build

@@ -1,0 +1,120 @@
+#include "table/input_limits.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "model/exception.h"
+#include "model/file_io.h"
+
+namespace ept {
+
+bool TListText::Take(std::string_view piece) {
+  const size_t nul = piece.find('\0');
+  const std::string_view text = piece.substr(0, nul);
+  // A line begins after CR or LF (the LF of a CR LF opens no line of its own: the byte after
+  // it does); an entry line is one whose first byte is "=".
+  for (const char c : text) {
+    if (atLineStart_ && c == '=' && ++entryLines_ > kMaxTableEntries) {
+      throw Exception(fileName_ + ": more than " + std::to_string(kMaxTableEntries) +
+                      " entry lines, more entries than a table can hold (an entry point table "
+                      "must stay below " +
+                      std::to_string(kMaxObjectNibbles) + " (#100000) nibbles)");
+    }
+    atLineStart_ = c == '\r' || c == '\n';
+  }
+  bytes_.append(text);
+  return nul == std::string_view::npos;
+}
+
+bool TTableFileText::Take(std::string_view piece) {
+  if (static_cast<std::int64_t>(bytes_.size() + piece.size()) > kMaxTableFileBytes) {
+    throw Exception(fileName_ + ": the file is longer than " + std::to_string(kMaxTableFileBytes) +
+                    " bytes, the longest an entry point table file can be");
+  }
+  bytes_.append(piece);
+  return true;
+}
+
+bool TListOrTableText::Take(std::string_view piece) {
+  if (!isTable_) {
+    const size_t headerBytes = kHP48Header.size();
+    const size_t more = std::min(piece.size(), headerBytes - head_.size());
+    head_.append(piece.substr(0, more));
+    piece.remove_prefix(more);
+    if (head_.size() < headerBytes) return true;
+    isTable_ = head_ == kHP48Header || head_ == kHP49Header;
+    if (!(*isTable_ ? table_.Take(head_) : list_.Take(head_))) return false;
+  }
+  return *isTable_ ? table_.Take(piece) : list_.Take(piece);
+}
+
+std::string& TListOrTableText::bytes() {
+  if (!isTable_) {
+    // Shorter than a header: a list, if anything.
+    isTable_ = false;
+    list_.Take(head_);
+  }
+  return *isTable_ ? table_.bytes() : list_.bytes();
+}
+
+namespace {
+
+// What `fileName` holds, as `Text` (TListText or TTableFileText) takes it; a text that the
+// memory cannot hold is refused by its name.
+template <typename Text>
+std::string ReadFileWithin(const std::string& fileName) {
+  Text text(fileName);
+  try {
+    ReadFilePieces(fileName, [&text](std::string_view piece) { return text.Take(piece); });
+  } catch (const std::bad_alloc&) {
+    throw Exception("Cannot read file " + fileName + ": " + std::strerror(ENOMEM));
+  }
+  return std::move(text.bytes());
+}
+
+template <typename Text>
+std::string ReadStreamWithin(std::istream& in, const std::string& name) {
+  Text text(name);
+  try {
+    std::string piece(1 << 16, '\0');
+    while (in) {
+      in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+      const auto n = static_cast<size_t>(in.gcount());
+      if (n > 0 && !text.Take(std::string_view(piece).substr(0, n))) break;
+    }
+  } catch (const std::bad_alloc&) {
+    throw Exception("Cannot read " + name + ": " + std::strerror(ENOMEM));
+  }
+  if (in.bad()) throw Exception("Cannot read " + name);
+  return std::move(text.bytes());
+}
+
+}  // namespace
+
+std::string ReadListFile(const std::string& fileName) {
+  return ReadFileWithin<TListText>(fileName);
+}
+
+std::string ReadTableFileBytes(const std::string& fileName) {
+  return ReadFileWithin<TTableFileText>(fileName);
+}
+
+std::string ReadListStream(std::istream& in, const std::string& name) {
+  return ReadStreamWithin<TListText>(in, name);
+}
+
+std::string ReadTableStream(std::istream& in, const std::string& name) {
+  return ReadStreamWithin<TTableFileText>(in, name);
+}
+
+std::string ReadListOrTableFile(const std::string& fileName) {
+  return ReadFileWithin<TListOrTableText>(fileName);
+}
+
+std::string ReadListOrTableStream(std::istream& in, const std::string& name) {
+  return ReadStreamWithin<TListOrTableText>(in, name);
+}
+
+}  // namespace ept

@@ -1,0 +1,104 @@
+#pragma once
+
+// How much of a file the readers take. An entry point list is read up to its first NUL byte,
+// which ends its text, and no further than the entry lines a table can hold; a table file no
+// further than the longest table. A file past that (a device without end such as /dev/zero,
+// a disk image named by mistake, `yes` on a pipe) is refused as soon as its bytes show it,
+// instead of filling the memory first.
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "nibble/hpstream.h"
+#include "table/layout.h"
+
+namespace ept {
+
+/// The most entries a table holds: each takes 17 nibbles and two a byte of its name, and the
+/// object must stay below kMaxObjectNibbles. 61604.
+inline constexpr std::int64_t kMaxTableEntries =
+    (kMaxObjectNibbles - 1 - TableObjectNibbles(0, 0)) /
+    (TableObjectNibbles(1, 0) - TableObjectNibbles(0, 0));
+/// The longest table file: the file header and an object of kMaxObjectNibbles - 1 nibbles,
+/// two a byte. 524296.
+inline constexpr std::int64_t kMaxTableFileBytes =
+    static_cast<std::int64_t>(kHP48Header.size()) + kMaxObjectNibbles / 2;
+
+/// The bytes of an entry point list, collected piece by piece as they are read.
+class TListText {
+ public:
+  /// `fileName` names the list in the messages.
+  explicit TListText(std::string fileName) : fileName_(std::move(fileName)) {}
+
+  /// Takes the next piece of the file. Returns false once the text has ended, at a NUL byte:
+  /// nothing after it is kept or needs reading. Throws Exception("<name>: more than 61604
+  /// entry lines, ...") once the text holds more lines that begin with "=" than a table holds
+  /// entries: such a list cannot make a table, and reading on could fill the memory.
+  bool Take(std::string_view piece);
+  /// The text read, up to the NUL that ended it (left out).
+  std::string& bytes() { return bytes_; }
+
+ private:
+  std::string fileName_;
+  std::string bytes_;
+  std::int64_t entryLines_ = 0;
+  bool atLineStart_ = true;
+};
+
+/// The bytes of a table file, collected piece by piece as they are read.
+class TTableFileText {
+ public:
+  explicit TTableFileText(std::string fileName) : fileName_(std::move(fileName)) {}
+
+  /// Takes the next piece of the file; returns true. Throws Exception("<name>: the file is
+  /// longer than 524296 bytes, ...") once it holds more than kMaxTableFileBytes.
+  bool Take(std::string_view piece);
+  std::string& bytes() { return bytes_; }
+
+ private:
+  std::string fileName_;
+  std::string bytes_;
+};
+
+/// The bytes of a file that is either a table file or a list: one that begins with a table's
+/// file header ("HPHP48-X" or "HPHP49-X") is read as TTableFileText reads a table, any other
+/// as TListText reads a list.
+class TListOrTableText {
+ public:
+  explicit TListOrTableText(const std::string& fileName) : list_(fileName), table_(fileName) {}
+
+  /// Takes the next piece of the file; false once no more is needed. Throws as the reader of
+  /// the kind of the file does.
+  bool Take(std::string_view piece);
+  /// What was read: the table file's bytes, or the list's text.
+  std::string& bytes();
+
+ private:
+  std::string head_;             // the first bytes, until they tell which it is
+  std::optional<bool> isTable_;  // unknown until then
+  TListText list_;
+  TTableFileText table_;
+};
+
+/// The text of the entry point list file `fileName`, as TListText reads it. Throws Exception
+/// naming the file: one that cannot be read, one with too many entry lines, and "Cannot read
+/// file <name>: Cannot allocate memory" when its text does not fit in the memory left.
+std::string ReadListFile(const std::string& fileName);
+
+/// The bytes of the table file `fileName`, as TTableFileText reads them. Throws as
+/// ReadListFile does, and for a file longer than any table.
+std::string ReadTableFileBytes(const std::string& fileName);
+
+/// ReadListFile and ReadTableFileBytes of what `in` (standard input) holds, named `name` in the
+/// messages; "Cannot read <name>" when the stream fails.
+std::string ReadListStream(std::istream& in, const std::string& name);
+std::string ReadTableStream(std::istream& in, const std::string& name);
+/// A table file or a list, as TListOrTableText reads it, from the file `name`, or from `in`
+/// for "-" (named "standard input").
+std::string ReadListOrTableFile(const std::string& fileName);
+std::string ReadListOrTableStream(std::istream& in, const std::string& name);
+
+}  // namespace ept

@@ -1,0 +1,151 @@
+#include "table/input_limits.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/file_io.h"
+#include "tests/support/error_of.h"
+#include "tests/support/temp_dir.h"
+
+namespace ept {
+namespace {
+
+TEST(InputLimitsTest, TheBoundsAreThoseOfTheLargestTable) {
+  EXPECT_LT(TableObjectNibbles(kMaxTableEntries, 0), kMaxObjectNibbles);
+  EXPECT_GE(TableObjectNibbles(kMaxTableEntries + 1, 0), kMaxObjectNibbles);
+  EXPECT_EQ(kMaxTableEntries, 61604);
+  // The longest object, kMaxObjectNibbles - 1 nibbles, packed two a byte behind the header.
+  EXPECT_EQ(kMaxTableFileBytes, 8 + (kMaxObjectNibbles - 1 + 1) / 2);
+}
+
+// The text in pieces as a read hands them over, and what the list keeps of it.
+std::string Collect(const std::vector<std::string>& pieces, bool& ended) {
+  TListText text("l.a");
+  ended = false;
+  for (const std::string& piece : pieces) {
+    if (!text.Take(piece)) {
+      ended = true;
+      break;
+    }
+  }
+  return text.bytes();
+}
+
+TEST(InputLimitsTest, AListEndsAtItsFirstNul) {
+  const struct {
+    std::vector<std::string> pieces;
+    std::string kept;
+    bool ended;
+  } cases[] = {
+      {{"=A X #1\n", "=B X #2\n"}, "=A X #1\n=B X #2\n", false},
+      {{"=A X #1\n=B", std::string("\0=C X #3\n", 9), "=D X #4\n"}, "=A X #1\n=B", true},
+      {{std::string("\0", 1), "=A X #1\n"}, "", true},
+      {{"=A X #1\n", std::string("x\0y", 3)}, "=A X #1\nx", true},
+  };
+  for (const auto& c : cases) {
+    bool ended = false;
+    EXPECT_EQ(Collect(c.pieces, ended), c.kept);
+    EXPECT_EQ(ended, c.ended);
+  }
+}
+
+// A list of `lines` entry lines, each ending in `end`; every piece holds `perPiece` bytes.
+std::vector<std::string> EntryLines(std::int64_t lines, const std::string& end, size_t perPiece) {
+  std::string text;
+  for (std::int64_t i = 0; i < lines; ++i) text += "=" + end;
+  std::vector<std::string> pieces;
+  for (size_t at = 0; at < text.size(); at += perPiece) pieces.push_back(text.substr(at, perPiece));
+  return pieces;
+}
+
+TEST(InputLimitsTest, AListWithMoreEntryLinesThanATableHoldsIsRefused) {
+  // Line ends of each kind, and pieces that split a line, or a CR LF, anywhere.
+  for (const std::string end : {"\n", "\r", "\r\n"}) {
+    for (const size_t perPiece : {size_t{1}, size_t{7}, size_t{65536}}) {
+      SCOPED_TRACE(testing::Message() << "end " << end.size() << ", pieces of " << perPiece);
+      bool ended = false;
+      EXPECT_EQ(Collect(EntryLines(kMaxTableEntries, end, perPiece), ended).size(),
+                static_cast<size_t>(kMaxTableEntries) * (1 + end.size()));
+      EXPECT_EQ(ErrorOf([&] { Collect(EntryLines(kMaxTableEntries + 1, end, perPiece), ended); }),
+                "l.a: more than 61604 entry lines, more entries than a table can hold (an entry "
+                "point table must stay below 1048576 (#100000) nibbles)");
+    }
+  }
+  // Lines that begin otherwise, and a "=" inside a line, are no entry lines.
+  std::string others;
+  for (std::int64_t i = 0; i < kMaxTableEntries + 1; ++i) others += " =A X #1\nx=\n\n";
+  bool ended = false;
+  EXPECT_EQ(Collect({others}, ended), others);
+}
+
+TEST(InputLimitsTest, ATableFileLongerThanTheLongestTableIsRefused) {
+  TTableFileText text("t.hp");
+  EXPECT_TRUE(text.Take(std::string(kMaxTableFileBytes - 1, 'x')));
+  EXPECT_TRUE(text.Take("x"));
+  EXPECT_EQ(text.bytes().size(), static_cast<size_t>(kMaxTableFileBytes));
+  EXPECT_EQ(ErrorOf([&] { text.Take("x"); }),
+            "t.hp: the file is longer than 524296 bytes, the longest an entry point table file "
+            "can be");
+}
+
+// The first bytes tell a table from a list: a table keeps its NUL bytes and the table's limit,
+// a list ends at its NUL, and a file shorter than a header is a list.
+TEST(InputLimitsTest, AListOrATableIsReadAsItsFirstBytesSay) {
+  const std::string table = std::string("HPHP49-X") + std::string("\0\x12\0", 3);
+  const struct {
+    std::vector<std::string> pieces;
+    std::string kept;
+  } cases[] = {
+      {{table}, table},
+      {{"HPHP", "49-X", std::string("\0\x12\0", 3)}, table},
+      {{std::string("=A X #1\n\0=B", 11)}, "=A X #1\n"},
+      {{"=A", std::string("\0", 1)}, "=A"},
+      {{"=A"}, "=A"},
+      {{"HPHP47-X", std::string("\0z", 2)}, "HPHP47-X"},
+  };
+  for (const auto& c : cases) {
+    TListOrTableText text("f");
+    for (const std::string& piece : c.pieces) {
+      if (!text.Take(piece)) break;
+    }
+    EXPECT_EQ(text.bytes(), c.kept);
+  }
+  TListOrTableText tooLong("t.hp");
+  tooLong.Take(kHP48Header);
+  EXPECT_EQ(ErrorOf([&] { tooLong.Take(std::string(kMaxTableFileBytes, '\0')); }),
+            "t.hp: the file is longer than 524296 bytes, the longest an entry point table file "
+            "can be");
+}
+
+// A device without end is read no further than the limits: the list ends at the first NUL,
+// the table file is refused once past the longest table.
+TEST(InputLimitsTest, ADeviceWithoutEndIsReadOnlyAsFarAsTheLimits) {
+  EXPECT_EQ(ReadListFile("/dev/zero"), "");
+  EXPECT_EQ(ErrorOf([] { ReadTableFileBytes("/dev/zero"); }),
+            "/dev/zero: the file is longer than 524296 bytes, the longest an entry point table "
+            "file can be");
+  std::istringstream endless(std::string(kMaxTableFileBytes + 1, '\0'));
+  EXPECT_EQ(ReadListStream(endless, "standard input"), "");
+  std::istringstream tooLong(std::string(kMaxTableFileBytes + 1, 'x'));
+  EXPECT_EQ(ErrorOf([&] { ReadTableStream(tooLong, "standard input"); }),
+            "standard input: the file is longer than 524296 bytes, the longest an entry point "
+            "table file can be");
+}
+
+TEST(InputLimitsTest, TheFileReadersGiveWhatTheFileHolds) {
+  TTempDir temp("ept_input_limits");
+  const std::string list = temp.Path("l.a");
+  WriteFileReplacing(list, std::string("=A X #1\r\n=B X #2\0=C", 19));
+  EXPECT_EQ(ReadListFile(list), "=A X #1\r\n=B X #2");
+  EXPECT_EQ(ReadTableFileBytes(list), std::string("=A X #1\r\n=B X #2\0=C", 19));
+  std::istringstream in("=A X #1\n");
+  EXPECT_EQ(ReadListStream(in, "standard input"), "=A X #1\n");
+  EXPECT_EQ(ErrorOf([&] { ReadListFile(temp.Path("none.a")); }),
+            "Cannot open file " + temp.Path("none.a") + ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace ept
