@@ -7,6 +7,7 @@
 
 #include "model/exception.h"
 #include "model/file_io.h"
+#include "table/build.h"
 
 namespace ept {
 
@@ -17,10 +18,8 @@ bool TListText::Take(std::string_view piece) {
   // it does); an entry line is one whose first byte is "=".
   for (const char c : text) {
     if (atLineStart_ && c == '=' && ++entryLines_ > kMaxTableEntries) {
-      throw Exception(fileName_ + ": more than " + std::to_string(kMaxTableEntries) +
-                      " entry lines, more entries than a table can hold (an entry point table "
-                      "must stay below " +
-                      std::to_string(kMaxObjectNibbles) + " (#100000) nibbles)");
+      // In the build's words: even the entries read so far cannot fit.
+      throw Exception(fileName_ + ": " + TooManyEntriesText(entryLines_));
     }
     atLineStart_ = c == '\r' || c == '\n';
   }

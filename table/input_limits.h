@@ -34,9 +34,10 @@ class TListText {
   explicit TListText(std::string fileName) : fileName_(std::move(fileName)) {}
 
   /// Takes the next piece of the file. Returns false once the text has ended, at a NUL byte:
-  /// nothing after it is kept or needs reading. Throws Exception("<name>: more than 61604
-  /// entry lines, ...") once the text holds more lines that begin with "=" than a table holds
-  /// entries: such a list cannot make a table, and reading on could fill the memory.
+  /// nothing after it is kept or needs reading. Throws Exception("<name>: The table of these
+  /// 61605 entries would take at least ...", TooManyEntriesText) at the first line that begins
+  /// with "=" past the entries a table holds: such a list cannot make a table, and reading on
+  /// could fill the memory.
   bool Take(std::string_view piece);
   /// The text read, up to the NUL that ended it (left out).
   std::string& bytes() { return bytes_; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/file_io.h"
+#include "table/build.h"
 #include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,6 +18,8 @@ TEST(InputLimitsTest, TheBoundsAreThoseOfTheLargestTable) {
   EXPECT_LT(TableObjectNibbles(kMaxTableEntries, 0), kMaxObjectNibbles);
   EXPECT_GE(TableObjectNibbles(kMaxTableEntries + 1, 0), kMaxObjectNibbles);
   EXPECT_EQ(kMaxTableEntries, 61604);
+  EXPECT_EQ(TooManyEntriesText(kMaxTableEntries), "");
+  EXPECT_NE(TooManyEntriesText(kMaxTableEntries + 1), "");
   // The longest object, kMaxObjectNibbles - 1 nibbles, packed two a byte behind the header.
   EXPECT_EQ(kMaxTableFileBytes, 8 + (kMaxObjectNibbles - 1 + 1) / 2);
 }
@@ -70,8 +73,7 @@ TEST(InputLimitsTest, AListWithMoreEntryLinesThanATableHoldsIsRefused) {
       EXPECT_EQ(Collect(EntryLines(kMaxTableEntries, end, perPiece), ended).size(),
                 static_cast<size_t>(kMaxTableEntries) * (1 + end.size()));
       EXPECT_EQ(ErrorOf([&] { Collect(EntryLines(kMaxTableEntries + 1, end, perPiece), ended); }),
-                "l.a: more than 61604 entry lines, more entries than a table can hold (an entry "
-                "point table must stay below 1048576 (#100000) nibbles)");
+                "l.a: " + TooManyEntriesText(kMaxTableEntries + 1));
     }
   }
   // Lines that begin otherwise, and a "=" inside a line, are no entry lines.

@@ -204,7 +204,7 @@ TEST_F(RobustnessTest, InputsBeyondTheMemoryEndWithAMessageNamingTheFile) {
       {"build /dev/urandom -o " + Path("u.hp"), "/dev/urandom", ""},
       {"build " + sparse, sparse, empty},
       {"yes '=A X #1' | \"$0\" build - -o " + Path("y.hp"), "standard input",
-       "more than 61604 entry lines"},
+       "The table of these 61605 entries"},
       {"yes '* a note, no entry' | \"$0\" build - -o " + Path("n.hp"), "Cannot read standard input",
        "Cannot allocate memory"},
       {"build /dev/zero --prefer /dev/zero -o " + Path("p.hp"), "/dev/zero", empty},

@@ -304,7 +304,7 @@ void TestLists::aListNoTableCanHoldIsRefused() {
   const std::vector<TDialogCall> errors = fx.dialogs.Calls("error");
   QCOMPARE(errors.size(), size_t{1});
   // The reading stops at the first line past what a table holds.
-  QVERIFY2(errors[0].second.startsWith(fx.Path("huge.a") + ": more than 61604 entry lines"),
+  QVERIFY2(errors[0].second.startsWith(fx.Path("huge.a") + ": The table of these 61605 entries"),
            qPrintable(errors[0].second));
   QCOMPARE(PaneLines(*fx.form.Memo1), Lines({"=KEEP EQU #1"}));
   QCOMPARE(fx.form.StatusText(), QString("huge.a not loaded"));
