@@ -62,7 +62,8 @@ void LiteralQuickSort(std::vector<T>& a, int lo, int hi, Compare compare) {
 
 /// The quicksort of entries with one of the three comparisons.
 inline void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare compare) {
-  LiteralQuickSort(a, lo, hi, [compare](const Tentry* x, const Tentry* p) { return compare(*x, *p); });
+  LiteralQuickSort(a, lo, hi,
+                   [compare](const Tentry* x, const Tentry* p) { return compare(*x, *p); });
 }
 
 }  // namespace ept
