@@ -13,9 +13,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -81,6 +83,31 @@ QString ErrorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') text += '.';
   return text;
 }
+
+// Alt alone enters the first row of the menu bar and highlights its first item, as desktop
+// programs do, though the desktop's style may not. The second row is reached by mnemonics.
+class TAltEntersMenuStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+  // The item the keys are on is drawn as the one the mouse opened: some styles draw no
+  // highlight for it otherwise.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) &&
+        widget != nullptr && widget->hasFocus()) {
+      QStyleOptionMenuItem selected = *item;
+      selected.state |= State_Sunken;
+      QProxyStyle::drawControl(element, &selected, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
 
 // A wait cursor for as long as it lives.
 class TWaitCursor {
@@ -183,8 +210,12 @@ void TForm1::CreateMenus() {
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
   setMenuWidget(bars);
+  // A bar looks at its style for Alt when it joins its window: the style comes first.
   MainMenu1 = new QMenuBar;
   MainMenu1->setObjectName("MainMenu1");
+  auto* altStyle = new TAltEntersMenuStyle;
+  altStyle->setParent(MainMenu1);
+  MainMenu1->setStyle(altStyle);
   MainMenu2 = new QMenuBar;
   MainMenu2->setObjectName("MainMenu2");
   for (QMenuBar* bar : {MainMenu1, MainMenu2}) {

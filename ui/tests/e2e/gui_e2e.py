@@ -421,6 +421,19 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     user.type("100")
     user.key("Return")
     back_to_main("the main window after go to line")
+    # Alt alone enters the menu bar with its first item highlighted, Right moves the highlight,
+    # Escape leaves the bar.
+    row = lambda: (lambda p: p[2][:3 * p[0] * 18])(desktop.pixels(main_window))
+    before = row()
+    user.key("Alt_L")
+    first = desktop.wait_for(lambda: (lambda r: r if r != before else None)(row()),
+                             "a highlight in the menu bar after Alt", timeout=10)
+    desktop.screenshot(main_window, os.path.join(shots, "e2e-alt-menu.png"))
+    user.key("Right")
+    desktop.wait_for(lambda: row() not in (before, first), "the highlight moved by Right",
+                     timeout=10)
+    user.key("Escape")
+    desktop.wait_for(lambda: row() == before, "the menu bar left by Escape", timeout=10)
     # The menus by their mnemonics: "keep the last name", then the HP 49 header, then a build.
     user.key("alt+h")
     time.sleep(0.3)
