@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
 
     dialogs.fileAnswers << listPath << dir.filePath("table.hp");
+    // A list with lines out of range (a real ROM's) is built without them, as the window offers.
+    dialogs.faultAnswers << ept::TFaultAnswer{ept::TFaultAnswer::kRemoveOutOfRange, 0};
     QElapsedTimer clock;
     clock.start();
     form.Loadtxtfile1Click();
