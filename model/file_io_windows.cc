@@ -122,21 +122,17 @@ std::wstring BaseName(const std::wstring& name) {
   return cut == std::wstring::npos ? name : name.substr(cut + 1);
 }
 
-// Whether `name` names a device rather than a file: NUL, CON, AUX, PRN, COM1..9, LPT1..9,
-// CONIN$, CONOUT$ (in any case, with any extension and in any folder, as the system reads
-// them), or a name in the device space (\\.\...).
-bool IsDeviceName(const std::wstring& name) {
+// Whether `name` is the console (CON, CONIN$, CONOUT$: in any case, with any extension and in
+// any folder, as the system reads them) or a name in the device space (\\.\...). These the
+// system opens only for use, not to be looked at; every other device (NUL, COM1) and a pipe
+// show what they are once opened, as the system of the day reads their names.
+bool IsDeviceOnlyName(const std::wstring& name) {
   if (name.rfind(L"\\\\.\\", 0) == 0 || name.rfind(L"//./", 0) == 0) return true;
   std::wstring base = BaseName(name);
   base = base.substr(0, base.find(L'.'));
-  while (!base.empty() && (base.back() == L' ')) base.pop_back();
+  while (!base.empty() && base.back() == L' ') base.pop_back();
   for (wchar_t& c : base) c = static_cast<wchar_t>(std::towupper(c));
-  if (base == L"NUL" || base == L"CON" || base == L"AUX" || base == L"PRN" || base == L"CONIN$" ||
-      base == L"CONOUT$") {
-    return true;
-  }
-  return base.size() == 4 && (base.rfind(L"COM", 0) == 0 || base.rfind(L"LPT", 0) == 0) &&
-         base[3] >= L'1' && base[3] <= L'9';
+  return base == L"CON" || base == L"CONIN$" || base == L"CONOUT$";
 }
 
 TFileIdentity IdentityOf(HANDLE handle) {
@@ -208,7 +204,7 @@ struct TTarget {
 TTarget ExamineTarget(const std::string& fileName) {
   TTarget target;
   target.file = WideName(fileName, "Cannot create file");
-  if (IsDeviceName(target.file)) {
+  if (IsDeviceOnlyName(target.file)) {
     target.way = TWriteWay::kInPlace;
     return target;
   }
@@ -276,7 +272,7 @@ void ReadFilePieces(const std::string& fileName,
   const std::wstring wide = WideName(fileName, "Cannot open file");
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-      !IsDeviceName(wide)) {
+      !IsDeviceOnlyName(wide)) {
     throw Exception("Cannot open file " + fileName + ": " + Why(ERROR_DIRECTORY));
   }
   Handle file(::CreateFileW(wide.c_str(), GENERIC_READ,
@@ -375,7 +371,7 @@ TFileIdentity IdentifyFile(const std::string& fileName) {
   Handle file(OpenToLookAt(wide));
   if (!file.valid()) {
     // A device may refuse to be opened without a right to use it.
-    if (IsDeviceName(wide)) return {.kind = TFileKind::kStream};
+    if (IsDeviceOnlyName(wide)) return {.kind = TFileKind::kStream};
     return {};
   }
   return IdentityOf(file.get());
