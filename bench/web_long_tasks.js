@@ -62,9 +62,13 @@ async function uploadList(driver, file) {
 
 // Waits for the list to be in the pane (or refused) and the page to go quiet.
 async function opened(driver, before) {
-  await driver.page.waitForFunction((b) => Number(document.body.dataset.loads || 0) > b ||
-      Number(document.body.dataset.refusals || 0) > 0, {timeout: 300000}, before);
+  await driver.page.waitForFunction((b) => Number(document.body.dataset.loads || 0) > b.loads ||
+      Number(document.body.dataset.refusals || 0) > b.refusals, {timeout: 300000}, before);
   await settle(driver.page);
+}
+
+async function counts(driver) {
+  return {loads: await driver.counter('loads'), refusals: await driver.counter('refusals')};
 }
 
 function makeFiles(work) {
@@ -122,7 +126,7 @@ async function main() {
       await takeLongTasks(page);
 
       await uploadList(driver, files.list);
-      await opened(driver, 0);
+      await opened(driver, {loads: 0, refusals: 0});
       figures.open.push(await takeLongTasks(page));
 
       await driver.after('builds', () => page.click('#build'));
@@ -137,11 +141,11 @@ async function main() {
       await settle(page);
       figures.row.push(await takeLongTasks(page));
 
-      const loads = await driver.counter('loads');
+      const beforeTooLong = await counts(driver);
       const start = Date.now();
       await uploadList(driver, files.tooLong);
-      await opened(driver, loads);
-      const refused = await page.evaluate(() => Number(document.body.dataset.refusals || 0) > 0);
+      await opened(driver, beforeTooLong);
+      const refused = (await driver.counter('refusals')) > beforeTooLong.refusals;
       if (!refused) {
         // A page that takes the list in: its build refuses it.
         await driver.after('builds', () => page.click('#build'));
@@ -152,9 +156,9 @@ async function main() {
       await settle(page);
       figures.tooLong.push(await takeLongTasks(page));
 
-      const loadsBig = await driver.counter('loads');
+      const beforeBig = await counts(driver);
       await uploadList(driver, files.big);
-      await opened(driver, loadsBig);
+      await opened(driver, beforeBig);
       figures.big.push(await takeLongTasks(page));
       const lines = await page.$eval('#pane', (p) => p.value.replace(/\n$/, '').split('\n').length);
       if (lines !== 24000) throw new Error(`the 100 MB file gave ${lines} lines`);
