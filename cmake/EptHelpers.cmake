@@ -21,11 +21,41 @@ function(ept_command_line_link target)
   endif()
 endfunction()
 
-# ept_library(name SOURCES... [DEPS libs...]): a static library of the core.
+# A layer's headers (model, nibble, table, cli, ui, web, tests, bench, fuzz) are included as
+# "<layer>/<file>.h" through a folder of the build tree that holds a link to that layer alone,
+# so that a target sees the layers it links and no other: a core file that includes cli/, ui/
+# or web/ does not build.
+function(ept_layer_dir layer out)
+  set(dir ${PROJECT_BINARY_DIR}/layers/${layer})
+  if(NOT IS_SYMLINK ${dir}/${layer})
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${layer} ${dir}/${layer} SYMBOLIC)
+  endif()
+  set(${out} ${dir} PARENT_SCOPE)
+endfunction()
+
+# ept_layers(target PUBLIC|PRIVATE layers...): `target` includes the headers of the layers.
+function(ept_layers target scope)
+  foreach(layer ${ARGN})
+    ept_layer_dir(${layer} dir)
+    target_include_directories(${target} ${scope} ${dir})
+  endforeach()
+endfunction()
+
+# The layer of the folder being configured: its first folder below the project's.
+function(ept_current_layer out)
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" layer "${relative}")
+  set(${out} ${layer} PARENT_SCOPE)
+endfunction()
+
+# ept_library(name SOURCES... [DEPS libs...]): a static library of one layer, which exports that
+# layer's headers and, through DEPS, those of the layers it builds on.
 function(ept_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  ept_current_layer(layer)
+  ept_layers(${name} PUBLIC ${layer})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   ept_warnings(${name})
 endfunction()
@@ -34,6 +64,8 @@ endfunction()
 function(ept_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  ept_current_layer(layer)
+  ept_layers(${name} PRIVATE ${layer})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     EPT_SHARED_DATA_DIR="${EPT_SHARED_DATA_DIR}")
