@@ -195,6 +195,10 @@ struct TTarget {
   std::wstring file;  // the file to write into, or to replace (through a link the linked one)
 };
 
+// Why a folder (or a device other than a stream) is neither read nor written as a file. The
+// system's own word for it, ERROR_DIRECTORY, says "the directory name is invalid".
+constexpr const char* kNotAFile = "It is a folder, not a file";
+
 [[noreturn]] void CannotCreate(const std::string& fileName, DWORD error) {
   throw Exception("Cannot create file " + fileName + ": " + Why(error));
 }
@@ -220,7 +224,13 @@ TTarget ExamineTarget(const std::string& fileName) {
     target.way = TWriteWay::kInPlace;
     return target;
   }
-  if (identity.kind != TFileKind::kRegular) CannotCreate(fileName, ERROR_DIRECTORY);
+  if (identity.kind != TFileKind::kRegular) {
+    const DWORD attributes = ::GetFileAttributesW(target.file.c_str());
+    const bool folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    throw Exception("Cannot create file " + fileName + ": " +
+                    (folder ? kNotAFile : "It is neither a file, a device nor a pipe"));
+  }
   BY_HANDLE_FILE_INFORMATION info{};
   ::GetFileInformationByHandle(existing.get(), &info);
   // Replacing a file that may not be written would go round its protection.
@@ -273,7 +283,7 @@ void ReadFilePieces(const std::string& fileName,
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
       !IsDeviceOnlyName(wide)) {
-    throw Exception("Cannot open file " + fileName + ": " + Why(ERROR_DIRECTORY));
+    throw Exception("Cannot open file " + fileName + ": " + kNotAFile);
   }
   Handle file(::CreateFileW(wide.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -288,16 +288,20 @@ class FileFaultsTest(Scratch):
         cases = [
             (["check", "absent.hp"], "eptable: Cannot open file absent.hp: "),
             (["build", "l.a", "-o", "no\\such\\t.hp"], "eptable: Cannot create file no\\such\\t.hp: "),
-            (["build", "l.a", "-o", "folder.hp"], "eptable: Cannot create file folder.hp: "),
-            (["check", "folder.hp"], "eptable: Cannot open file folder.hp: "),
+            (["build", "l.a", "-o", "folder.hp"],
+             "eptable: Cannot create file folder.hp: It is a folder, not a file"),
+            (["check", "folder.hp"], "eptable: Cannot open file folder.hp: It is a folder, not a file"),
         ]
         for args, start in cases:
             with self.subTest(args=args):
                 rc, out, err = run_exe(*args, cwd=self.dir)
                 message = text_lines(err).decode()
                 self.assertEqual(rc, 1)
-                self.assertTrue(message.startswith(start), message)
-                self.assertGreater(len(message), len(start) + 2, "no reason given")
+                if start.endswith(": "):  # the system's reason follows
+                    self.assertTrue(message.startswith(start), message)
+                    self.assertGreater(len(message), len(start) + 2, "no reason given")
+                else:
+                    self.assertEqual(message, start + "\n")
         self.assertEqual(sorted(os.listdir(self.dir)), ["folder.hp", "l.a"])
 
     def test_a_read_only_table_is_not_replaced(self):
