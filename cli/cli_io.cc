@@ -64,7 +64,7 @@ void OpenTableFile(TSession& session, const std::string& name, std::istream& in)
   try {
     session.OpenTable(bytes);
   } catch (const TableError& e) {
-    throw Exception(DisplayName(name, false) + ": " + e.what());
+    throw e.InFile(DisplayName(name, false));
   }
 }
 

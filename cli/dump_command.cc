@@ -54,7 +54,7 @@ void RunDump(const TDumpOptions& options, TCommandContext& context) {
       list = std::move(dump.list);
       survivors = std::move(dump.survivors);
     } catch (const Exception& e) {
-      throw Exception(DisplayName(options.table, false) + ": " + e.what());
+      throw e.InFile(DisplayName(options.table, false));
     }
     // Neither file changes before both are stored and standard output took its part.
     std::optional<TPendingFile> listFile;

@@ -18,7 +18,7 @@ void RunStats(const std::string& name, TCommandContext& context) {
     try {
       summary = session.TableSummary();
     } catch (const Exception& e) {
-      throw Exception(DisplayName(name, false) + ": " + e.what());
+      throw e.InFile(DisplayName(name, false));
     }
     for (const std::string& line : SplitPaneLines(summary.Text('.'))) context.out << line << '\n';
   } catch (const Exception& e) {

@@ -94,7 +94,8 @@ TShortName::TShortName(std::string_view text) {
 
 Tentry::Tentry(std::string_view line, int lineNo) {
   if (const std::optional<TLineFault> fault = ParseEntryLine(line, lineNo, *this)) {
-    if (!fault->outOfRange) throw Exception(fault->reason, lineNo, fault->reason);
+    if (!fault->outOfRange)
+      throw Exception(fault->reason, lineNo, fault->reason, LineRuleName(*fault));
   }
 }
 

@@ -64,6 +64,11 @@ struct TLineFault {
   std::string reason;
 };
 
+/// The name of the rule a line fault breaks: "address-range" or "hex-digits".
+inline const char* LineRuleName(const TLineFault& fault) {
+  return fault.outOfRange ? "address-range" : "hex-digits";
+}
+
 /// Reads line `line`, the `lineNo`-th (0-based) line of the list, into `entry`: the name is the
 /// first word without its first byte, cut to 33 bytes; the address is the third word without
 /// its first byte, read as hexadecimal, low 32 bits kept; a name that begins with "^" has its

@@ -71,7 +71,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
   const std::string message =
       refused->outOfRange ? "Line " + std::to_string(refused->lineNo + 1) + ": " + refused->reason
                           : refused->reason;
-  throw Exception(message, refused->lineNo, std::move(refused->reason));
+  throw Exception(message, refused->lineNo, std::move(refused->reason), LineRuleName(*refused));
 }
 
 }  // namespace

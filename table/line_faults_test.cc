@@ -48,6 +48,7 @@ TEST(FindLineFaultsTest, TheFirstIsWhereTheBuildStops) {
     ASSERT_FALSE(faults.empty());
     EXPECT_EQ(faults[0].lineNo, e->lineNo());
     EXPECT_EQ(faults[0].reason, e->reason());
+    EXPECT_EQ(e->ruleName(), faults[0].outOfRange ? "address-range" : "hex-digits");
   }
 }
 

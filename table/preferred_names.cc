@@ -23,7 +23,7 @@ TPreferredNames ReadPreferredNames(std::string_view bytes) {
       if (!fault) {
         names.atAddress.insert({entry.name.str(), entry.adr});
       } else if (!fault->outOfRange) {
-        throw Exception(fault->reason, fault->lineNo, fault->reason);
+        throw Exception(fault->reason, fault->lineNo, fault->reason, LineRuleName(*fault));
       }
       // An address no entry can have prefers nothing; its low bits must not stand for it.
       continue;
@@ -38,8 +38,7 @@ TPreferredNames ReadPreferenceFile(std::string_view bytes, const std::string& fi
   try {
     return ReadPreferredNames(bytes);
   } catch (const Exception& e) {
-    const std::string line = e.lineNo() < 0 ? "" : ":" + std::to_string(e.lineNo() + 1);
-    throw Exception(fileName + line + ": " + e.reason(), e.lineNo(), e.reason());
+    throw e.AtFileLine(fileName);
   }
 }
 

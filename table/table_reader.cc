@@ -388,8 +388,17 @@ std::string_view TableRuleName(TTableRule rule) {
   return "unknown";
 }
 
+namespace {
+
+std::string TableErrorText(TTableRule rule, std::int64_t position, const std::string& what) {
+  return Where(position) + ": " + what + " (rule " + std::string(TableRuleName(rule)) + ")";
+}
+
+}  // namespace
+
 TableError::TableError(TTableRule rule, std::int64_t position, const std::string& what)
-    : Exception(Where(position) + ": " + what + " (rule " + std::string(TableRuleName(rule)) + ")"),
+    : Exception(TableErrorText(rule, position, what), -1, TableErrorText(rule, position, what),
+                std::string(TableRuleName(rule))),
       rule_(rule),
       position_(position) {}
 
@@ -433,7 +442,7 @@ TEntryTable ReadEntryTableFile(const std::string& fileName) {
   try {
     return ReadEntryTable(bytes);
   } catch (const TableError& e) {
-    throw Exception(fileName + ": " + e.what());
+    throw e.InFile(fileName);
   }
 }
 

@@ -357,6 +357,14 @@ TEST(TableError, MessageNamesThePlaceAndTheRule) {
   EXPECT_EQ(ErrorOf([&] { ReadEntryTable(object.File()); }),
             "body nibble 5: the database offset is 1306, not 10N + 1285 = 1305 for N = 2 "
             "(rule database-offset)");
+  // Named in its file, the fault keeps its rule.
+  const std::optional<TableError> e =
+      ExceptionOf<TableError>([&] { ReadEntryTable(object.File()); });
+  ASSERT_TRUE(e.has_value());
+  const Exception named = e->InFile("t.hp");
+  EXPECT_EQ(named.ruleName(), "database-offset");
+  EXPECT_EQ(named.file(), "t.hp");
+  EXPECT_EQ(std::string(named.what()), "t.hp: " + std::string(e->what()));
 }
 
 // Arbitrary damage to a sound table gives a table or a TableError, never a read out of bounds

@@ -386,7 +386,7 @@ void TForm1::Loadtxtfile1Click() {
       CheckEntryCountFits(session_.LineCount());
     } catch (const Exception& e) {
       PaneToSession();  // the refused list is not kept
-      throw Exception(fileName + ": " + e.what());
+      throw e.InFile(fileName);
     }
     SetPaneBytes(*Memo1, session_.ListText());
     // Each pane line knows its line in the file, which the listing of bad lines and "go to
@@ -429,7 +429,7 @@ void TForm1::Loadentrypointtable1Click() {
       dump = session_.Dump();
       summary = session_.TableSummary();
     } catch (const Exception& e) {
-      throw Exception(fileName + ": " + e.what());
+      throw e.InFile(fileName);
     }
   } catch (const std::exception& e) {
     ShowStatus(name + " not loaded");
