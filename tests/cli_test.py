@@ -501,12 +501,14 @@ class SignalTest(Scratch):
             self.assertEqual(subprocess.run(command, timeout=60).returncode, 0)
             durations.append(time.monotonic() - start)
         whole = self.read("t.hp")
-        span = max(durations)
+        # The shortest run bounds the signal's time: nearly every build is still running when it
+        # comes, and the last part of a run, where the table is saved, is reached too.
+        span = min(durations)
         rnd = random.Random(24000)
         for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=sig.name):
                 killed = runs = 0
-                while killed < self.KILLS and runs < 10 * self.KILLS:
+                while killed < self.KILLS and runs < 20 * self.KILLS:
                     runs += 1
                     if os.path.exists(table):
                         os.unlink(table)
