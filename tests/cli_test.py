@@ -525,6 +525,18 @@ class SignalTest(Scratch):
                         self.assertEqual(self.read("t.hp"), whole, "a partial table")
                 self.assertEqual(killed, self.KILLS, "the builds ran out before the signals")
 
+    def test_a_broken_pipe_leaves_no_temporary_file(self):
+        # Dump's survivors wait in a temporary file while the list goes to the pipe.
+        table, _ = self.build(generated_list(19, 20000)[0], "-q")
+        p = subprocess.Popen([EPTABLE, "dump", table, "--survivors", self.path("s.a")],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        p.stdout.readline()
+        p.stdout.close()
+        err = p.stderr.read()
+        p.stderr.close()
+        self.assertEqual((p.wait(timeout=60), err), (-signal.SIGPIPE, b""))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["list.a", "t.hp"])
+
     def test_a_file_size_limit_fails_the_save_and_leaves_nothing(self):
         lst = self.write("big.a", generated_list(18, 3000)[0])
         table = self.path("t.hp")
