@@ -29,7 +29,8 @@ constexpr char kStatusFooter[] =
     "Exit status: 0 done; 1 bad input, a look-up that missed or a file error; 2 bad usage\n"
     "(diff: 0 the same, 1 different, 2 trouble). A reader that stops before the end\n"
     "(eptable names t.hp | head -1) ends eptable by SIGPIPE, with no message: the shell's\n"
-    "status is 141.";
+    "status is 141. A signal that ends eptable while it saves (Ctrl-C, SIGTERM, SIGHUP)\n"
+    "leaves the target as it was and no temporary file beside it.";
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

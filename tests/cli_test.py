@@ -524,6 +524,7 @@ class SignalTest(Scratch):
                     if os.path.exists(table):
                         self.assertEqual(self.read("t.hp"), whole, "a partial table")
                 self.assertEqual(killed, self.KILLS, "the builds ran out before the signals")
+        self.assertIn(b"leaves the target as it was and no temporary file", run("--help")[1])
 
     def test_a_broken_pipe_leaves_no_temporary_file(self):
         # Dump's survivors wait in a temporary file while the list goes to the pipe.
