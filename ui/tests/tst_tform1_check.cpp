@@ -107,7 +107,8 @@ void TestCheck::everyBadLineListed() {
   QTest::keyClick(&memo, Qt::Key_Delete);
   const std::vector<std::string> after = PaneLines(memo);
   QCOMPARE(after.size(), count - 1);
-  QVERIFY(after[static_cast<size_t>(line)] != text);
+  // The last line of the pane has no line after it to take its place.
+  QVERIFY(static_cast<size_t>(line) == after.size() || after[static_cast<size_t>(line)] != text);
   fx.dialogs.faultAnswers << TFaultAnswer{};
   fx.form.checkentrypointlist1Click();
   const TDialogCall again = fx.dialogs.calls.back();
