@@ -6,6 +6,7 @@
 #include "cli/cli_build_view.h"
 #include "cli/cli_io.h"
 #include "cli/commands.h"
+#include "cli/list_or_table.h"
 #include "model/exception.h"
 #include "model/file_io.h"
 #include "nibble/hpstream.h"
@@ -55,6 +56,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   std::string preferBytes;
   try {
     session.LoadList(ReadInputBytes(options.list, context.in), listName);
+    ReportConversion(session, listName, context);
     if (!options.prefer.empty()) preferBytes = ReadInputBytes(options.prefer, context.in);
     // A target that cannot be written is refused before any work is done or reported.
     if (table != kStdio) CheckFileWritable(table);

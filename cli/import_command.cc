@@ -2,6 +2,7 @@
 
 #include "cli/cli_io.h"
 #include "cli/commands.h"
+#include "cli/list_or_table.h"
 #include "model/exception.h"
 #include "model/file_io.h"
 #include "table/list_import.h"
@@ -48,10 +49,7 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
       return context.Fail(e.what());
     }
   }
-  for (const TImportNote& note : result.notes) {
-    context.err << "eptable: warning: " << fileName << ":" << note.fileLine << ": " << note.reason
-                << (note.leftOut ? "; line left out" : "") << "\n";
-  }
+  ReportImportNotes(result, fileName, context);
   if (result.entries == 0) {
     return context.Fail(fileName + ": read as " + FormatText(result) +
                         ", it gives no entry: nothing written");

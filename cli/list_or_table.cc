@@ -30,6 +30,22 @@ void AddListOptions(CLI::App& command, TListOptions& options, bool choices) {
       ->check(FileNameValidator());
 }
 
+void ReportImportNotes(const TImportResult& result, const std::string& fileName,
+                       TCommandContext& context) {
+  for (const TImportNote& note : result.notes) {
+    context.err << "eptable: warning: " << fileName << ":" << note.fileLine << ": " << note.reason
+                << (note.leftOut ? "; line left out" : "") << "\n";
+  }
+}
+
+void ReportConversion(const TSession& session, const std::string& fileName,
+                      TCommandContext& context) {
+  const std::optional<TImportResult>& conversion = session.Conversion();
+  if (!conversion) return;
+  ReportImportNotes(*conversion, fileName, context);
+  context.err << "eptable: " << fileName << ": " << ImportSummaryText(*conversion) << "\n";
+}
+
 namespace {
 
 // The table that the list `bytes` builds, as `eptable build` with the same options would save
@@ -38,6 +54,7 @@ std::optional<TEntryTable> TableOfList(TSession& session, std::string bytes,
                                        const std::string& fileName, const TListOptions& options,
                                        TCommandContext& context) {
   session.LoadList(std::move(bytes), fileName);
+  ReportConversion(session, fileName, context);
   session.SetRule({options.pick, false});
   try {
     if (!options.prefer.empty()) {

@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "table/preferred_names.h"
+#include "table/session.h"
 #include "table/table_reader.h"
 
 namespace ept {
@@ -23,6 +24,15 @@ struct TListOptions {
 /// list input.
 /// REQUIRES: `options` outlives the parse.
 void AddListOptions(CLI::App& command, TListOptions& options, bool choices = true);
+
+/// A warning for each line that the import left out or changed, naming the file and the line.
+void ReportImportNotes(const TImportResult& result, const std::string& fileName,
+                       TCommandContext& context);
+
+/// Where the session's last load converted a tab-separated table, says so on standard error,
+/// with a warning for each line the conversion left out or changed.
+void ReportConversion(const TSession& session, const std::string& fileName,
+                      TCommandContext& context);
 
 /// The table of the file `name` ("-": standard input): read as a table when it begins with a
 /// table file's header, otherwise built from its entry lines. Reports a fault (naming the file

@@ -29,17 +29,26 @@ bool LooksLikeTsvLine(std::string_view line) {
          std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(tab), IsHexDigit);
 }
 
-// Why no list line can carry `name`, or "" when one can.
+// Why `name` cannot be imported, or "" when it can: a list line carries an empty name, but a
+// table's line without one names nothing.
 std::string NameFault(std::string_view name) {
   if (name.empty()) return "the line has no name";
-  for (const char c : name) {
-    if (IsBlank(c)) {
-      return "the name " + std::string(name) + " holds the byte " +
-             std::to_string(static_cast<unsigned char>(c)) +
-             ", a blank, which no entry point list line can carry";
-    }
+  return ListNameFault(name);
+}
+
+// Calls `line(view, fileLine)` for each line of `bytes`, cut as SplitFileLines cuts them.
+template <typename F>
+void ForEachFileLine(std::string_view bytes, F&& line) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  int fileLine = 0;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
+    line(bytes.substr(at, end - at), ++fileLine);
+    if (end == bytes.size()) break;
+    at = end + 1;
+    if (bytes[end] == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
   }
-  return "";
 }
 
 std::string LongNameNote(std::string_view name) {
@@ -49,24 +58,21 @@ std::string LongNameNote(std::string_view name) {
 
 // Notes that a NUL byte ends the text, on the line where it stands.
 void NoteNul(std::string_view bytes, TImportResult& result) {
-  const size_t nul = bytes.find('\0');
-  if (nul == std::string_view::npos) return;
-  const std::vector<std::string> lines = SplitFileLines(bytes);
-  result.notes.push_back({static_cast<int>(std::max<size_t>(lines.size(), 1)), false,
-                          "a NUL byte ends the text here: nothing after it is read"});
+  if (bytes.find('\0') == std::string_view::npos) return;
+  int lines = 0;
+  ForEachFileLine(bytes, [&](std::string_view, int) { ++lines; });
+  result.notes.push_back(
+      {std::max(lines, 1), false, "a NUL byte ends the text here: nothing after it is read"});
 }
 
 void ImportTsv(std::string_view bytes, bool keepPointers, TImportResult& result,
                std::vector<std::string>& out) {
-  const std::vector<std::string> lines = SplitFileLines(bytes);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    const int fileLine = static_cast<int>(i) + 1;
-    if (line.empty() || line[0] == '#' || AllBlank(line)) continue;
+  ForEachFileLine(bytes, [&](std::string_view line, int fileLine) {
+    if (line.empty() || line[0] == '#' || AllBlank(line)) return;
     const size_t tab = line.find('\t');
     if (tab == std::string_view::npos) {
       result.notes.push_back({fileLine, true, "no tab after the address: a line is ADDR<TAB>NAME"});
-      continue;
+      return;
     }
     const std::string_view digits = line.substr(0, tab);
     const std::string_view rest = line.substr(tab + 1);
@@ -74,15 +80,15 @@ void ImportTsv(std::string_view bytes, bool keepPointers, TImportResult& result,
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsHexDigit)) {
       result.notes.push_back(
           {fileLine, true, "the address " + std::string(digits) + " is not hexadecimal"});
-      continue;
+      return;
     }
     if (const std::string fault = NameFault(name); !fault.empty()) {
       result.notes.push_back({fileLine, true, fault});
-      continue;
+      return;
     }
     if (digits.size() > kRomAddressDigits && !keepPointers) {
       ++result.pointersLeftOut;
-      continue;
+      return;
     }
     if (name.size() > static_cast<size_t>(TShortName::kMaxLength)) {
       result.notes.push_back({fileLine, false, LongNameNote(name)});
@@ -95,7 +101,8 @@ void ImportTsv(std::string_view bytes, bool keepPointers, TImportResult& result,
       record.adr = static_cast<std::int32_t>(*HexToInt64(digits));
       out.push_back(EntryLineOfRecord(record));
     }
-  }
+    result.fileLines.push_back(fileLine);
+  });
 }
 
 void ImportSasm(std::string_view bytes, TImportResult& result, std::vector<std::string>& out) {
@@ -128,10 +135,25 @@ void ImportSasm(std::string_view bytes, TImportResult& result, std::vector<std::
       result.notes.push_back({fileLine, false, LongNameNote(name)});
     }
     out.push_back(std::move(normal));
+    result.fileLines.push_back(fileLine);
   }
 }
 
 }  // namespace
+
+std::string ImportSummaryText(const TImportResult& result) {
+  std::string text = result.format == TImportFormat::kTsv ? "converted from a tab-separated table: "
+                                                          : "normalised from an entry point list: ";
+  text += std::to_string(result.entries) + " entries";
+  if (result.format == TImportFormat::kTsv) {
+    text += ", " + std::to_string(result.pointersLeftOut) +
+            " pointers (values of 6 digits or more) left out";
+  }
+  const auto leftOut = std::count_if(result.notes.begin(), result.notes.end(),
+                                     [](const TImportNote& note) { return note.leftOut; });
+  if (leftOut > 0) text += ", " + std::to_string(leftOut) + " lines left out";
+  return text;
+}
 
 std::string_view ImportFormatName(TImportFormat format) {
   switch (format) {
@@ -148,10 +170,10 @@ std::string_view ImportFormatName(TImportFormat format) {
 TImportFormat RecogniseImportFormat(std::string_view bytes) {
   long tsv = 0;
   long sasm = 0;
-  for (const std::string& line : SplitFileLines(bytes)) {
+  ForEachFileLine(bytes, [&](std::string_view line, int) {
     if (!line.empty() && line[0] == '=') ++sasm;
     if (LooksLikeTsvLine(line)) ++tsv;
-  }
+  });
   if (tsv > sasm) return TImportFormat::kTsv;
   if (sasm > tsv) return TImportFormat::kSasm;
   return TImportFormat::kAuto;

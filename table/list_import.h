@@ -37,10 +37,16 @@ struct TImportResult {
   TImportFormat format = TImportFormat::kAuto;  // the format read (never kAuto)
   bool recognised = false;                      // the format came from the content
   std::string list;                             // "=NAME EQU #ADDR" lines, each ending in CR LF
+  std::vector<int> fileLines;                   // the 1-based file line of each line of `list`
   int entries = 0;                              // the lines of `list`
   int pointersLeftOut = 0;                      // tsv: the 6-digit values left out
   std::vector<TImportNote> notes;               // in file order
 };
+
+/// A few words on what an import did, for a face to show beside its list: "converted from a
+/// tab-separated table: 4211 entries, 118 pointers (values of 6 digits or more) left out, 2 lines
+/// left out".
+std::string ImportSummaryText(const TImportResult& result);
 
 /// Imports the bytes of a file as an entry point list, in the file's order.
 /// - kTsv: lines that begin with "#" and lines of blanks only are skipped; the first field is

@@ -72,7 +72,11 @@ TEST(ImportTsv, WritesTheRomAddressesInFileOrderWithCrLfOrLf) {
     EXPECT_EQ(result.list, expected) << "line end " << int(lineEnd[0]);
     EXPECT_EQ(result.entries, 7);
     EXPECT_EQ(result.pointersLeftOut, 2);
+    EXPECT_EQ(result.fileLines, (std::vector<int>{3, 4, 8, 9, 10, 11, 12}));
     EXPECT_EQ(NotesText(result), "");
+    EXPECT_EQ(ImportSummaryText(result),
+              "converted from a tab-separated table: 7 entries, 2 pointers (values of 6 digits or "
+              "more) left out");
   }
 }
 
@@ -111,6 +115,10 @@ TEST(ImportTsv, LeavesOutTheLinesNoListLineCanCarryAndNamesThem) {
             "8 kept: the name " +
                 std::string(40, 'L') + " is 40 bytes long; a table keeps its first 33\n");
   EXPECT_EQ(result.list, "=DUP EQU #03188\r\n=" + std::string(40, 'L') + " EQU #03226\r\n");
+  EXPECT_EQ(result.fileLines, (std::vector<int>{1, 8}));
+  EXPECT_EQ(ImportSummaryText(result),
+            "converted from a tab-separated table: 2 entries, 0 pointers (values of 6 digits or "
+            "more) left out, 5 lines left out");
 }
 
 TEST(ImportSasm, NormalisesTheEntryLines) {
@@ -125,6 +133,7 @@ TEST(ImportSasm, NormalisesTheEntryLines) {
       TImportFormat::kAuto);
   EXPECT_EQ(result.format, TImportFormat::kSasm);
   EXPECT_EQ(result.list, "=DUP EQU #03188\r\n=SWAP EQU #03223\r\n=FOO EQU\r\n=DUP EQU #03189\r\n");
+  EXPECT_EQ(result.fileLines, (std::vector<int>{2, 4, 6, 7}));
   EXPECT_EQ(NotesText(result),
             "5 out: 12G45 is Not an hex value\n"
             "6 kept: no address word: the address reads as 0\n");

@@ -115,6 +115,16 @@ void TSession::SetLines(std::vector<std::string_view> lines, std::vector<int> fi
 }
 
 void TSession::LoadList(std::string fileBytes, std::string fileName) {
+  conversion_.reset();
+  if (RecogniseImportFormat(fileBytes) == TImportFormat::kTsv) {
+    TImportResult imported = ImportEntryList(fileBytes, TImportFormat::kTsv);
+    text_ = std::move(imported.list);
+    imported.list.clear();
+    std::vector<int> fileLines = imported.fileLines;
+    conversion_ = std::move(imported);
+    SetLines(SplitPaneLineViews(text_), std::move(fileLines), std::move(fileName));
+    return;
+  }
   text_ = std::move(fileBytes);
   EntryLineViews list = ScanEntryLines(text_);
   SetLines(std::move(list.lines), std::move(list.fileLineNumbers), std::move(fileName));
@@ -127,6 +137,7 @@ std::string TSession::LoadRefusal() const {
 }
 
 void TSession::SetListText(std::string paneText, std::vector<int> fileLines, std::string fileName) {
+  conversion_.reset();
   text_ = std::move(paneText);
   SetLines(SplitPaneLineViews(text_), std::move(fileLines), std::move(fileName));
 }

@@ -20,6 +20,7 @@
 #include "table/build_host.h"
 #include "table/charts.h"
 #include "table/crc_tables.h"
+#include "table/list_import.h"
 #include "table/preferred_names.h"
 #include "table/summary.h"
 #include "table/table_reader.h"
@@ -128,8 +129,13 @@ class TSession {
 
   /// "Load entry point list": the entry lines of a list file's bytes become the list, each
   /// with its line number in the file; `fileName` names the list in faults. Lines left out
-  /// before come back in.
+  /// before come back in. A file that reads as a tab-separated entry table
+  /// (RecogniseImportFormat) is converted first (ImportEntryList, pointers left out): its list
+  /// becomes the list, each line with the file line it came from, and Conversion() says so.
   void LoadList(std::string fileBytes, std::string fileName);
+  /// What the last LoadList converted, notes and counts (its list is the list now); nullopt
+  /// when it loaded a list as it stands, or the list was set since.
+  const std::optional<TImportResult>& Conversion() const { return conversion_; }
   /// The pane's text (lines separated by CR LF, as SplitPaneLines cuts it) becomes the list.
   /// `fileLines[i]` is the file line number of line i; where it is missing, the line's own
   /// number counts. Lines left out before come back in.
@@ -249,6 +255,7 @@ class TSession {
   std::vector<std::string_view> lines_;
   std::vector<int> fileLines_;
   std::string listName_;
+  std::optional<TImportResult> conversion_;
   std::vector<int> kept_;  // the lines the builds read, as indexes into lines_
 
   TSettleRule rule_;

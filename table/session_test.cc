@@ -74,6 +74,26 @@ TEST(SessionList, RefusesAFileThatIsNoListOrLongerThanAnyTable) {
   EXPECT_EQ(session.LoadRefusal(), "");
 }
 
+// A tab-separated entry table is converted as it loads; its lines keep the file's numbers.
+TEST(SessionList, LoadConvertsATabSeparatedTable) {
+  TSession session;
+  session.LoadList("# ADDR\tNAME\n03188\tDUP\n01E0E8\t~INTEMPOB?\n1E0E8\txCENTR\n0G\tBAD\n",
+                   "rom.tsv");
+  ASSERT_TRUE(session.Conversion());
+  EXPECT_EQ(ImportSummaryText(*session.Conversion()),
+            "converted from a tab-separated table: 2 entries, 1 pointers (values of 6 digits or "
+            "more) left out, 1 lines left out");
+  EXPECT_EQ(session.ListText(), "=DUP EQU #03188\r\n=xCENTR EQU #1E0E8\r\n");
+  EXPECT_EQ(session.FileLines(), (std::vector<int>{2, 4}));
+  EXPECT_TRUE(session.Build(kHP48Header).ok());
+
+  session.LoadList("=DUP EQU #03188\n", "l.a");
+  EXPECT_FALSE(session.Conversion());
+  session.LoadList("03188\tDUP\n", "rom.tsv");
+  session.SetListText("=DUP EQU #03188\r\n", {}, "rom.tsv");
+  EXPECT_FALSE(session.Conversion());
+}
+
 TEST(SessionList, PaneLinesWithoutAFileLineCountAsTheirOwn) {
   TSession session;
   session.SetListText("=A EQU #1\r\n=B EQU #2\r\n=C EQU #XYZ\r\n", {7}, "p.a");

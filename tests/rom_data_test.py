@@ -82,6 +82,20 @@ class ImportTest(Scratch):
         self.assertEqual(run("getadr", self.path("k.hp"), "~INTEMPOB?", "xCENTR")[1],
                          b"1E0E8\n1E0E8\n")
 
+    def test_build_symbols_and_diff_convert_a_table_and_say_so(self):
+        src = self.write("rom.tsv", TSV)
+        note = (f"eptable: warning: {src}:8: the name SW AP holds the byte 32, a blank, which no "
+                f"entry point list line can carry; line left out\neptable: {src}: converted from "
+                "a tab-separated table: 3 entries, 2 pointers (values of 6 digits or more) left "
+                "out, 1 lines left out\n").encode()
+        self.assertEqual(run("build", src, "-q")[0::2], (0, note))
+        self.assertEqual(run("getnam", self.path("rom.hp"), "1E0E8")[1], b"xCENTR\n")
+        self.assertEqual(run("symbols", src, "-o", self.path("rom.o"))[0::2], (0, note))
+        self.assertEqual(read_symbol_file(self.read("rom.o")),
+                         {0x00001: b"Ann_RAD.b", 0x03188: b"DUP", 0x1E0E8: b"xCENTR"})
+        self.assertEqual(run("diff", src, self.path("rom.hp")),
+                         (0, b"0 added, 0 removed, 0 moved\n", note))
+
     def test_refusals(self):
         src = self.write("rom.a", b"=DUP EQU #03188\n")
         cases = [

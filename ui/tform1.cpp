@@ -403,7 +403,12 @@ void TForm1::Loadtxtfile1Click() {
     }
     listFileName_ = OpenDialog1.fileName;
     PaneReplaced(OpenDialog1.fileName);
-    if (session_.LineCount() == 0) {
+    if (const std::optional<TImportResult>& converted = session_.Conversion()) {
+      // The pane holds no copy of the file: saving the list proposes a list file of its own.
+      const QFileInfo file(OpenDialog1.fileName);
+      listFileName_ = file.absolutePath() + '/' + file.completeBaseName() + ".a";
+      ShowStatus(name + ": " + QString::fromStdString(ImportSummaryText(*converted)));
+    } else if (session_.LineCount() == 0) {
       ShowStatus(name + " holds no entry line: no line begins with \"=\"");
     } else {
       ShowStatus(QString("%1: %2 entry lines loaded").arg(name).arg(session_.LineCount()));

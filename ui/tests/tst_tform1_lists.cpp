@@ -22,6 +22,7 @@ class TestLists : public QObject {
   void anotherFileClearsTheResults();
   void saysWhatItDid();
   void aListNoTableCanHoldIsRefused();
+  void aTabSeparatedTableIsConverted();
 };
 
 void TestLists::initTestCase() { QLocale::setDefault(QLocale::c()); }
@@ -311,6 +312,22 @@ void TestLists::aListNoTableCanHoldIsRefused() {
   // The reading stops before the session gets any of it: it holds at most the pane's line.
   QVERIFY2(fx.form.Session().LineCount() <= 1,
            qPrintable(QString::number(fx.form.Session().LineCount())));
+}
+
+// A tab-separated entry table loads as its list, and the window says it was converted; saving
+// the list proposes a list file beside it, not the table.
+void TestLists::aTabSeparatedTableIsConverted() {
+  TFixture fx;
+  fx.Load("# ADDR\tNAME\n03188\tDUP\t( ob -> ob ob )\n01E0E8\t~INTEMPOB?\n1E0E8\txCENTR\n",
+          "rom.tsv");
+  QCOMPARE(PaneBytes(*fx.form.Memo1), std::string("=DUP EQU #03188\r\n=xCENTR EQU #1E0E8\r\n"));
+  QCOMPARE(fx.form.StatusText(),
+           QString("rom.tsv: converted from a tab-separated table: 2 entries, 1 pointers (values "
+                   "of 6 digits or more) left out"));
+  fx.dialogs.fileAnswers << fx.Path("rom.a");
+  fx.form.saveentrypointlist1Click();
+  QCOMPARE(fx.dialogs.Calls("save").back().second, fx.Path("rom.a"));
+  QCOMPARE(ReadBytes(fx.Path("rom.a")), QByteArray("=DUP EQU #03188\r\n=xCENTR EQU #1E0E8\r\n"));
 }
 
 }  // namespace ept
