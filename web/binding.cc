@@ -12,7 +12,10 @@
 
 #include "model/exception.h"
 #include "table/charts.h"
+#include "table/list_import.h"
 #include "table/session.h"
+#include "table/symbol_file.h"
+#include "table/table_reader.h"
 
 namespace {
 
@@ -83,9 +86,11 @@ class TProgressView : public ept::TBuildView {
 
 class TWebModule {
  public:
-  // {fileBytes} -> {pane: Uint8Array, fileLines: Int32Array, refusal: Uint8Array}
+  // {fileBytes} -> {pane: Uint8Array, fileLines: Int32Array, refusal: Uint8Array,
+  //                 converted: Uint8Array, notes: [{fileLine, reason: Uint8Array, leftOut}]}
   // A refusal (after "FILE: ") says why the file cannot go into the pane; pane and fileLines
-  // are empty then.
+  // are empty then. `converted` (after "FILE: ") says what a tab-separated table was converted
+  // into (empty for a list loaded as it stands), and `notes` the lines it left out or changed.
   val LoadList(const std::string& fileBytes) {
     session_.LoadList(fileBytes, "");
     const std::string refusal = session_.LoadRefusal();
@@ -94,6 +99,38 @@ class TWebModule {
     result.set("fileLines",
                Int32Array(refusal.empty() ? session_.FileLines() : std::vector<int>()));
     result.set("refusal", Bytes(refusal));
+    const std::optional<ept::TImportResult>& conversion = session_.Conversion();
+    result.set("converted", Bytes(conversion ? ept::ImportSummaryText(*conversion) : ""));
+    val notes = val::array();
+    for (const ept::TImportNote& note :
+         conversion ? conversion->notes : std::vector<ept::TImportNote>()) {
+      val item = val::object();
+      item.set("fileLine", note.fileLine);
+      item.set("reason", Bytes(note.reason));
+      item.set("leftOut", note.leftOut);
+      notes.call<void>("push", item);
+    }
+    result.set("notes", notes);
+    return result;
+  }
+
+  // {tableBytes} -> {file: Uint8Array, symbols, leftOut: [Uint8Array]} or {error: Uint8Array}:
+  // the debugger's symbol file of a table (table/symbol_file.h).
+  static val Symbols(const std::string& tableBytes) {
+    val result = val::object();
+    try {
+      const ept::TSymbolFile file =
+          ept::WriteSymbolFile(ept::SymbolsOfTable(ept::ReadEntryTable(tableBytes)));
+      result.set("file", Bytes(file.bytes));
+      result.set("symbols", file.symbols);
+      val leftOut = val::array();
+      for (const ept::TSymbolFault& fault : file.leftOut) {
+        leftOut.call<void>("push", Bytes(fault.symbol.name + ": " + fault.reason));
+      }
+      result.set("leftOut", leftOut);
+    } catch (const std::exception& e) {
+      result.set("error", Bytes(e.what()));
+    }
     return result;
   }
 
@@ -294,6 +331,7 @@ EMSCRIPTEN_BINDINGS(eptable) {
       .function("openTable", &TWebModule::OpenTable)
       .function("lookup", &TWebModule::Lookup)
       .function("dumpList", &TWebModule::DumpList)
+      .class_function("symbols", &TWebModule::Symbols)
       .class_function("colors", &TWebModule::Colors);
   emscripten::constant("scatterWidth", ept::kScatterWidth);
   emscripten::constant("scatterHeight", ept::kScatterHeight);

@@ -84,6 +84,19 @@
     link.hidden = false;
   }
 
+  // The debugger's symbol file of the table just built, beside the table, unless the input
+  // changed meanwhile.
+  async function offerSymbols(table, name, input) {
+    const symbols = await call('symbols', {bytes: table});
+    if (!sameInput(input, inputNow())) return;
+    if (symbols.error) return showBuildError(bytesToText(symbols.error));
+    const link = $('symbols-download');
+    offerDownload(link, symbols.file, name);
+    link.textContent = 'Download symbols (.o)';
+    link.title = `${name}: ${symbols.symbols} symbols` +
+      symbols.leftOut.map((fault) => `\nleft out: ${bytesToText(fault)}`).join('');
+  }
+
   function withdrawDownload(link) {
     if (link.href) URL.revokeObjectURL(link.href);
     link.removeAttribute('href');
@@ -179,6 +192,8 @@
 
   function clearListMessages() {
     $('list-notice').hidden = true;
+    $('list-converted').hidden = true;
+    $('list-notes').hidden = true;
     $('build-error').hidden = true;
     $('bad-lines').replaceChildren();
     $('bad-lines-box').hidden = true;
@@ -203,6 +218,14 @@
     pane.value = loaded.pane;
     list.text = pane.value;
     list.fileLines = Array.from(loaded.fileLines);
+    if (loaded.converted) {
+      $('list-converted').textContent = `${file.name}: ${loaded.converted}`;
+      $('list-converted').hidden = false;
+      listFaults($('list-notes'), loaded.notes, (note) =>
+        `warning: ${file.name}:${note.fileLine}: ${note.reason}` +
+        (note.leftOut ? '; line left out' : ''));
+      $('list-notes').hidden = loaded.notes.length === 0;
+    }
     pane.setSelectionRange(0, 0);
     pane.scrollTop = 0;
     $('list-name').textContent = file.name;
@@ -369,6 +392,7 @@
   // Hides what the last build shows; the rows stay when they are what changed.
   function hideBuild(keepRows) {
     withdrawDownload($('table-download'));
+    withdrawDownload($('symbols-download'));
     $('summary-box').hidden = true;
     $('charts').hidden = true;
     $('browser').hidden = true;
@@ -492,6 +516,7 @@
     $('information').textContent = bytesToText(result.information);
     $('summary').textContent = bytesToText(result.summary).replace(/\r\n/g, '\n');
     offerDownload($('table-download'), result.table, withExtension(list.name, 'hp'));
+    offerSymbols(result.table, withExtension(list.name, 'o'), input);
     drawScatter($('scatter'), result.scatter, false);
     drawHistogram($('histogram'), result.histogram, false);
     $('scatter-text').textContent = bytesToText(result.scatterText);

@@ -70,6 +70,9 @@ function eptWorkerMain(scope, createEptModule) {
           pane: paneText(loaded.pane),
           fileLines: loaded.fileLines,
           refusal: decoder.decode(loaded.refusal),
+          converted: decoder.decode(loaded.converted),
+          notes: loaded.notes.map((note) => ({fileLine: note.fileLine,
+            reason: decoder.decode(note.reason), leftOut: note.leftOut})),
         };
       }
       case 'build':
@@ -92,6 +95,8 @@ function eptWorkerMain(scope, createEptModule) {
         return ept.lookup(textToBytes(args.query, false), args.limit);
       case 'dumpList':
         return ept.dumpList();
+      case 'symbols':
+        return module.Eptable.symbols(args.bytes);
       default:
         throw new Error('unknown request ' + op);
     }

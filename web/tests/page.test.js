@@ -398,6 +398,32 @@ describe('opening a list', () => {
       });
 });
 
+describe('a tab-separated table and the symbol file', () => {
+  test('a tab-separated table is converted as eptable converts it, and its symbols download',
+      async () => {
+        const tsv = '# ADDR\tNAME\tFLAGS\r\n03188\tDUP\t\t( ob -> ob ob )\r\n' +
+          '01E0E8\t~INTEMPOB?\r\n1E0E8\txCENTR\r\n1E0E8\tCENTR2\r\n03223\tSW AP\r\n';
+        write('rom.tsv', Buffer.from(tsv, 'latin1'));
+        await withPage(async (page) => {
+          await page.openList(path.join(work, 'rom.tsv'));
+          assert.equal(await page.value('#pane'),
+              '=DUP EQU #03188\n=xCENTR EQU #1E0E8\n=CENTR2 EQU #1E0E8\n');
+          const cli = h.eptableCommand(['symbols', 'rom.tsv', '-o', 'cli.o'], work);
+          assert.equal(cli.status, 0, h.latin(cli.stderr));
+          const cliLines = h.latin(cli.stderr).split('\n').filter((l) => l);
+          assert.equal(`eptable: ${await page.text('#list-converted')}`, cliLines.at(-1));
+          assert.equal(`eptable: ${await page.text('#list-notes')}`, cliLines[0]);
+          await page.build();
+          await page.page.waitForSelector('#symbols-download:not([hidden])');
+          assert.equal(await page.text('#symbols-download'), 'Download symbols (.o)');
+          const symbols = await page.download(() => page.page.click('#symbols-download'));
+          assert.equal(symbols.name, 'rom.o');
+          assert.ok(symbols.bytes.equals(fs.readFileSync(path.join(work, 'cli.o'))),
+              'the symbol files differ');
+        });
+      });
+});
+
 describe('opening a table', () => {
   test('a broken table names the rule eptable check names', async () => {
     const listBytes = lists.highBytes(21);
