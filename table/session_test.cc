@@ -81,8 +81,8 @@ TEST(SessionList, LoadConvertsATabSeparatedTable) {
                    "rom.tsv");
   ASSERT_TRUE(session.Conversion());
   EXPECT_EQ(ImportSummaryText(*session.Conversion()),
-            "converted from a tab-separated table: 2 entries, 1 pointers (values of 6 digits or "
-            "more) left out, 1 lines left out");
+            "converted from a tab-separated table: 2 entries, 1 pointer (values of 6 digits or "
+            "more) left out, 1 line left out");
   EXPECT_EQ(session.ListText(), "=DUP EQU #03188\r\n=xCENTR EQU #1E0E8\r\n");
   EXPECT_EQ(session.FileLines(), (std::vector<int>{2, 4}));
   EXPECT_TRUE(session.Build(kHP48Header).ok());

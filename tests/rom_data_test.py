@@ -87,7 +87,7 @@ class ImportTest(Scratch):
         note = (f"eptable: warning: {src}:8: the name SW AP holds the byte 32, a blank, which no "
                 f"entry point list line can carry; line left out\neptable: {src}: converted from "
                 "a tab-separated table: 3 entries, 2 pointers (values of 6 digits or more) left "
-                "out, 1 lines left out\n").encode()
+                "out, 1 line left out\n").encode()
         self.assertEqual(run("build", src, "-q")[0::2], (0, note))
         self.assertEqual(run("getnam", self.path("rom.hp"), "1E0E8")[1], b"xCENTR\n")
         self.assertEqual(run("symbols", src, "-o", self.path("rom.o"))[0::2], (0, note))

@@ -322,7 +322,7 @@ void TestLists::aTabSeparatedTableIsConverted() {
           "rom.tsv");
   QCOMPARE(PaneBytes(*fx.form.Memo1), std::string("=DUP EQU #03188\r\n=xCENTR EQU #1E0E8\r\n"));
   QCOMPARE(fx.form.StatusText(),
-           QString("rom.tsv: converted from a tab-separated table: 2 entries, 1 pointers (values "
+           QString("rom.tsv: converted from a tab-separated table: 2 entries, 1 pointer (values "
                    "of 6 digits or more) left out"));
   fx.dialogs.fileAnswers << fx.Path("rom.a");
   fx.form.saveentrypointlist1Click();
