@@ -209,16 +209,10 @@ std::uint64_t BigEndianWord(const unsigned char* bytes) {
   return word;
 }
 
-// The first 8 bytes of a name, the first byte most significant, 0 past its end. Where two
-// words differ they order as their names do: at the first byte that differs either both names
-// have a byte, or the shorter name ended and the longer one, which it begins, goes on.
-std::uint64_t NamePrefix(std::string_view name) {
-  unsigned char bytes[8] = {};
-  std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 8));
-  return BigEndianWord(bytes);
-}
-
-// The same of a name held in place, whose bytes past its end are zeros.
+// The first 8 bytes of a name held in place, the first byte most significant, 0 past its end
+// (its bytes past its end are zeros). Where two words differ they order as their names do: at
+// the first byte that differs either both names have a byte, or the shorter name ended and the
+// longer one, which it begins, goes on.
 std::uint64_t NamePrefix(const TShortName& name) {
   static_assert(TShortName::kMaxLength >= 8);
   return BigEndianWord(reinterpret_cast<const unsigned char*>(name.data()));
@@ -300,12 +294,6 @@ void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
                      const std::uint32_t* firstOfRank, std::uint32_t rankCount) {
   if (n <= 1) return;
   TRankedSort{sorted, firstOfRank}.Sort(a, 0, n - 1, 0, rankCount - 1);
-}
-
-TRankedOrder RankNames(const std::vector<std::string_view>& names) {
-  return RankNamesAt(
-      names.size(), [&names](std::uint32_t i) { return names[i]; },
-      [&names](std::uint32_t i) { return NamePrefix(names[i]); });
 }
 
 TRankedOrder RankNames(const Tentry* const* entries, std::size_t n) {

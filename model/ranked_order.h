@@ -49,8 +49,7 @@ struct TRankedOrder {
 void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
                      const std::uint32_t* firstOfRank, std::uint32_t rankCount);
 
-/// The name order (CompareNameBytes) of `names`, or of the names of entries[0..n-1].
-TRankedOrder RankNames(const std::vector<std::string_view>& names);
+/// The name order (CompareNameBytes) of the names of entries[0..n-1].
 TRankedOrder RankNames(const Tentry* const* entries, std::size_t n);
 
 /// The order of the addresses, ascending. REQUIRES: every address lies in 0..kMaxAddress.

@@ -58,11 +58,22 @@ struct TRandomArray {
   }
 };
 
+// Entries that bear the names, whatever bytes they hold. REQUIRES: no name is longer than 33.
+std::vector<Tentry> EntriesNamed(const std::vector<std::string>& names) {
+  std::vector<Tentry> entries(names.size());
+  for (size_t i = 0; i < names.size(); ++i) entries[i].name = TShortName(names[i]);
+  return entries;
+}
+
 void ExpectSameAsLiteral(const TRandomArray& r, int round) {
   const int n = static_cast<int>(r.names.size());
-  const std::vector<std::string_view> views(r.names.begin(), r.names.end());
-  const TRankedOrder byName = RankNames(views);
-  const auto names = [&](int x, int y) { return CompareNameBytes(views[x], views[y]); };
+  const std::vector<Tentry> entries = EntriesNamed(r.names);
+  std::vector<const Tentry*> pointers;
+  for (const Tentry& e : entries) pointers.push_back(&e);
+  const TRankedOrder byName = RankNames(pointers.data(), pointers.size());
+  const auto names = [&](int x, int y) {
+    return CompareNameBytes(r.names[static_cast<size_t>(x)], r.names[static_cast<size_t>(y)]);
+  };
   ASSERT_EQ(Ranked(byName), Literal(n, names)) << "names, round " << round << ", n " << n;
   const auto addresses = [&](int x, int y) { return r.addresses[x] - r.addresses[y]; };
   ASSERT_EQ(Ranked(RankAddresses(r.addresses)), Literal(n, addresses))
@@ -100,8 +111,10 @@ TEST(RankedOrderTest, DeepestPartitionsNeedLittleStack) {
 }
 
 TEST(RankedOrderTest, RanksAreDenseAndDescribeTheSortedKeys) {
-  const std::vector<std::string_view> names = {"B", "A", "B", "", "AB"};
-  const TRankedOrder order = RankNames(names);
+  const std::vector<Tentry> entries = EntriesNamed({"B", "A", "B", "", "AB"});
+  const Tentry* const pointers[] = {&entries[0], &entries[1], &entries[2], &entries[3],
+                                    &entries[4]};
+  const TRankedOrder order = RankNames(pointers, std::size(pointers));
   EXPECT_EQ(order.rankOfIndex, (std::vector<std::uint32_t>{3, 1, 3, 0, 2}));
   EXPECT_EQ(order.firstOfRank, (std::vector<std::uint32_t>{0, 1, 2, 3, 5}));
   std::vector<std::uint32_t> sortedIndices;
