@@ -127,7 +127,10 @@ void BM_LinesToEntries(benchmark::State& state) {
   TCrcTables crcTables;
   for (auto _ : state) {
     crcTables.Clear();
-    for (size_t i = 0; i < lines.size(); ++i) crcTables.Add(lines[i], static_cast<int>(i));
+    Tentry* const made = crcTables.MakeRoom(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+      ParseEntryLine(lines[i], static_cast<int>(i), made[i]);
+    crcTables.KeepMade(lines.size());
     benchmark::ClobberMemory();
   }
 }

@@ -31,20 +31,8 @@ class TCrcTables {
     unfiled_ = 0;
     making_ = false;
   }
-  /// Makes the entry of a line, files it under its crc and returns it. Throws as Tentry does;
-  /// nothing is filed then.
-  Tentry& Add(std::string_view line, int lineNo) {
-    assert(!making_);
-    FileMade();
-    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) NewBlock(kBlock);
-    Tentry& entry = blocks_.back().emplace_back(line, lineNo);
-    lists_[static_cast<size_t>(entry.crc)].push_back(&entry);
-    ++count_;
-    ++unfiled_;
-    return entry;
-  }
-  /// Add for many lines at once: room for `n` entries in a block of their own, to be made in
-  /// place, in any order and from any thread, each by assigning it once. KeepMade then keeps
+  /// Room for `n` entries in a block of their own, to be made in place, in any order and from
+  /// any thread, each by assigning it once. KeepMade then keeps
   /// and files the first of them; until then nothing is filed.
   Tentry* MakeRoom(std::size_t n) {
     FileMade();
@@ -86,8 +74,6 @@ class TCrcTables {
   int EntryCount() const { return static_cast<int>(count_); }
 
  private:
-  static constexpr std::size_t kBlock = 256;
-
   void NewBlock(std::size_t capacity) {
     blocks_.emplace_back().reserve(capacity);
     unfiled_ = 0;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "model/tentry.h"
+#include "table/build.h"
 #include "tests/support/error_of.h"
+#include "tests/support/recording_host.h"
 
 namespace ept {
 namespace {
@@ -56,8 +58,8 @@ TEST(ChooseByPreferenceTest, FirstPreferredNameElseTheRule) {
 
 TEST(UnmatchedPreferencesTest, LinesThatNoEntryOfTheBuildCanTakeUp) {
   TCrcTables crcTables;
-  crcTables.Add("=X1 EQU #20000", 0);
-  crcTables.Add("=X2 EQU #20000", 1);
+  TRecordingHost host;
+  BuildTableImage(std::vector<std::string>{"=X1 EQU #20000", "=X2 EQU #20000"}, host, crcTables);
   const std::vector<TPreferenceFault> faults = UnmatchedPreferences(
       "NOPE\n=X2 EQU #20000\n=X1 EQU #10000\n=X1 EQU #100000\nX1\n", crcTables, "l.a");
   ASSERT_EQ(faults.size(), 3u);
