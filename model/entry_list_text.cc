@@ -6,23 +6,8 @@
 namespace ept {
 
 std::vector<std::string> SplitFileLines(std::string_view bytes) {
-  const size_t nul = bytes.find('\0');
-  if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
-
   std::vector<std::string> lines;
-  size_t start = 0;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const char c = bytes[i];
-    if (c != '\r' && c != '\n') {
-      ++i;
-      continue;
-    }
-    lines.emplace_back(bytes.substr(start, i - start));
-    i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-    start = i;
-  }
-  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+  ForEachFileLine(bytes, [&lines](std::string_view line, int) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -39,36 +24,15 @@ EntryLines KeepEntryLines(std::vector<std::string> fileLines) {
 EntryLines ReadEntryLines(std::string_view bytes) { return KeepEntryLines(SplitFileLines(bytes)); }
 
 EntryLineViews ScanEntryLines(std::string_view bytes) {
-  const char* nul = static_cast<const char*>(std::memchr(bytes.data(), '\0', bytes.size()));
-  if (nul != nullptr) bytes = bytes.substr(0, static_cast<size_t>(nul - bytes.data()));
-
   EntryLineViews kept;
   // A line a 25 bytes or more, as the lists are: reserved once rather than grown.
   kept.lines.reserve(bytes.size() / 25 + 1);
   kept.fileLineNumbers.reserve(bytes.size() / 25 + 1);
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  // The next CR and LF at or after p (end when there is none), each searched for again only
-  // once p has passed it.
-  const auto find = [end](const char* from, char c) {
-    const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
-    return hit == nullptr ? end : static_cast<const char*>(hit);
-  };
-  const char* cr = find(p, '\r');
-  const char* lf = find(p, '\n');
-  int lineNumber = 0;
-  while (p < end) {
-    if (cr < p) cr = find(p, '\r');
-    if (lf < p) lf = find(p, '\n');
-    const char* lineEnd = cr < lf ? cr : lf;
-    ++lineNumber;
-    if (lineEnd > p && *p == '=') {
-      kept.lines.emplace_back(p, static_cast<size_t>(lineEnd - p));
-      kept.fileLineNumbers.push_back(lineNumber);
-    }
-    if (lineEnd == end) break;
-    p = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
-  }
+  ForEachFileLine(bytes, [&kept](std::string_view line, int fileLine) {
+    if (line.empty() || line[0] != '=') return;
+    kept.lines.push_back(line);
+    kept.fileLineNumbers.push_back(fileLine);
+  });
   return kept;
 }
 

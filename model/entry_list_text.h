@@ -3,11 +3,40 @@
 // The text of an entry point list, as bytes. Every byte 0..255 stands for itself: no code page
 // is applied anywhere, so a list written back holds the bytes that were read.
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ept {
+
+/// Calls `line(view, fileLine)` for each line of the bytes of a list file, `fileLine` counting
+/// from 1. A line ends at CR LF, at a lone CR or at a lone LF; a line end at the very end of the
+/// text does not open another line. A NUL byte ends the text: its line ends there and nothing
+/// after it is read. Every reader of a list file cuts its lines here.
+template <typename F>
+void ForEachFileLine(std::string_view bytes, F&& line) {
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  if (const void* nul = std::memchr(p, '\0', bytes.size())) end = static_cast<const char*>(nul);
+  // The next CR and LF at or after p (end when there is none), each searched for again only
+  // once p has passed it.
+  const auto find = [end](const char* from, char c) {
+    const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
+    return hit == nullptr ? end : static_cast<const char*>(hit);
+  };
+  const char* cr = find(p, '\r');
+  const char* lf = find(p, '\n');
+  int fileLine = 0;
+  while (p < end) {
+    if (cr < p) cr = find(p, '\r');
+    if (lf < p) lf = find(p, '\n');
+    const char* lineEnd = cr < lf ? cr : lf;
+    line(std::string_view(p, static_cast<size_t>(lineEnd - p)), ++fileLine);
+    if (lineEnd == end) break;
+    p = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
+  }
+}
 
 /// Splits the bytes of a list file into lines. A line ends at CR LF, at a lone CR or at a lone
 /// LF; a line end at the very end of the text does not open another line. A NUL byte ends the

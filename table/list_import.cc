@@ -24,9 +24,9 @@ bool AllBlank(std::string_view line) { return std::all_of(line.begin(), line.end
 
 // Whether `line` reads as ADDR<TAB>...: hexadecimal digits, then a tab.
 bool LooksLikeTsvLine(std::string_view line) {
-  const size_t tab = line.find('\t');
-  return tab != std::string_view::npos && tab > 0 &&
-         std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(tab), IsHexDigit);
+  // Hexadecimal digits up to the first tab, one at least: only the address is looked at.
+  const auto tab = std::find_if_not(line.begin(), line.end(), IsHexDigit);
+  return tab != line.begin() && tab != line.end() && *tab == '\t';
 }
 
 // Why `name` cannot be imported, or "" when it can: a list line carries an empty name, but a
@@ -34,21 +34,6 @@ bool LooksLikeTsvLine(std::string_view line) {
 std::string NameFault(std::string_view name) {
   if (name.empty()) return "the line has no name";
   return ListNameFault(name);
-}
-
-// Calls `line(view, fileLine)` for each line of `bytes`, cut as SplitFileLines cuts them.
-template <typename F>
-void ForEachFileLine(std::string_view bytes, F&& line) {
-  bytes = bytes.substr(0, bytes.find('\0'));
-  int fileLine = 0;
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
-    line(bytes.substr(at, end - at), ++fileLine);
-    if (end == bytes.size()) break;
-    at = end + 1;
-    if (bytes[end] == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
-  }
 }
 
 std::string LongNameNote(std::string_view name) {
