@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -302,17 +303,26 @@ void ReadFilePieces(const std::string& fileName,
   FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) throw Exception("Cannot open file " + fileName + ": " + Why(errno));
   struct stat info {};
-  if (::fstat(file.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool known = ::fstat(file.get(), &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
     throw Exception("Cannot open file " + fileName + ": " + Why(EISDIR));
   }
-  std::vector<char> buffer(1 << 16);
+  // A regular file comes in one piece, and one more read finds its end; a device or a pipe,
+  // or a file too large to take whole, in pieces of 64 KiB.
+  constexpr off_t kPiece = 1 << 16;
+  constexpr off_t kWholeUpTo = 1 << 24;
+  const off_t size = known && S_ISREG(info.st_mode) ? info.st_size : 0;
+  const auto bufferSize =
+      static_cast<size_t>(size >= kPiece && size < kWholeUpTo ? size + 1 : kPiece);
+  // Left uninitialised: read() fills what is looked at.
+  const std::unique_ptr<char[]> buffer(new char[bufferSize]);
   for (;;) {
-    const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
+    const ssize_t n = ::read(file.get(), buffer.get(), bufferSize);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw Exception("Cannot read file " + fileName + ": " + Why(errno));
     }
-    if (n == 0 || !take(std::string_view(buffer.data(), static_cast<size_t>(n)))) return;
+    if (n == 0 || !take(std::string_view(buffer.get(), static_cast<size_t>(n)))) return;
   }
 }
 

@@ -14,15 +14,17 @@ namespace ept {
 bool TListText::Take(std::string_view piece) {
   const size_t nul = piece.find('\0');
   const std::string_view text = piece.substr(0, nul);
-  // A line begins after CR or LF (the LF of a CR LF opens no line of its own: the byte after
-  // it does); an entry line is one whose first byte is "=".
-  for (const char c : text) {
-    if (atLineStart_ && c == '=' && ++entryLines_ > kMaxTableEntries) {
+  // An entry line is one whose first byte is "=": a "=" at a line's start, after CR or LF (the
+  // LF of a CR LF opens no line of its own: the byte after it does). The search goes from one
+  // "=" to the next, about one a line, instead of looking at every byte.
+  for (size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1)) {
+    const bool lineStart = at == 0 ? atLineStart_ : text[at - 1] == '\r' || text[at - 1] == '\n';
+    if (lineStart && ++entryLines_ > kMaxTableEntries) {
       // In the build's words: even the entries read so far cannot fit.
       throw Exception(fileName_ + ": " + TooManyEntriesText(entryLines_));
     }
-    atLineStart_ = c == '\r' || c == '\n';
   }
+  if (!text.empty()) atLineStart_ = text.back() == '\r' || text.back() == '\n';
   bytes_.append(text);
   return nul == std::string_view::npos;
 }
