@@ -4,6 +4,15 @@
 
 namespace ept {
 
+std::string ReadFileBytes(const std::string& fileName) {
+  std::string bytes;
+  ReadFilePieces(fileName, [&bytes](std::string_view piece) {
+    bytes.append(piece);
+    return true;
+  });
+  return bytes;
+}
+
 void CommitAll(std::initializer_list<TPendingFile*> files) {
   for (const bool inPlace : {true, false}) {
     for (TPendingFile* file : files) {

@@ -302,15 +302,6 @@ void ReadFilePieces(const std::string& fileName,
   }
 }
 
-std::string ReadFileBytes(const std::string& fileName) {
-  std::string bytes;
-  ReadFilePieces(fileName, [&bytes](std::string_view piece) {
-    bytes.append(piece);
-    return true;
-  });
-  return bytes;
-}
-
 TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
     : fileName_(fileName), target_(fileName), bytes_(bytes) {
   const TTarget target = ExamineTarget(fileName);
