@@ -8,7 +8,6 @@
 
 #include "model/entry_order.h"
 #include "model/exception.h"
-#include "model/file_io.h"
 #include "model/side_task.h"
 #include "table/layout.h"
 #include "table/shared_addresses.h"
@@ -142,11 +141,6 @@ std::string BuildTableImage(const std::vector<std::string>& lines, TBuildHost& h
                             TCrcTables& crcTables, std::string_view header) {
   const std::vector<std::string_view> views(lines.begin(), lines.end());
   return BuildTableImage(views, host, crcTables, header);
-}
-
-void BuildTable(const std::vector<std::string>& lines, const std::string& fileName,
-                TBuildHost& host, TCrcTables& crcTables, std::string_view header) {
-  WriteFileReplacing(fileName, BuildTableImage(lines, host, crcTables, header));
 }
 
 }  // namespace ept

@@ -37,9 +37,4 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
 std::string BuildTableImage(const std::vector<std::string>& lines, TBuildHost& host,
                             TCrcTables& crcTables, std::string_view header = kHP48Header);
 
-/// BuildTableImage, then saves the file. A failed save leaves an existing file of that name as
-/// it was.
-void BuildTable(const std::vector<std::string>& lines, const std::string& fileName,
-                TBuildHost& host, TCrcTables& crcTables, std::string_view header = kHP48Header);
-
 }  // namespace ept

@@ -16,6 +16,7 @@
 #include "model/number_format.h"
 #include "nibble/nibble_field.h"
 #include "table/layout.h"
+#include "tests/support/built_table.h"
 #include "tests/support/error_of.h"
 #include "tests/support/list_generator.h"
 #include "tests/support/recording_host.h"

@@ -14,6 +14,7 @@
 #include "model/file_io.h"
 #include "table/build.h"
 #include "table/table_reader.h"
+#include "tests/support/built_table.h"
 #include "tests/support/list_generator.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/table_decoder.h"

@@ -30,6 +30,7 @@
 #include "table/summary.h"
 #include "table/table_export.h"
 #include "table/table_reader.h"
+#include "tests/support/built_table.h"
 #include "tests/support/recording_host.h"
 #include "ui/panetext.h"
 #include "ui/tests/scripted_dialogs.h"

@@ -26,6 +26,7 @@
 #include "model/tentry.h"
 #include "table/build.h"
 #include "table/crc_tables.h"
+#include "tests/support/built_table.h"
 #include "tests/support/recording_host.h"
 #include "ui/panetext.h"
 #include "ui/qtdialogs.h"
