@@ -29,6 +29,7 @@ EntryLineViews ScanEntryLines(std::string_view bytes) {
   kept.lines.reserve(bytes.size() / 25 + 1);
   kept.fileLineNumbers.reserve(bytes.size() / 25 + 1);
   ForEachFileLine(bytes, [&kept](std::string_view line, int fileLine) {
+    kept.fileLineCount = fileLine;
     if (line.empty() || line[0] != '=') return;
     kept.lines.push_back(line);
     kept.fileLineNumbers.push_back(fileLine);

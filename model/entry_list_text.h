@@ -60,6 +60,7 @@ EntryLines ReadEntryLines(std::string_view bytes);
 struct EntryLineViews {
   std::vector<std::string_view> lines;  // the kept lines, bytes unchanged
   std::vector<int> fileLineNumbers;     // 1-based line number in the file of each kept line
+  int fileLineCount = 0;                // the lines of the file, kept or not
 };
 
 /// ReadEntryLines without copying a line: the same lines, the same line numbers.

@@ -116,8 +116,14 @@ void TSession::SetLines(std::vector<std::string_view> lines, std::vector<int> fi
 
 void TSession::LoadList(std::string fileBytes, std::string fileName) {
   conversion_.reset();
-  if (RecogniseImportFormat(fileBytes) == TImportFormat::kTsv) {
-    TImportResult imported = ImportEntryList(fileBytes, TImportFormat::kTsv);
+  text_ = std::move(fileBytes);
+  EntryLineViews list = ScanEntryLines(text_);
+  // A tab-separated table has more lines like "ADDR<TAB>NAME" than lines that begin with "=";
+  // where the other lines are too few for that, the file is a list and needs no second look.
+  const auto entryLines = static_cast<int>(list.lines.size());
+  if (list.fileLineCount - entryLines > entryLines &&
+      RecogniseImportFormat(text_) == TImportFormat::kTsv) {
+    TImportResult imported = ImportEntryList(text_, TImportFormat::kTsv);
     text_ = std::move(imported.list);
     imported.list.clear();
     std::vector<int> fileLines = imported.fileLines;
@@ -125,8 +131,6 @@ void TSession::LoadList(std::string fileBytes, std::string fileName) {
     SetLines(SplitPaneLineViews(text_), std::move(fileLines), std::move(fileName));
     return;
   }
-  text_ = std::move(fileBytes);
-  EntryLineViews list = ScanEntryLines(text_);
   SetLines(std::move(list.lines), std::move(list.fileLineNumbers), std::move(fileName));
 }
 
