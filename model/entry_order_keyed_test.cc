@@ -43,8 +43,8 @@ TEST(KeyedSortTest, LeavesTheSameOrderAsTheQuicksort) {
     TEntryCompare plain;
   };
   static const Case kCases[] = {
-      {[](std::vector<Tentry*>& a, int lo, int hi) { SortByName(a, lo, hi); }, CompareNames},
-      {SortByAdr, CompareAdr}};
+      {[](std::vector<Tentry*>& a, int lo, int hi) { SortByName(a, lo, hi); }, LiteralCompareNames},
+      {SortByAdr, LiteralCompareAdr}};
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
     std::vector<Tentry> block;
@@ -58,7 +58,7 @@ TEST(KeyedSortTest, LeavesTheSameOrderAsTheQuicksort) {
       std::vector<Tentry*> keyed = list;
       std::vector<Tentry*> plain = list;
       c.keyed(keyed, lo, hi);
-      QuickSortEntries(plain, lo, hi, c.plain);
+      LiteralQuickSort(plain, lo, hi, c.plain);
       ASSERT_EQ(LineNumbers(keyed), LineNumbers(plain)) << "round " << round << ", n " << n;
     }
 
@@ -72,7 +72,7 @@ TEST(KeyedSortTest, LeavesTheSameOrderAsTheQuicksort) {
     SortByLenName(lists, list, byName, ranks);
     for (size_t k = 0; k < lists.size(); ++k) {
       std::vector<Tentry*> plain = inLineOrder[k];
-      QuickSortEntries(plain, 0, static_cast<int>(plain.size()) - 1, CompareLenName);
+      LiteralQuickSort(plain, 0, static_cast<int>(plain.size()) - 1, LiteralCompareLenName);
       ASSERT_EQ(LineNumbers(lists[k]), LineNumbers(plain))
           << "round " << round << ", n " << n << ", crc list " << k;
     }

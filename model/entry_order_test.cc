@@ -53,22 +53,22 @@ TEST(CompareTest, NamesAreComparedAsUnsignedBytes) {
   Tentry* z = es.Add("Z", 0);
   Tentry* a = es.Add("a", 0);
   Tentry* high = es.Add("\xff", 0);
-  EXPECT_EQ(CompareNames(*empty, *empty2), 0);
-  EXPECT_EQ(CompareNames(*empty, *b), -1);
-  EXPECT_EQ(CompareNames(*ab, *abc), -1);
-  EXPECT_EQ(CompareNames(*abc, *b), -1);
-  EXPECT_EQ(CompareNames(*z, *a), -1);
-  EXPECT_EQ(CompareNames(*high, *a), 1);
-  EXPECT_EQ(CompareLenName(*abc, *b), 2);
-  EXPECT_EQ(CompareLenName(*b, *abc), -2);
-  EXPECT_EQ(CompareLenName(*abc, *abc), 0);
-  EXPECT_EQ(CompareLenName(*z, *b), 1);
+  EXPECT_EQ(LiteralCompareNames(*empty, *empty2), 0);
+  EXPECT_EQ(LiteralCompareNames(*empty, *b), -1);
+  EXPECT_EQ(LiteralCompareNames(*ab, *abc), -1);
+  EXPECT_EQ(LiteralCompareNames(*abc, *b), -1);
+  EXPECT_EQ(LiteralCompareNames(*z, *a), -1);
+  EXPECT_EQ(LiteralCompareNames(*high, *a), 1);
+  EXPECT_EQ(LiteralCompareLenName(*abc, *b), 2);
+  EXPECT_EQ(LiteralCompareLenName(*b, *abc), -2);
+  EXPECT_EQ(LiteralCompareLenName(*abc, *abc), 0);
+  EXPECT_EQ(LiteralCompareLenName(*z, *b), 1);
 }
 
 TEST(CompareTest, AddressDifferenceIsSigned) {
   Entries es;
-  EXPECT_EQ(CompareAdr(*es.Add("A", 0xFFFFF), *es.Add("B", 0)), 0xFFFFF);
-  EXPECT_EQ(CompareAdr(*es.Add("A", 1), *es.Add("B", 3)), -2);
+  EXPECT_EQ(LiteralCompareAdr(*es.Add("A", 0xFFFFF), *es.Add("B", 0)), 0xFFFFF);
+  EXPECT_EQ(LiteralCompareAdr(*es.Add("A", 1), *es.Add("B", 3)), -2);
 }
 
 void ByName(std::vector<Tentry*>& a, int lo, int hi) { SortByName(a, lo, hi); }
@@ -82,27 +82,33 @@ TEST(EntryOrderTest, LeavesEqualEntriesInTheQuicksortsOrder) {
     std::vector<int> order;                                 // line numbers after the sort
   } cases[] = {
       // addresses 2, 1, 2, 1, 2 as a..e end as d, b, e, a, c
-      {{{"a", 2}, {"b", 1}, {"c", 2}, {"d", 1}, {"e", 2}}, CompareAdr, SortByAdr, {3, 1, 4, 0, 2}},
+      {{{"a", 2}, {"b", 1}, {"c", 2}, {"d", 1}, {"e", 2}},
+       LiteralCompareAdr,
+       SortByAdr,
+       {3, 1, 4, 0, 2}},
       // names B, A, B, A as a..d end as d, b, a, c
-      {{{"B", 0}, {"A", 0}, {"B", 0}, {"A", 0}}, CompareNames, ByName, {3, 1, 0, 2}},
+      {{{"B", 0}, {"A", 0}, {"B", 0}, {"A", 0}}, LiteralCompareNames, ByName, {3, 1, 0, 2}},
       // ABC, Z, AB, a, B
       {{{"ABC", 0}, {"Z", 0}, {"AB", 0}, {"a", 0}, {"B", 0}},
-       CompareLenName,
+       LiteralCompareLenName,
        nullptr,
        {4, 1, 3, 2, 0}},
       {{{"ABC", 0}, {"Z", 0}, {"AB", 0}, {"a", 0}, {"B", 0}},
-       CompareNames,
+       LiteralCompareNames,
        ByName,
        {2, 0, 4, 1, 3}},
       // X1 #20000, X2 #10000, X3 #20000: the address order is X2, X3, X1
-      {{{"X1", 0x20000}, {"X2", 0x10000}, {"X3", 0x20000}}, CompareAdr, SortByAdr, {1, 2, 0}},
-      {{{"only", 5}}, CompareAdr, SortByAdr, {0}},
+      {{{"X1", 0x20000}, {"X2", 0x10000}, {"X3", 0x20000}},
+       LiteralCompareAdr,
+       SortByAdr,
+       {1, 2, 0}},
+      {{{"only", 5}}, LiteralCompareAdr, SortByAdr, {0}},
   };
   for (const auto& c : cases) {
     Entries es;
     for (const auto& [name, adr] : c.entries) es.Add(name, adr);
     std::vector<Tentry*> a = es.All();
-    QuickSortEntries(a, 0, static_cast<int>(a.size()) - 1, c.compare);
+    LiteralQuickSort(a, 0, static_cast<int>(a.size()) - 1, c.compare);
     EXPECT_EQ(LineNumbers(a), c.order) << testing::PrintToString(Names(es.All()));
     if (c.fast != nullptr) {
       std::vector<Tentry*> fast = es.All();
@@ -133,7 +139,7 @@ TEST(EntryOrderTest, CrcListsAreSortedByLengthThenName) {
   SortByLenName(lists, entries, byName, ranks);
   for (size_t k = 0; k < lists.size(); ++k) {
     std::vector<Tentry*> oracle = inLineOrder[k];
-    QuickSortEntries(oracle, 0, static_cast<int>(oracle.size()) - 1, CompareLenName);
+    LiteralQuickSort(oracle, 0, static_cast<int>(oracle.size()) - 1, LiteralCompareLenName);
     EXPECT_EQ(LineNumbers(lists[k]), LineNumbers(oracle)) << "crc list " << k;
   }
   EXPECT_EQ(Names(lists[0x04]), (std::vector<std::string>{"AC", "AC", "BB", "BB", "BB"}));
@@ -152,7 +158,7 @@ TEST(EntryOrderTest, SortsOnlyTheGivenRange) {
   EXPECT_TRUE(none.empty());
 }
 
-TEST(QuickSortEntriesTest, EmptyRangeCallsNoComparison) {
+TEST(LiteralQuickSortTest, EmptyRangeCallsNoComparison) {
   Entries es;
   es.Add("B", 0);
   es.Add("A", 0);
@@ -160,7 +166,7 @@ TEST(QuickSortEntriesTest, EmptyRangeCallsNoComparison) {
   int calls = 0;
   const auto counting = [&calls](const Tentry* x, const Tentry* y) {
     ++calls;
-    return CompareNames(*x, *y);
+    return LiteralCompareNames(*x, *y);
   };
   LiteralQuickSort(a, 1, 0, counting);
   std::vector<Tentry*> none;

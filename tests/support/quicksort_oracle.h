@@ -20,18 +20,18 @@ using TEntryCompare = std::int32_t (*)(const Tentry& a, const Tentry& b);
 
 /// By name, byte by byte as unsigned values; a name before every longer name that begins with
 /// it. Returns -1, 0 or +1.
-inline std::int32_t CompareNames(const Tentry& a, const Tentry& b) {
+inline std::int32_t LiteralCompareNames(const Tentry& a, const Tentry& b) {
   return CompareNameBytes(a.name.view(), b.name.view());
 }
 
-/// By name length (the difference itself), then by CompareNames.
-inline std::int32_t CompareLenName(const Tentry& a, const Tentry& b) {
+/// By name length (the difference itself), then by LiteralCompareNames.
+inline std::int32_t LiteralCompareLenName(const Tentry& a, const Tentry& b) {
   const std::int32_t d = a.name.length() - b.name.length();
-  return d != 0 ? d : CompareNames(a, b);
+  return d != 0 ? d : LiteralCompareNames(a, b);
 }
 
 /// a.adr - b.adr in 32-bit two's complement arithmetic.
-inline std::int32_t CompareAdr(const Tentry& a, const Tentry& b) {
+inline std::int32_t LiteralCompareAdr(const Tentry& a, const Tentry& b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a.adr) -
                                    static_cast<std::uint32_t>(b.adr));
 }
@@ -61,7 +61,7 @@ void LiteralQuickSort(std::vector<T>& a, int lo, int hi, Compare compare) {
 }
 
 /// The quicksort of entries with one of the three comparisons.
-inline void QuickSortEntries(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare compare) {
+inline void LiteralQuickSort(std::vector<Tentry*>& a, int lo, int hi, TEntryCompare compare) {
   LiteralQuickSort(a, lo, hi,
                    [compare](const Tentry* x, const Tentry* p) { return compare(*x, *p); });
 }
