@@ -6,39 +6,14 @@ Usage: rom_data_test.py PATH_TO_EPTABLE
 
 import os
 import random
-import subprocess
 import sys
-import tempfile
 import unittest
 
-EPTABLE = None
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cli_test  # noqa: E402  (eptable's runner and the scratch folder)
+from cli_test import Scratch, run  # noqa: E402
+
 SHARED_DATA = os.environ.get("EPT_SHARED_DATA_DIR", "")
-
-
-def run(*args, stdin=b""):
-    p = subprocess.run([EPTABLE, *args], input=stdin, capture_output=True, timeout=60)
-    return p.returncode, p.stdout, p.stderr
-
-
-class Scratch(unittest.TestCase):
-    def setUp(self):
-        self._dir = tempfile.TemporaryDirectory()
-        self.dir = self._dir.name
-
-    def tearDown(self):
-        self._dir.cleanup()
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as f:
-            f.write(data)
-        return self.path(name)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
 
 
 TSV = (b"# HP48G ROM rev R symbols\r\n"
@@ -297,5 +272,5 @@ class DiffTest(Scratch):
 
 
 if __name__ == "__main__":
-    EPTABLE = os.path.abspath(sys.argv.pop(1))
+    cli_test.EPTABLE = os.path.abspath(sys.argv.pop(1))
     unittest.main()
