@@ -83,7 +83,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   session.SetRule({options.pick});
 
   // A table on standard output, by any of its names, leaves the reports to standard error.
-  const bool tableOnStandardOutput = table == kStdio || SameOutput(table, std::string(kStdio));
+  const bool tableOnStandardOutput = GoesToStandardOutput(table);
   TCliBuildView view(tableOnStandardOutput ? context.err : context.out, options.quiet);
   TSessionBuild built;
   try {

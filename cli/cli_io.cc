@@ -54,6 +54,10 @@ bool SameOutput(const std::string& a, const std::string& b) {
   return IsSamePlace(a, b);
 }
 
+bool GoesToStandardOutput(const std::string& name) {
+  return name == kStdio || SameOutput(name, std::string(kStdio));
+}
+
 bool IsPipeOrDevice(const std::string& name) {
   return name != kStdio && IdentifyFile(name).kind == TFileKind::kStream;
 }

@@ -42,6 +42,11 @@ bool WouldReplace(const std::string& output, const std::string& input);
 /// yet are one file when they lead to the same place.
 bool SameOutput(const std::string& a, const std::string& b);
 
+/// Whether the output `name` goes to standard output: "-", or another name of the file, pipe
+/// or device that standard output is (/dev/stdout, a file the shell redirected it to). A
+/// command that writes such an output leaves its report to standard error.
+bool GoesToStandardOutput(const std::string& name);
+
 /// Whether the input `name` is a pipe or a device (a FIFO, "<(...)", /dev/stdin): a name that,
 /// with another extension, names no file to make. "-" is not; a file that is not there is not.
 bool IsPipeOrDevice(const std::string& name);

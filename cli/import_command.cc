@@ -54,8 +54,9 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
     return context.Fail(fileName + ": read as " + FormatText(result) +
                         ", it gives no entry: nothing written");
   }
-  // The list on standard output leaves the report to standard error.
-  std::ostream& report = options.list == kStdio ? context.err : context.out;
+  // The list on standard output, by any of its names, leaves the report to standard error.
+  const bool listOnStandardOutput = GoesToStandardOutput(options.list);
+  std::ostream& report = listOnStandardOutput ? context.err : context.out;
   report << fileName << ": read as " << FormatText(result) << "\n"
          << result.entries << " entries written to " << DisplayName(options.list, true);
   if (result.format == TImportFormat::kTsv) {
@@ -63,6 +64,11 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
     if (result.pointersLeftOut > 0) report << " (--keep-pointers keeps them)";
   }
   report << "\n";
+  // A report that did not reach standard output fails the import before the list is saved.
+  if (!listOnStandardOutput &&
+      !context.CheckOutput("the list " + options.list + " was not saved")) {
+    return;
+  }
   try {
     WriteOutputBytes(options.list, result.list, context.out);
   } catch (const Exception& e) {

@@ -58,10 +58,15 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
                 << fault.symbol.name << " at " << FormatHex5(fault.symbol.value) << ": "
                 << fault.reason << "; symbol left out\n";
   }
-  std::ostream& report = output == kStdio ? context.err : context.out;
+  // A symbol file on standard output, by any of its names, leaves the report to standard error.
+  const bool fileOnStandardOutput = GoesToStandardOutput(output);
+  std::ostream& report = fileOnStandardOutput ? context.err : context.out;
   report << file.symbols << " symbols at " << table->distinctAddresses << " addresses written to "
          << DisplayName(output, true) << " (" << file.bytes.size() << " bytes)\n";
-  if (output != kStdio && !context.CheckOutput()) return;
+  if (!fileOnStandardOutput &&
+      !context.CheckOutput("the symbol file " + output + " was not saved")) {
+    return;
+  }
   try {
     WriteOutputBytes(output, file.bytes, context.out);
   } catch (const Exception& e) {

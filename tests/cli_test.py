@@ -616,6 +616,10 @@ OUTPUT_CASES = [
          FULL[:-1] + b"; the table {d}/old.hp was not saved\n", stdout="/dev/full"),
     Case("build's table", ["build", "{d}/l.a", "-o", "-"], 1,
          (b"There is 1 entry discarded\n", FULL), stdout="/dev/full"),
+    Case("import's report", ["import", "{d}/t.a", "-o", "{d}/old.a"], 1,
+         FULL[:-1] + b"; the list {d}/old.a was not saved\n", stdout="/dev/full"),
+    Case("symbols' report", ["symbols", "{d}/t.hp", "-o", "{d}/old.o"], 1,
+         FULL[:-1] + b"; the symbol file {d}/old.o was not saved\n", stdout="/dev/full"),
     Case("help", ["build", "--help"], 1, FULL, stdout="/dev/full"),
     Case("version", ["--version"], 1, FULL, stdout="/dev/full"),
     # Devices and pipes are written into.
@@ -623,6 +627,12 @@ OUTPUT_CASES = [
     Case("build into /dev/stdout", ["build", "{d}/l.a", "-o", "/dev/stdout", "-q"], 0,
          out="t.hp"),
     Case("dump into /dev/null", ["dump", "{d}/t.hp", "--survivors", "/dev/null"], 0, out="t.a"),
+    # A file that goes to standard output, by any of its names, leaves the report to standard
+    # error.
+    Case("import into /dev/stdout", ["import", "{d}/t.a", "-o", "/dev/stdout"], 0,
+         (b"{d}/t.a: read as an entry point list", b" written to /dev/stdout\n"), out="t.a"),
+    Case("symbols into /dev/stdout", ["symbols", "{d}/t.hp", "-o", "/dev/stdout"], 0,
+         (b"", b" written to /dev/stdout (512 bytes)\n"), out="t.o"),
     # Targets that cannot be made are refused with the reason, and every link stays a link.
     Case("a folder stays refused", ["build", "{d}/l.a", "-o", "{d}/folder", "-q"], 1,
          b"eptable: Cannot create file {d}/folder: Is a directory\n"),
@@ -723,10 +733,12 @@ class OutputTest(Scratch):
         self.write("l.a", self.LIST)
         self.assertEqual(run("build", self.path("l.a"), "-o", self.path("t.hp"), "-q")[0], 0)
         self.assertEqual(run("dump", self.path("t.hp"), "-o", self.path("t.a"))[0], 0)
+        self.assertEqual(run("symbols", self.path("t.hp"), "-o", self.path("t.o"))[0], 0)
         os.symlink(self.path("t.hp"), self.path("symlink.hp"))
         os.link(self.path("t.hp"), self.path("hardlink.hp"))
         self.write("old.hp", b"HPHP48-X the table that was there before")
         self.write("old.a", b"=OLD EQU #00001\r\n")
+        self.write("old.o", b"the symbol file that was there before")
         os.symlink(self.path("old.a"), self.path("symlink.a"))
         os.mkdir(self.path("folder"))
         os.symlink("loop2", self.path("loop1"))
