@@ -160,7 +160,7 @@ async function main() {
       await uploadList(driver, files.big);
       await opened(driver, beforeBig);
       figures.big.push(await takeLongTasks(page));
-      const lines = await page.$eval('#pane', (p) => p.value.replace(/\n$/, '').split('\n').length);
+      const lines = (await driver.paneText()).replace(/\n$/, '').split('\n').length;
       if (lines !== 24000) throw new Error(`the 100 MB file gave ${lines} lines`);
       await page.close();
     }

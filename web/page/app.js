@@ -187,8 +187,65 @@
 
   // ---- The list pane ----
 
-  const pane = $('pane');
-  const list = {name: 'untitled.a', text: null, fileLines: [], serial: 0};
+  // The pane is an editor that lays out only the lines in sight, so that a list of any length
+  // opens, scrolls and takes keys at once. Its text has LF between lines. Its state of edits
+  // (CodeMirror's change generation) tells one text from another without comparing them.
+  const list = {name: 'untitled.a', generation: 0, fileLines: [], serial: 0};
+  let numbersOfFile = false;  // whether the gutter shows the file's line numbers
+  const editor = CodeMirror($('pane'), {
+    value: '',
+    lineNumbers: true,
+    lineNumberFormatter: gutterNumber,
+    screenReaderLabel: 'List lines',
+    placeholder: '=DUP EQU #03188',
+    spellcheck: false,
+    autocorrect: false,
+    autocapitalize: false,
+  });
+
+  function paneText() {
+    return editor.getValue();
+  }
+
+  function paneEmpty() {
+    return editor.lineCount() === 1 && editor.getLine(0) === '';
+  }
+
+  // Whether the pane holds the list as it was opened (edits undone count as none).
+  function unedited() {
+    return list.generation !== 0 && editor.isClean(list.generation);
+  }
+
+  // The pane's lines, a last empty line after the final line break not counted.
+  function paneLines() {
+    const n = editor.lineCount();
+    return editor.getLine(n - 1) === '' ? n - 1 : n;
+  }
+
+  // The number a line goes by, as the messages name it: its line of the file while the pane
+  // holds the list as opened, its line of the pane once it is edited.
+
+  // The empty line after the list's last line break is no line of the file: it has none.
+  function lineNumber(paneLine) {
+    if (!numbersOfFile) return paneLine;
+    return paneLine <= list.fileLines.length ? list.fileLines[paneLine - 1] : null;
+  }
+
+  // The editor sizes the gutter by the label of the last line: the empty line's blank label is
+  // as wide as the widest number (the digits are as wide as a space in the pane's font).
+  function gutterNumber(paneLine) {
+    const number = lineNumber(paneLine);
+    if (number !== null) return String(number);
+    return '\u00a0'.repeat(String(list.fileLines.at(-1) || '').length);
+  }
+
+  // Numbers the gutter again when the pane goes from the file's lines to its own, or back.
+  function numberLines() {
+    const byFile = unedited() && list.fileLines.length > 0;
+    if (byFile === numbersOfFile) return;
+    numbersOfFile = byFile;
+    editor.setOption('lineNumberFormatter', (n) => gutterNumber(n));
+  }
 
   function clearListMessages() {
     $('list-notice').hidden = true;
@@ -215,9 +272,14 @@
     }
     list.name = file.name;
     list.serial += 1;
-    pane.value = loaded.pane;
-    list.text = pane.value;
     list.fileLines = Array.from(loaded.fileLines);
+    editor.operation(() => {
+      editor.setValue(loaded.pane);
+      editor.clearHistory();
+      list.generation = editor.changeGeneration(true);
+      editor.setCursor(0, 0);
+      editor.scrollTo(0, 0);
+    });
     if (loaded.converted) {
       $('list-converted').textContent = `${file.name}: ${loaded.converted}`;
       $('list-converted').hidden = false;
@@ -226,8 +288,6 @@
         (note.leftOut ? '; line left out' : ''));
       $('list-notes').hidden = loaded.notes.length === 0;
     }
-    pane.setSelectionRange(0, 0);
-    pane.scrollTop = 0;
     $('list-name').textContent = file.name;
     // A new list starts with no choices and nothing built.
     $('shared').querySelector('tbody').replaceChildren();
@@ -235,67 +295,45 @@
     countEvent('loads');
   }
 
-  // What messages call the list and its lines: the file and its line numbers while the pane
-  // holds what was loaded, the pane's own line numbers once it is edited.
+  // What messages call the list: the file while the pane holds what was loaded.
   function listLabel() {
-    return pane.value === list.text ? list.name : list.name + ' (edited)';
+    return unedited() ? list.name : list.name + ' (edited)';
   }
 
-  function lineStart(text, line) {
-    let at = 0;
-    for (let k = 1; k < line && at >= 0; ++k) {
-      at = text.indexOf('\n', at);
-      if (at >= 0) ++at;
-    }
-    return at < 0 ? text.length : at;
-  }
-
-  function lineCount(text) {
-    let n = 0;
-    for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) ++n;
-    return text === '' ? 0 : n + (text.endsWith('\n') ? 0 : 1);
-  }
-
-  // Puts the cursor on `line` and scrolls the pane so that the line stands in its middle. The
-  // height of a line is measured from the pane's own text: every line of it has one height.
+  // Puts the cursor on pane line `line`, selects it and scrolls the pane so that the line
+  // stands in its middle; the editor measures where the line is.
   function goToLine(line) {
-    const text = pane.value;
-    const start = lineStart(text, line);
-    let end = text.indexOf('\n', start);
-    if (end < 0) end = text.length;
-    pane.focus();
-    pane.setSelectionRange(start, end);
-    const style = getComputedStyle(pane);
-    const padTop = parseFloat(style.paddingTop);
-    const padBottom = parseFloat(style.paddingBottom);
-    const lines = Math.max(1, lineCount(text) + (text.endsWith('\n') ? 1 : 0));
-    const lineHeight = (pane.scrollHeight - padTop - padBottom) / lines;
-    const top = padTop + (line - 1) * lineHeight;
-    pane.scrollTop = Math.max(0, top - (pane.clientHeight - lineHeight) / 2);
+    const at = Math.min(Math.max(line, 1), editor.lineCount()) - 1;
+    editor.focus();
+    editor.setSelection({line: at, ch: 0}, {line: at, ch: editor.getLine(at).length});
+    const top = editor.heightAtLine(at, 'local');
+    const height = editor.defaultTextHeight();
+    editor.scrollTo(null, Math.max(0, top - (editor.getScrollInfo().clientHeight - height) / 2));
     showPosition();
   }
 
   function showPosition() {
-    const text = pane.value;
-    const lines = lineCount(text);
-    const line = lineCount(text.slice(0, pane.selectionStart) + 'x');
+    const lines = paneLines();
+    const line = lineNumber(editor.getCursor().line + 1);
+    const where = line === null ? 'after the last line'
+                                : `on line ${line}${numbersOfFile ? ` of ${list.name}` : ''}`;
     $('pane-position').textContent =
-      lines ? `${lines} line${lines === 1 ? '' : 's'}, cursor on line ${line}` : '';
+      lines ? `${lines} line${lines === 1 ? '' : 's'}, cursor ${where}` : '';
   }
 
   function paneChanged() {
-    $('build').disabled = building || pane.value === '';
-    $('pane-download').disabled = pane.value === '';
+    numberLines();
+    $('build').disabled = building || paneEmpty();
+    $('pane-download').disabled = paneEmpty();
     showPosition();
     changed();
   }
 
-  pane.addEventListener('input', paneChanged);
-  pane.addEventListener('keyup', showPosition);
-  pane.addEventListener('click', showPosition);
+  editor.on('changes', paneChanged);
+  editor.on('cursorActivity', showPosition);
 
   $('pane-download').addEventListener('click', async () => {
-    const bytes = await call('paneBytes', {pane: pane.value});
+    const bytes = await call('paneBytes', {pane: paneText()});
     download(bytes, list.name);
   });
 
@@ -381,11 +419,12 @@
   let choiceSerial = 0;  // counts the names changed in the rows
 
   function inputNow() {
-    return {text: pane.value, options: optionsKey(), choices: choiceSerial, list: list.serial};
+    return {pane: editor.changeGeneration(), options: optionsKey(), choices: choiceSerial,
+      list: list.serial};
   }
 
   function sameInput(a, b) {
-    return a.text === b.text && a.options === b.options && a.choices === b.choices &&
+    return a.pane === b.pane && a.options === b.options && a.choices === b.choices &&
         a.list === b.list;
   }
 
@@ -450,12 +489,13 @@
     onProgress = showProgress;
     const input = inputNow();
     const label = listLabel();
-    const unedited = pane.value === list.text;
+    const fileLines = unedited() ? list.fileLines : [];
+    const text = paneText();
     hideBuild(true);
     try {
       const result = await call('build', {
-        pane: input.text,
-        fileLines: unedited ? list.fileLines : [],
+        pane: text,
+        fileLines,
         options: {...options(), choices: currentChoices()},
       });
       onProgress = null;
@@ -473,7 +513,7 @@
       onProgress = null;
       bar.hidden = true;
       building = false;
-      $('build').disabled = pane.value === '';
+      $('build').disabled = paneEmpty();
       countEvent('builds');
       document.dispatchEvent(new CustomEvent('ept:built'));
     }

@@ -171,6 +171,24 @@ class PageDriver {
     return this.page.$eval(selector, (e) => e.textContent);
   }
 
+  // The list pane's text, LF between lines, as the page builds it.
+  async paneText() {
+    return this.page.$eval('#pane .CodeMirror', (e) => e.CodeMirror.getValue());
+  }
+
+  // Puts `text` in the pane as an edit of the user's (one that can be undone).
+  async setPaneText(text) {
+    await this.page.$eval('#pane .CodeMirror', (e, t) => {
+      const editor = e.CodeMirror;
+      editor.replaceRange(t, {line: 0, ch: 0}, {line: editor.lineCount(), ch: 0}, '+input');
+    }, text);
+  }
+
+  // Gives the pane the keyboard's focus, its cursor where it was.
+  async focusPane() {
+    await this.page.$eval('#pane .CodeMirror', (e) => e.CodeMirror.focus());
+  }
+
   async value(selector) {
     return this.page.$eval(selector, (e) => e.value);
   }

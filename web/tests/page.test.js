@@ -248,10 +248,8 @@ describe('choices after an edit', () => {
 
           // The shared address #00100 goes: the rows are those of another list until it is
           // built again, and go out of sight.
-          await page.page.$eval('#pane', (pane) => {
-            pane.value = pane.value.split('\n').filter((l) => !l.includes('#00100')).join('\n');
-            pane.dispatchEvent(new Event('input'));
-          });
+          await page.setPaneText((await page.paneText()).split('\n')
+              .filter((l) => !l.includes('#00100')).join('\n'));
           assert.equal(await page.visible('#shared-box'), false);
           await page.build();
           assert.deepEqual(await shownRows(), ['00200 Q  (by rule)', '00300 R']);
@@ -306,10 +304,10 @@ describe('bad lines', () => {
       // Choosing one puts the cursor on its line of the pane.
       for (const [k, item] of shown.entries()) {
         await page.page.click(`#bad-lines li:nth-child(${k + 1}) button`);
-        const at = await page.page.$eval('#pane', (p) => ({
-          line: p.value.slice(0, p.selectionStart).split('\n').length,
-          text: p.value.slice(p.selectionStart, p.selectionEnd),
-          focused: document.activeElement === p,
+        const at = await page.page.$eval('#pane .CodeMirror', (e) => ({
+          line: e.CodeMirror.getCursor('from').line + 1,
+          text: e.CodeMirror.getSelection(),
+          focused: e.contains(document.activeElement),
         }));
         assert.equal(at.line, item.line);
         assert.ok(at.focused);
@@ -340,16 +338,54 @@ describe('bad lines', () => {
     write('good.a', lists.caretNames(11));
     await withPage(async (page) => {
       await page.openList(path.join(work, 'good.a'));
-      await page.page.focus('#pane');
+      await page.focusPane();
       await page.page.keyboard.down('Control');
       await page.page.keyboard.press('End');
       await page.page.keyboard.up('Control');
       await page.page.keyboard.type('=TYPED EQU #XYZ');
-      const lines = (await page.value('#pane')).split('\n').length;
+      const lines = (await page.paneText()).split('\n').length;
       await page.build();
       assert.deepEqual(
           await page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent)),
           [`good.a (edited):${lines}: XYZ is Not an hex value`]);
+    });
+  });
+});
+
+describe('the pane\'s line numbers', () => {
+  test('are the file\'s while the list is as opened, the pane\'s once edited', async () => {
+    // Lines 1, 3 and 5 of the file are entries; the others are notes the pane leaves out.
+    write('numbered.a', Buffer.from('=ONE EQU #00001\n* note\n=TWO EQU #0000X\n\n' +
+        '=THREE EQU #00003\n'));
+    await withPage(async (page) => {
+      // The gutter's numbers, the empty line after the last line break's with them.
+      const gutter = () => page.page.$$eval('#pane .CodeMirror-code .CodeMirror-linenumber',
+          (ns) => ns.map((n) => n.textContent.trim()));
+      const badLine = async () => {
+        await page.build();
+        return page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent));
+      };
+      await page.openList(path.join(work, 'numbered.a'));
+      assert.deepEqual(await gutter(), ['1', '3', '5', '']);
+      assert.deepEqual(await badLine(), ['numbered.a:3: 0000X is Not an hex value']);
+      await page.page.click('#bad-lines button');
+      assert.equal(await page.text('#pane-position'), '3 lines, cursor on line 3 of numbered.a');
+
+      // Typed at the end of the chosen line: the pane's own numbers, in the gutter too.
+      await page.page.keyboard.press('End');
+      await page.page.keyboard.type(' typed');
+      assert.deepEqual(await gutter(), ['1', '2', '3', '4']);
+      assert.equal(await page.text('#pane-position'), '3 lines, cursor on line 2');
+      assert.deepEqual(await badLine(), ['numbered.a (edited):2: 0000X is Not an hex value']);
+
+      // Undone, the list is as opened again.
+      await page.focusPane();
+      await page.page.keyboard.down('Control');
+      await page.page.keyboard.press('z');
+      await page.page.keyboard.up('Control');
+      assert.equal(await page.paneText(), '=ONE EQU #00001\n=TWO EQU #0000X\n=THREE EQU #00003\n');
+      assert.deepEqual(await gutter(), ['1', '3', '5', '']);
+      assert.deepEqual(await badLine(), ['numbered.a:3: 0000X is Not an hex value']);
     });
   });
 });
@@ -375,7 +411,7 @@ describe('opening a list', () => {
         await withPage(async (page) => {
           await page.openList(path.join(work, 'filter.a'));
           const expected = h.latin(kept).replace(/\r\n/g, '\n');
-          assert.equal(await page.value('#pane'), expected);
+          assert.equal(await page.paneText(), expected);
           // The pane's glyphs give back the bytes: the table is that of the kept lines.
           await page.build();
           const table = (await page.downloadTable()).bytes;
@@ -383,16 +419,14 @@ describe('opening a list', () => {
               0);
           assert.ok(table.equals(fs.readFileSync(path.join(work, 'kept.hp'))));
 
-          await page.page.$eval('#pane', (p) => {
-            p.value = '';
-          });
+          await page.setPaneText('');
           await page.after('loads', () => page.page.evaluate((data) => {
             const transfer = new DataTransfer();
             transfer.items.add(new File([Uint8Array.from(data)], 'dropped.a'));
             document.getElementById('list-drop').dispatchEvent(
                 new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
           }, Array.from(bytes)));
-          assert.equal(await page.value('#pane'), expected);
+          assert.equal(await page.paneText(), expected);
           assert.equal(await page.text('#list-name'), 'dropped.a');
         });
       });
@@ -406,7 +440,7 @@ describe('a tab-separated table and the symbol file', () => {
         write('rom.tsv', Buffer.from(tsv, 'latin1'));
         await withPage(async (page) => {
           await page.openList(path.join(work, 'rom.tsv'));
-          assert.equal(await page.value('#pane'),
+          assert.equal(await page.paneText(),
               '=DUP EQU #03188\n=xCENTR EQU #1E0E8\n=CENTR2 EQU #1E0E8\n');
           const cli = h.eptableCommand(['symbols', 'rom.tsv', '-o', 'cli.o'], work);
           assert.equal(cli.status, 0, h.latin(cli.stderr));
@@ -602,8 +636,9 @@ describe('served on 127.0.0.1', () => {
         h.eptableCommand(['build', 'served.a', '-o', 'served.hp', '-q'], work);
         assert.ok(table.equals(fs.readFileSync(path.join(work, 'served.hp'))));
         const own = page.requests.filter((u) => u.startsWith(url)).map((u) => u.slice(url.length));
-        assert.deepEqual([...new Set(own)].sort(), ['app.js', 'eptable.js', 'example.js',
-          'icon.svg', 'index.html', 'manifest.webmanifest', 'style.css', 'worker.js']);
+        assert.deepEqual([...new Set(own)].sort(), ['app.js', 'codemirror-placeholder.js',
+          'codemirror.css', 'codemirror.js', 'eptable.js', 'example.js', 'icon.svg',
+          'index.html', 'manifest.webmanifest', 'style.css', 'worker.js']);
       }, url + 'index.html');
     } finally {
       server.kill();
@@ -653,10 +688,7 @@ function allShown(value) {
 }
 
 async function editPane(page, edit) {
-  await page.page.$eval('#pane', (pane, text) => {
-    pane.value = text;
-    pane.dispatchEvent(new Event('input'));
-  }, edit(await page.value('#pane')));
+  await page.setPaneText(edit(await page.paneText()));
 }
 
 describe('never a stale table', () => {
@@ -801,7 +833,7 @@ describe('files that are no list', () => {
       await page.openList(path.join(work, 'listed.a'));
       await editPane(page, (t) => t + '=BAD EQU #XYZ\n');
       await page.build();
-      const pane = await page.value('#pane');
+      const pane = await page.paneText();
       for (const [name, bytes, notice] of cases) {
         write(name, bytes);
         await page.after('refusals', async () =>
@@ -810,7 +842,7 @@ describe('files that are no list', () => {
         assert.match(await page.text('#list-notice'), notice, name);
         assert.equal(await page.visible('#list-notice'), true, name);
         assert.equal(await page.visible('#bad-lines-box'), false, `${name}: the old message`);
-        assert.equal(await page.value('#pane'), pane, name);
+        assert.equal(await page.paneText(), pane, name);
         assert.equal(await page.text('#list-name'), 'listed.a', name);
       }
       // A list again: the notice goes.
@@ -828,12 +860,12 @@ describe('files that are no list', () => {
         write('fits.a', Buffer.from(lines.slice(0, 200).join('')));
         await withPage(async (page) => {
           await page.openList(path.join(work, 'fits.a'));
-          const pane = await page.value('#pane');
+          const pane = await page.paneText();
           const builds = await page.counter('builds');
           await page.after('refusals', async () =>
             (await page.page.$('#list-file')).uploadFile(path.join(work, 'toolong.a')));
           assert.equal(await page.text('#list-notice'), cliMessage(cli.stderr));
-          assert.equal(await page.value('#pane'), pane);
+          assert.equal(await page.paneText(), pane);
           assert.equal(await page.counter('builds'), builds);
         });
       });
@@ -898,7 +930,7 @@ describe('what users expect', () => {
       await page.after('loads', () => page.page.click('#example'));
       assert.equal(await page.text('#list-name'), 'example.a');
       const kept = h.latin(fs.readFileSync(example)).split(/\r?\n/).filter((l) => l.startsWith('='));
-      assert.equal(await page.value('#pane'), kept.join('\n') + '\n');
+      assert.equal(await page.paneText(), kept.join('\n') + '\n');
       await page.build();
       h.eptableCommand(['build', example, '-o', path.join(work, 'example.hp'), '-q'], work);
       const table = await page.downloadTable();
@@ -1022,8 +1054,8 @@ describe('installable and offline when served', () => {
         // Every file is kept once the worker has taken over.
         await page.page.evaluate(() => navigator.serviceWorker.ready);
         await page.page.waitForFunction(async () => {
-          const cache = await caches.open('eptable-page-v1');
-          return (await cache.keys()).length >= 9 && navigator.serviceWorker.controller !== null;
+          const cache = await caches.open('eptable-page-v2');
+          return (await cache.keys()).length >= 12 && navigator.serviceWorker.controller !== null;
         });
         server.kill();
         await ended;
@@ -1095,30 +1127,47 @@ describe('a chosen bad line', () => {
       assert.equal((await page.page.$$('#bad-lines button')).length, bad.length);
       // The page's own line height, and others that fonts and zooms give.
       for (const lineHeight of ['', '17.01px', '1.21']) {
-        await page.page.$eval('#pane', (p, v) => {
-          p.style.lineHeight = v;
+        await page.page.$eval('#pane .CodeMirror', (e, v) => {
+          e.style.lineHeight = v;
+          e.CodeMirror.refresh();
         }, lineHeight);
         for (const [k, line] of bad.entries()) {
           await page.page.click(`#bad-lines li:nth-child(${k + 1}) button`);
-          const at = await page.page.$eval('#pane', (p, n) => {
-            // The height of a line, measured apart from the pane: in a copy of it (its styles
-            // with it) of 10,000 lines.
-            const style = getComputedStyle(p);
-            const mirror = p.cloneNode(false);
-            mirror.value = 'x\n'.repeat(9999) + 'x';
-            p.after(mirror);
-            const lineHeight = (mirror.scrollHeight - parseFloat(style.paddingTop) -
-                parseFloat(style.paddingBottom)) / 10000;
-            mirror.remove();
-            const top = parseFloat(style.paddingTop) + (n - 1) * lineHeight;
-            return {top, bottom: top + lineHeight, scrollTop: p.scrollTop,
-              height: p.clientHeight,
-              selected: p.value.slice(p.selectionStart, p.selectionEnd)};
-          }, line);
+          const text = lines[line - 1].slice(0, -1);
+          // Where the line is drawn, found by its text, against the pane's visible box.
+          const at = await page.page.$eval('#pane .CodeMirror', (e, t) => {
+            const view = e.querySelector('.CodeMirror-scroll').getBoundingClientRect();
+            const drawn = Array.from(e.querySelectorAll('.CodeMirror-line'))
+                .find((l) => l.textContent === t);
+            const box = drawn ? drawn.getBoundingClientRect() : null;
+            const marks = Array.from(e.querySelectorAll('.CodeMirror-selected'), (m) =>
+              m.getBoundingClientRect());
+            const number = drawn && drawn.parentElement.querySelector('.CodeMirror-linenumber');
+            // The extent of the glyphs themselves: a number wider than its box spills over.
+            const glyphs = (element) => {
+              const range = document.createRange();
+              range.selectNodeContents(element);
+              return range.getBoundingClientRect();
+            };
+            const numberBox = number && glyphs(number);
+            return {
+              view: {top: view.top, bottom: view.bottom},
+              line: box && {top: box.top, bottom: box.bottom},
+              number: number && number.textContent,
+              // The gutter's number ends before the line's text begins.
+              apart: !!numberBox && numberBox.right <= glyphs(drawn).left,
+              marked: !!box && marks.some((m) => m.top < box.bottom && m.bottom > box.top &&
+                  m.width > 0),
+              selected: e.CodeMirror.getSelection(),
+            };
+          }, text);
           const what = `line ${line}, line height ${lineHeight || 'the page\'s'}`;
-          assert.ok(at.top >= at.scrollTop && at.bottom <= at.scrollTop + at.height,
+          assert.ok(at.line && at.line.top >= at.view.top && at.line.bottom <= at.view.bottom,
               `${what}: ${JSON.stringify(at)}`);
-          assert.equal(at.selected, lines[line - 1].slice(0, -1), what);
+          assert.equal(at.selected, text, what);
+          assert.ok(at.marked, `${what}: the line is not highlighted`);
+          assert.equal(at.number, String(line), what);
+          assert.ok(at.apart, `${what}: the gutter covers the line`);
         }
       }
     });
