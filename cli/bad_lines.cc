@@ -1,6 +1,9 @@
 #include "cli/bad_lines.h"
 
+#include <cstdint>
 #include <string>
+
+#include "model/number_format.h"
 
 namespace ept {
 
@@ -14,7 +17,7 @@ void ReportBadLines(const std::vector<TListFault>& badLines, TCommandContext& co
   }
   if (badLines.size() > kShown) {
     const size_t more = badLines.size() - kShown;
-    context.Fail("and " + std::to_string(more) + (more == 1 ? " more line" : " more lines") +
+    context.Fail("and " + CountText(static_cast<std::int64_t>(more), "more line", "more lines") +
                  " that cannot be read");
   }
   if (outOfRange) context.Fail("use --skip-out-of-range to leave them out");

@@ -4,6 +4,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "model/exception.h"
+#include "model/number_format.h"
 #include "table/session.h"
 #include "table/table_export.h"
 
@@ -23,7 +24,7 @@ void WarnUnlistableRecords(const TEntryTable& table, const std::string& shown,
                 << fault.reason << '\n';
   }
   context.err << "eptable: warning: " << shown << ": " << faults.size() << " of "
-              << table.entryCount() << " records "
+              << CountText(table.entryCount(), "record", "records") << " "
               << (faults.size() == 1 ? "has a name" : "have names")
               << " that no list line can carry: the calculator can use the table, but dump "
                  "cannot write it back as a list\n";

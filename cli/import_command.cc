@@ -5,6 +5,7 @@
 #include "cli/list_or_table.h"
 #include "model/exception.h"
 #include "model/file_io.h"
+#include "model/number_format.h"
 #include "table/list_import.h"
 
 namespace ept {
@@ -58,9 +59,11 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
   const bool listOnStandardOutput = GoesToStandardOutput(options.list);
   std::ostream& report = listOnStandardOutput ? context.err : context.out;
   report << fileName << ": read as " << FormatText(result) << "\n"
-         << result.entries << " entries written to " << DisplayName(options.list, true);
+         << CountText(result.entries, "entry", "entries") << " written to "
+         << DisplayName(options.list, true);
   if (result.format == TImportFormat::kTsv) {
-    report << ", " << result.pointersLeftOut << " pointers (values of 6 digits or more) left out";
+    report << ", " << CountText(result.pointersLeftOut, "pointer", "pointers")
+           << " (values of 6 digits or more) left out";
     if (result.pointersLeftOut > 0) report << " (--keep-pointers keeps them)";
   }
   report << "\n";

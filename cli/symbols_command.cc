@@ -61,8 +61,10 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
   // A symbol file on standard output, by any of its names, leaves the report to standard error.
   const bool fileOnStandardOutput = GoesToStandardOutput(output);
   std::ostream& report = fileOnStandardOutput ? context.err : context.out;
-  report << file.symbols << " symbols at " << table->distinctAddresses << " addresses written to "
-         << DisplayName(output, true) << " (" << file.bytes.size() << " bytes)\n";
+  report << CountText(file.symbols, "symbol", "symbols") << " at "
+         << CountText(table->distinctAddresses, "address", "addresses") << " written to "
+         << DisplayName(output, true) << " ("
+         << CountText(static_cast<std::int64_t>(file.bytes.size()), "byte", "bytes") << ")\n";
   if (!fileOnStandardOutput &&
       !context.CheckOutput("the symbol file " + output + " was not saved")) {
     return;

@@ -9,6 +9,10 @@
 
 namespace ept {
 
+std::string CountText(std::int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 std::string FormatHex5(std::int32_t value) {
   char buffer[16];
   if (value < 0) {

@@ -14,6 +14,10 @@ namespace ept {
 /// digits of its magnitude.
 std::string FormatHex5(std::int32_t value);
 
+/// A count and what it counts, in the singular for one: "1 entry", "0 entries", "2 entries".
+/// Every message that counts goes through it, so that none says "1 entries".
+std::string CountText(std::int64_t n, std::string_view one, std::string_view many);
+
 /// The general number format: at most 15 significant digits, rounded to nearest; trailing zeros
 /// and a bare separator dropped; plain notation from 0.00001 up to 15 digits before the
 /// separator, otherwise d.dddEx (as 1.5E-7 or 1E20). Zero is "0".

@@ -30,6 +30,23 @@ TEST(FormatGeneralTest, FifteenSignificantDigitsAtMost) {
   EXPECT_EQ(FormatGeneral(0.5L, ','), "0,5");
 }
 
+TEST(CountTextTest, OneIsSingularEveryOtherCountPlural) {
+  const struct {
+    std::int64_t n;
+    const char* text;
+  } cases[] = {
+      {0, "0 entries"},
+      {1, "1 entry"},
+      {2, "2 entries"},
+      {11, "11 entries"},
+      {21, "21 entries"},
+      {-1, "-1 entries"},
+      {1048576, "1048576 entries"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CountText(c.n, "entry", "entries"), c.text) << c.text;
+  EXPECT_EQ(CountText(1, "nibble follows", "nibbles follow"), "1 nibble follows");
+}
+
 TEST(FormatHex5Test, PadsToFiveUpperCaseDigits) {
   EXPECT_EQ(FormatHex5(0x2A), "0002A");
   EXPECT_EQ(FormatHex5(0xFFFFF), "FFFFF");

@@ -126,15 +126,16 @@ std::string Hex2(int value) {
   return {kDigits[(value >> 4) & 15], kDigits[value & 15]};
 }
 
-std::string Entries(std::int64_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); }
+std::string Entries(std::int64_t n) { return CountText(n, "entry", "entries"); }
 
 }  // namespace
 
 std::string ScatterText(std::int32_t entries, std::int32_t minAdr, std::int32_t maxAdr) {
   if (entries <= 0) return "No entry: the address index is empty.";
-  return "One point for each of the " + std::to_string(entries) +
-         " address index slots, from left to right, at its address: from " + FormatHex5(minAdr) +
-         " at the left to " + FormatHex5(maxAdr) + " at the right.";
+  return "One point for each of the " +
+         CountText(entries, "address index slot", "address index slots") +
+         ", from left to right, at its address: from " + FormatHex5(minAdr) + " at the left to " +
+         FormatHex5(maxAdr) + " at the right.";
 }
 
 std::string HistogramText(const TCrcTables& crcTables) {

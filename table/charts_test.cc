@@ -68,6 +68,9 @@ TEST(ChartTextTest, TellsWhatTheChartsShow) {
   EXPECT_EQ(ScatterText(5018, 0x2, 0xFF0F2),
             "One point for each of the 5018 address index slots, from left to right, at its "
             "address: from 00002 at the left to FF0F2 at the right.");
+  EXPECT_EQ(ScatterText(1, 0x12345, 0x12345),
+            "One point for each of the 1 address index slot, from left to right, at its "
+            "address: from 12345 at the left to 12345 at the right.");
   EXPECT_EQ(ScatterText(0, 0, 0), "No entry: the address index is empty.");
 
   // "B" hashes to 42, "!!" to 42, "aa" to 42 (0xC2 & 0x7F), "C" to 43: list 42 is the fullest,

@@ -4,6 +4,7 @@
 
 #include "model/entry_list_text.h"
 #include "model/exception.h"
+#include "model/number_format.h"
 #include "model/tentry.h"
 #include "table/table_export.h"
 
@@ -124,24 +125,19 @@ void ImportSasm(std::string_view bytes, TImportResult& result, std::vector<std::
   }
 }
 
-// "1 line", "2 lines".
-std::string Count(long n, const std::string& one, const std::string& many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 }  // namespace
 
 std::string ImportSummaryText(const TImportResult& result) {
   std::string text = result.format == TImportFormat::kTsv ? "converted from a tab-separated table: "
                                                           : "normalised from an entry point list: ";
-  text += Count(result.entries, "entry", "entries");
+  text += CountText(result.entries, "entry", "entries");
   if (result.format == TImportFormat::kTsv) {
-    text += ", " + Count(result.pointersLeftOut, "pointer", "pointers") +
+    text += ", " + CountText(result.pointersLeftOut, "pointer", "pointers") +
             " (values of 6 digits or more) left out";
   }
   const auto leftOut = std::count_if(result.notes.begin(), result.notes.end(),
                                      [](const TImportNote& note) { return note.leftOut; });
-  if (leftOut > 0) text += ", " + Count(leftOut, "line", "lines") + " left out";
+  if (leftOut > 0) text += ", " + CountText(leftOut, "line", "lines") + " left out";
   return text;
 }
 

@@ -121,6 +121,14 @@ TEST(ImportTsv, LeavesOutTheLinesNoListLineCanCarryAndNamesThem) {
             "more) left out, 5 lines left out");
 }
 
+TEST(ImportTsv, CountsInTheSingularForOne) {
+  const TImportResult result =
+      ImportEntryList("03188\tDUP\n123456\tPTR\nzz\tBAD\n", TImportFormat::kTsv);
+  EXPECT_EQ(ImportSummaryText(result),
+            "converted from a tab-separated table: 1 entry, 1 pointer (values of 6 digits or "
+            "more) left out, 1 line left out");
+}
+
 TEST(ImportSasm, NormalisesTheEntryLines) {
   const TImportResult result = ImportEntryList(
       "* a comment\r\n"

@@ -177,7 +177,7 @@ class TTableDecoder {
       throw TableError(TTableRule::kCrcListEnd, list - kFieldNibbles,
                        "the crc lists end at body nibble " + Num(list) +
                            ", before the database at body nibble " + Num(dataStart_) +
-                           ": they hold fewer than N = " + Num(n_) + " entries");
+                           ": they hold fewer than N = " + CountText(n_, "entry", "entries"));
     }
   }
 
@@ -217,8 +217,10 @@ class TTableDecoder {
                            " nibbles after the last record are not the end mark of 0s");
     }
     if (pos + kEndMarkNibbles != body_) {
-      throw TableError(TTableRule::kEndMark, pos + kEndMarkNibbles,
-                       Num(body_ - pos - kEndMarkNibbles) + " nibbles follow the end mark");
+      throw TableError(
+          TTableRule::kEndMark, pos + kEndMarkNibbles,
+          CountText(body_ - pos - kEndMarkNibbles, "nibble follows", "nibbles follow") +
+              " the end mark");
     }
   }
 
@@ -432,9 +434,9 @@ std::optional<int> FindByName(const TEntryTable& table, std::string_view name) {
 
 std::string SoundTableText(const TEntryTable& table) {
   return "sound HP " + std::to_string(table.model) +
-         " entry point table: " + std::to_string(table.entryCount()) + " entries, " +
-         std::to_string(table.distinctAddresses) + " distinct addresses, " +
-         std::to_string(table.fileBytes) + " bytes";
+         " entry point table: " + CountText(table.entryCount(), "entry", "entries") + ", " +
+         CountText(table.distinctAddresses, "distinct address", "distinct addresses") + ", " +
+         CountText(table.fileBytes, "byte", "bytes");
 }
 
 TEntryTable ReadEntryTableFile(const std::string& fileName) {

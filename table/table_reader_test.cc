@@ -78,6 +78,39 @@ TEST(ReadEntryTable, DecodesTheTwoEntryExample) {
   EXPECT_EQ(table.fileBytes, 8 + 674);
 }
 
+TEST(SoundTableText, CountsInTheSingularForOne) {
+  const struct {
+    std::vector<std::string> lines;
+    const char* counts;
+  } cases[] = {
+      {{"=A EQU #1"}, "1 entry, 1 distinct address, "},
+      {{"=A EQU #1", "=B EQU #1"}, "2 entries, 1 distinct address, "},
+      {{"=AB EQU #12345", "=Z EQU #0ABCD"}, "2 entries, 2 distinct addresses, "},
+  };
+  for (const auto& c : cases) {
+    const TEntryTable table = ReadEntryTable(BuildFile(c.lines));
+    EXPECT_EQ(SoundTableText(table), std::string("sound HP 48 entry point table: ") + c.counts +
+                                         std::to_string(table.fileBytes) + " bytes");
+  }
+}
+
+TEST(ReadEntryTable, CountsTheNibblesAfterTheEndMark) {
+  const TObject base = BuildObject({"=AB EQU #12345", "=Z EQU #0ABCD"});
+  const struct {
+    int extra;
+    const char* text;
+  } cases[] = {{1, ": 1 nibble follows the end mark"}, {2, ": 2 nibbles follow the end mark"}};
+  for (const auto& c : cases) {
+    TObject object = base;
+    object.cells.resize(object.cells.size() + static_cast<size_t>(c.extra), 0);
+    object.Put(-5, 5, object.Get(-5, 5) + c.extra);
+    const std::optional<TableError> e =
+        ExceptionOf<TableError>([&] { ReadEntryTable(object.File()); });
+    ASSERT_TRUE(e) << c.extra;
+    EXPECT_NE(std::string(e->what()).find(c.text), std::string::npos) << e->what();
+  }
+}
+
 TEST(ReadEntryTable, TellsTheHp49HeaderApart) {
   TObject object = BuildObject({"=A EQU #1"});
   object.header = "HPHP49-X";

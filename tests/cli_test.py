@@ -24,6 +24,11 @@ def run(*args, stdin=b""):
     return p.returncode, p.stdout, p.stderr
 
 
+def count(n, one, many):
+    """A count as every message gives it: b"1 entry", b"2 entries"."""
+    return b"%d %s" % (n, one if n == 1 else many)
+
+
 # What the build reads from a list line: the first word without its first byte, cut to 33
 # bytes; the third word without its first byte as hexadecimal, low 32 bits, signed; a name
 # beginning with "^" rearranges its address.
@@ -155,7 +160,8 @@ class GeneratedListsTest(Scratch):
 
         rc, out, err = run("check", table)
         self.assertEqual(rc, 0, err)
-        self.assertIn(b"%d entries, %d distinct addresses" % (len(entries), len(by_adr)), out)
+        self.assertIn(count(len(entries), b"entry", b"entries") + b", " +
+                      count(len(by_adr), b"distinct address", b"distinct addresses"), out)
 
         rc, out, err = run("names", table, "")
         self.assertEqual(rc, 0, err)
@@ -438,11 +444,11 @@ class FileSafetyTest(Scratch):
         bad = self.write("b.hp", bytes(data))
         # The calculator can use it: check passes it, and warns of what dump refuses.
         rc, out, err = run("check", bad)
-        self.assertEqual((rc, out), (0, bad.encode() + b": sound HP 48 entry point table: 1 entries, "
-                                     b"1 distinct addresses, %d bytes\n" % len(data)))
+        self.assertEqual((rc, out), (0, bad.encode() + b": sound HP 48 entry point table: 1 entry, "
+                                     b"1 distinct address, %d bytes\n" % len(data)))
         self.assertEqual(err, b"eptable: warning: %s: record 0: the name y B holds the byte 32, a "
                          b"blank, which no entry point list line can carry\n"
-                         b"eptable: warning: %s: 1 of 1 records has a name that no list line can "
+                         b"eptable: warning: %s: 1 of 1 record has a name that no list line can "
                          b"carry: the calculator can use the table, but dump cannot write it back "
                          b"as a list\n" % (bad.encode(), bad.encode()))
         self.assertEqual(run("names", bad)[1], b"y B\n")
@@ -450,6 +456,40 @@ class FileSafetyTest(Scratch):
         self.assertEqual((rc, out), (1, b""))
         self.assertIn(b"record 0: the name y B holds the byte 32", err)
         self.assertFalse(os.path.exists(self.path("d.a")))
+
+
+class CountTest(Scratch):
+    """Every count that a report gives reads in the singular for one."""
+
+    # The input's name and bytes, the command after the input, and the report with {i} for the
+    # input and {o} for the output.
+    CASES = [
+        ("one.tsv", b"03188\tDUP\n123456\tPTR\n", ["import"],
+         b"{i}: read as a tab-separated table (tsv), recognised from its content\n1 entry written "
+         b"to {o}, 1 pointer (values of 6 digits or more) left out (--keep-pointers keeps them)\n"),
+        ("two.tsv", b"03188\tDUP\n03223\tSWAP\n", ["import"],
+         b"{i}: read as a tab-separated table (tsv), recognised from its content\n2 entries "
+         b"written to {o}, 0 pointers (values of 6 digits or more) left out\n"),
+        ("one.a", b"=DUP EQU #03188\n", ["import"],
+         b"{i}: read as an entry point list (sasm), recognised from its content\n1 entry written "
+         b"to {o}\n"),
+        ("one.a", b"=DUP EQU #03188\n", ["symbols"],
+         b"1 symbol at 1 address written to {o} (512 bytes)\n"),
+        ("shared.a", b"=DUP EQU #03188\n=xDUP EQU #03188\n", ["symbols"],
+         b"2 symbols at 1 address written to {o} (512 bytes)\n"),
+        ("two.a", b"=DUP EQU #03188\n=SWAP EQU #03223\n", ["symbols"],
+         b"2 symbols at 2 addresses written to {o} (512 bytes)\n"),
+    ]
+
+    def test_one_is_singular_and_more_plural(self):
+        for name, data, command, report in self.CASES:
+            with self.subTest(command=command[0], input=name):
+                src = self.write(name, data)
+                out_name = self.path("out")
+                rc, out, err = run(*command, src, "-o", out_name)
+                self.assertEqual((rc, err), (0, b""))
+                self.assertEqual(out, report.replace(b"{i}", src.encode())
+                                 .replace(b"{o}", out_name.encode()))
 
 
 class BrokenPipeTest(Scratch):

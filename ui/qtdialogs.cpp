@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "model/number_format.h"
 #include "ui/modal_run.h"
 #include "ui/tform2.h"
 
@@ -145,9 +146,10 @@ TFaultAnswer TQtDialogs::ShowLineFaults(const TFaultListing& listing) {
   auto* buttons = new QDialogButtonBox(&dialog);
   auto* goTo = buttons->addButton("&Go to line", QDialogButtonBox::AcceptRole);
   goTo->setObjectName("goTo");
-  auto* remove =
-      buttons->addButton(QString("&Remove the %1 lines out of range").arg(listing.outOfRange),
-                         QDialogButtonBox::ActionRole);
+  auto* remove = buttons->addButton(
+      QString("&Remove the %1 out of range")
+          .arg(QString::fromStdString(CountText(listing.outOfRange, "line", "lines"))),
+      QDialogButtonBox::ActionRole);
   remove->setObjectName("removeOutOfRange");
   remove->setEnabled(listing.outOfRange > 0);
   remove->setToolTip(

@@ -26,6 +26,7 @@
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/file_io.h"
+#include "model/number_format.h"
 #include "nibble/hpstream.h"
 #include "table/build.h"
 #include "table/input_limits.h"
@@ -53,6 +54,11 @@ std::string FileNameBytes(const QString& fileName) {
 }
 
 QString ShortName(const QString& fileName) { return QFileInfo(fileName).fileName(); }
+
+// "1 line", "2 lines" (CountText).
+QString Count(qint64 n, const char* one, const char* many) {
+  return QString::fromStdString(CountText(n, one, many));
+}
 
 QPlainTextEdit* NewPane(QWidget* parent, const char* name) {
   auto* pane = new QPlainTextEdit(parent);
@@ -411,7 +417,9 @@ void TForm1::Loadtxtfile1Click() {
     } else if (session_.LineCount() == 0) {
       ShowStatus(name + " holds no entry line: no line begins with \"=\"");
     } else {
-      ShowStatus(QString("%1: %2 entry lines loaded").arg(name).arg(session_.LineCount()));
+      ShowStatus(QString("%1: %2 loaded")
+                     .arg(name)
+                     .arg(Count(session_.LineCount(), "entry line", "entry lines")));
     }
   } catch (const std::exception& e) {
     ShowStatus(name + " not loaded");
@@ -449,8 +457,9 @@ void TForm1::Loadentrypointtable1Click() {
   view_->DrawCharts();
   chartsFile_ = name;
   UpdateFiles();
-  ShowStatus(
-      QString("%1: table of %2 entries loaded").arg(name).arg(session_.Table().entryCount()));
+  ShowStatus(QString("%1: table of %2 loaded")
+                 .arg(name)
+                 .arg(Count(session_.Table().entryCount(), "entry", "entries")));
   view_->ShowBuildSummary(summary);
 }
 
@@ -589,9 +598,9 @@ bool TForm1::CheckPane(size_t& removed) {
     const std::vector<TLineFault> faults = FindLineFaults(lines);
     if (faults.empty()) return true;
     TFaultListing listing;
-    listing.title = QString("%1 of the %2 lines of %3 cannot be read")
+    listing.title = QString("%1 of the %2 of %3 cannot be read")
                         .arg(faults.size())
-                        .arg(lines.size())
+                        .arg(Count(static_cast<qint64>(lines.size()), "line", "lines"))
                         .arg(name);
     listing.lines = FaultListingLines(faults, PaneFileLines());
     const int cursorLine = Memo1->textCursor().blockNumber();
@@ -620,8 +629,8 @@ bool TForm1::CheckPane(size_t& removed) {
         RemovePaneLines(outOfRange);
         removed += outOfRange.size();
         UpdateFiles();
-        ShowStatus(QString("%1 lines out of range taken out of the pane (Ctrl+Z puts them back)")
-                       .arg(outOfRange.size()));
+        ShowStatus(QString("%1 out of range taken out of the pane (Ctrl+Z puts them back)")
+                       .arg(Count(static_cast<qint64>(outOfRange.size()), "line", "lines")));
         if (outOfRange.size() == faults.size()) return true;
         break;  // the listing again, of the lines left
       case TFaultAnswer::kClose:
@@ -637,12 +646,14 @@ void TForm1::checkentrypointlist1Click() {
   const QString name = paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_);
   const size_t count = SplitPaneLines(PaneBytes(*Memo1)).size();
   if (removed > 0) {
-    ShowStatus(QString("%1 lines out of range taken out (Ctrl+Z puts them back); no bad line "
-                       "in the %2 lines left")
-                   .arg(removed)
-                   .arg(count));
+    ShowStatus(QString("%1 out of range taken out (Ctrl+Z puts them back); no bad line in the %2 "
+                       "left")
+                   .arg(Count(static_cast<qint64>(removed), "line", "lines"))
+                   .arg(Count(static_cast<qint64>(count), "line", "lines")));
   } else {
-    ShowStatus(QString("no bad line in the %1 lines of %2").arg(count).arg(name));
+    ShowStatus(QString("no bad line in the %1 of %2")
+                   .arg(Count(static_cast<qint64>(count), "line", "lines"))
+                   .arg(name));
   }
 }
 
@@ -768,10 +779,10 @@ void TForm1::saveentrypointtable1Click() {
     chartsFile_ = "build of " + (paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_));
     if (Memo1->document()->isModified()) chartsFile_ += " (edited)";
     UpdateFiles();
-    QString text = QString("table saved: %1, %2 bytes, %3 entries")
+    QString text = QString("table saved: %1, %2, %3")
                        .arg(name)
-                       .arg(built.tableFile.size())
-                       .arg(session_.KeptLineCount());
+                       .arg(Count(static_cast<qint64>(built.tableFile.size()), "byte", "bytes"))
+                       .arg(Count(session_.KeptLineCount(), "entry", "entries"));
     if (const std::optional<TPick> rest = view_->PickForRest()) {
       text += rest == TPick::kFirst ? "; the first name kept from the dialog on"
                                     : "; the last name kept from the dialog on";

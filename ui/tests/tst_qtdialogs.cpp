@@ -318,11 +318,19 @@ void TestTQtDialogs::faultListing_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<int>("kind");
   QTest::addColumn<int>("index");
-  QTest::newRow("go to the line selected") << -1 << "goTo" << int(TFaultAnswer::kGoTo) << 1;
-  QTest::newRow("go to another") << 2 << "goTo" << int(TFaultAnswer::kGoTo) << 2;
-  QTest::newRow("Enter goes to it") << 0 << "enter" << int(TFaultAnswer::kGoTo) << 0;
-  QTest::newRow("remove") << -1 << "removeOutOfRange" << int(TFaultAnswer::kRemoveOutOfRange) << 0;
-  QTest::newRow("Escape closes") << 2 << "escape" << int(TFaultAnswer::kClose) << 0;
+  QTest::addColumn<int>("outOfRange");
+  QTest::addColumn<QString>("remove");  // the text of the button that removes them
+  const QString two = "&Remove the 2 lines out of range";
+  QTest::newRow("go to the line selected")
+      << -1 << "goTo" << int(TFaultAnswer::kGoTo) << 1 << 2 << two;
+  QTest::newRow("go to another") << 2 << "goTo" << int(TFaultAnswer::kGoTo) << 2 << 2 << two;
+  QTest::newRow("Enter goes to it") << 0 << "enter" << int(TFaultAnswer::kGoTo) << 0 << 2 << two;
+  QTest::newRow("remove") << -1 << "removeOutOfRange" << int(TFaultAnswer::kRemoveOutOfRange) << 0
+                          << 2 << two;
+  QTest::newRow("remove the one") << -1 << "removeOutOfRange"
+                                  << int(TFaultAnswer::kRemoveOutOfRange) << 0 << 1
+                                  << "&Remove the 1 line out of range";
+  QTest::newRow("Escape closes") << 2 << "escape" << int(TFaultAnswer::kClose) << 0 << 2 << two;
 }
 
 void TestTQtDialogs::faultListing() {
@@ -330,6 +338,8 @@ void TestTQtDialogs::faultListing() {
   QFETCH(QString, button);
   QFETCH(int, kind);
   QFETCH(int, index);
+  QFETCH(int, outOfRange);
+  QFETCH(QString, remove);
   TForm2 form2;
   QWidget parent;
   TQtDialogs dialogs(&parent, form2);
@@ -339,12 +349,13 @@ void TestTQtDialogs::faultListing() {
   const TFaultAnswer answer = dialogs.ShowLineFaults({"3 of the 9 lines of ROM.a cannot be read",
                                                       {"line 2: a", "line 5: b", "pane line 7: c"},
                                                       1,
-                                                      2});
+                                                      outOfRange});
   QCOMPARE(int(answer.kind), kind);
   QCOMPARE(answer.index, index);
   QCOMPARE(user.listings,
            QStringList{"3 of the 9 lines of ROM.a cannot be read|line 2: a;line 5: b;pane line 7: "
-                       "c|1|&Remove the 2 lines out of range"});
+                       "c|1|" +
+                       remove});
 }
 
 void TestTQtDialogs::textQuestion() {

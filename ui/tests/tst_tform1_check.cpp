@@ -27,6 +27,7 @@ class TestCheck : public QObject {
   void removeOutOfRange_data();
   void removeOutOfRange();
   void aCleanList();
+  void countsOfOne();
   void sampleListInAFewSteps();
   void find();
   void goToLine();
@@ -190,6 +191,34 @@ void TestCheck::aCleanList() {
   fx.form.checkentrypointlist1Click();
   QCOMPARE(fx.dialogs.calls.size(), size_t{1});  // the open dialog alone
   QCOMPARE(fx.form.StatusText(), QString("no bad line in the 2 lines of ROM.a"));
+}
+
+// Every count in the status bar and the listing's title reads in the singular for one.
+void TestCheck::countsOfOne() {
+  TFixture fx;
+  fx.Load("=A EQU #1\r\n", "ROM.a");
+  QCOMPARE(fx.form.StatusText(), QString("ROM.a: 1 entry line loaded"));
+  fx.form.checkentrypointlist1Click();
+  QCOMPARE(fx.form.StatusText(), QString("no bad line in the 1 line of ROM.a"));
+
+  fx.Load("=A EQU #1\r\n=Y EQU #100000\r\n");
+  fx.dialogs.faultAnswers << TFaultAnswer{TFaultAnswer::kRemoveOutOfRange, 0};
+  fx.form.checkentrypointlist1Click();
+  const std::vector<TDialogCall> listings = fx.dialogs.Calls("faults");
+  QCOMPARE(listings.size(), size_t{1});
+  QCOMPARE(listings[0].first, QString("1 of the 2 lines of list.a cannot be read"));
+  QCOMPARE(fx.form.StatusText(),
+           QString("1 line out of range taken out (Ctrl+Z puts them back); no bad line in the 1 "
+                   "line left"));
+
+  fx.Build(fx.Path("t.hp"));
+  QCOMPARE(fx.form.StatusText(),
+           QString("table saved: t.hp, %1 bytes, 1 entry").arg(QFileInfo(fx.Path("t.hp")).size()));
+  TFixture reader;
+  QVERIFY(WriteBytes(reader.Path("t.hp"), ReadBytes(fx.Path("t.hp"))));
+  reader.dialogs.fileAnswers << reader.Path("t.hp");
+  reader.form.Loadentrypointtable1Click();
+  QCOMPARE(reader.form.StatusText(), QString("t.hp: table of 1 entry loaded"));
 }
 
 // The sample ROM list: its bad lines by the numbers an editor shows, all taken out in one
