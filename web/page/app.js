@@ -201,6 +201,15 @@
     spellcheck: false,
     autocorrect: false,
     autocapitalize: false,
+    // Find as the desktop program does: Ctrl+F asks, Enter and F3 go on, Shift+F3 back. The
+    // question stands under the lines, where it covers none of the first ones.
+    search: {bottom: true},
+    extraKeys: {
+      'Ctrl-F': 'findPersistent',
+      'Cmd-F': 'findPersistent',
+      'F3': 'findPersistentNext',
+      'Shift-F3': 'findPersistentPrev',
+    },
   });
 
   function paneText() {

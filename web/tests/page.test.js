@@ -636,8 +636,8 @@ describe('served on 127.0.0.1', () => {
         h.eptableCommand(['build', 'served.a', '-o', 'served.hp', '-q'], work);
         assert.ok(table.equals(fs.readFileSync(path.join(work, 'served.hp'))));
         const own = page.requests.filter((u) => u.startsWith(url)).map((u) => u.slice(url.length));
-        assert.deepEqual([...new Set(own)].sort(), ['app.js', 'codemirror-placeholder.js',
-          'codemirror.css', 'codemirror.js', 'eptable.js', 'example.js', 'icon.svg',
+        assert.deepEqual([...new Set(own)].sort(), ['app.js', 'codemirror.css',
+          'codemirror.js', 'eptable.js', 'example.js', 'icon.svg',
           'index.html', 'manifest.webmanifest', 'style.css', 'worker.js']);
       }, url + 'index.html');
     } finally {
@@ -1054,8 +1054,8 @@ describe('installable and offline when served', () => {
         // Every file is kept once the worker has taken over.
         await page.page.evaluate(() => navigator.serviceWorker.ready);
         await page.page.waitForFunction(async () => {
-          const cache = await caches.open('eptable-page-v2');
-          return (await cache.keys()).length >= 12 && navigator.serviceWorker.controller !== null;
+          const cache = await caches.open('eptable-page-v3');
+          return (await cache.keys()).length >= 11 && navigator.serviceWorker.controller !== null;
         });
         server.kill();
         await ended;
@@ -1115,11 +1115,48 @@ describe('an opened table\'s charts and hash browser', () => {
   });
 });
 
-describe('a chosen bad line', () => {
-  test('is scrolled into sight and selected, for any line of a 24,000-line list', async () => {
-    const bad = [1, 3864, 12000, 23990, 24000];
-    const lines = Array.from({length: 24000}, (_, i) =>
-      (bad.includes(i + 1) ? `=BAD${i} EQU #XY${i}\n` : `=N${i} EQU #${lists.hex(i * 41 % 0xfffff)}\n`));
+describe('a line of a 24,000-line list', () => {
+  const bad = [1, 3864, 12000, 23990, 24000];
+  const lines = Array.from({length: 24000}, (_, i) =>
+    (bad.includes(i + 1) ? `=BAD${i} EQU #XY${i}\n` : `=N${i} EQU #${lists.hex(i * 41 % 0xfffff)}\n`));
+
+  // What the pane shows of the lines with `text`: whether one is drawn inside its visible box.
+  const inSight = (page, text) => page.page.$eval('#pane .CodeMirror', (e, t) => {
+    const view = e.querySelector('.CodeMirror-scroll').getBoundingClientRect();
+    return Array.from(e.querySelectorAll('.CodeMirror-line')).some((l) => {
+      const box = l.getBoundingClientRect();
+      return l.textContent === t && box.top >= view.top && box.bottom <= view.bottom;
+    });
+  }, text);
+
+  test('is found by Ctrl+F and F3, far below the lines in sight', async () => {
+    write('long-find.a', Buffer.from(lines.join('')));
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'long-find.a'));
+      await page.focusPane();
+      await page.page.keyboard.down('Control');
+      await page.page.keyboard.press('f');
+      await page.page.keyboard.up('Control');
+      await page.page.keyboard.type('=BAD');
+      await page.page.keyboard.press('Enter');
+      const found = () => page.page.$eval('#pane .CodeMirror', (e) =>
+        ({line: e.CodeMirror.getCursor('from').line + 1, text: e.CodeMirror.getSelection()}));
+      // From the cursor on the first line: that line's own, then the next ones.
+      assert.deepEqual(await found(), {line: 1, text: '=BAD'});
+      await page.page.keyboard.press('F3');
+      assert.deepEqual(await found(), {line: 3864, text: '=BAD'});
+      assert.ok(await inSight(page, lines[3863].slice(0, -1)));
+      await page.page.keyboard.press('F3');
+      assert.deepEqual(await found(), {line: 12000, text: '=BAD'});
+      assert.ok(await inSight(page, lines[11999].slice(0, -1)));
+      await page.page.keyboard.down('Shift');
+      await page.page.keyboard.press('F3');
+      await page.page.keyboard.up('Shift');
+      assert.deepEqual(await found(), {line: 3864, text: '=BAD'});
+    });
+  });
+
+  test('chosen as a bad line is scrolled into sight and selected, wherever it is', async () => {
     write('long-bad.a', Buffer.from(lines.join('')));
     await withPage(async (page) => {
       await page.openList(path.join(work, 'long-bad.a'));
