@@ -37,6 +37,15 @@ function cliMessage(bytes) {
   return h.latin(bytes).replace(/^eptable: /, '').replace(/\n$/, '');
 }
 
+// Leaves a picture of the page (or of the element `selector`) in build/screenshots/NAME.png.
+async function screenshot(page, name, selector) {
+  const shots = path.join(h.root, 'build', 'screenshots');
+  fs.mkdirSync(shots, {recursive: true});
+  const file = path.join(shots, `${name}.png`);
+  if (selector) await (await page.page.$(selector)).screenshot({path: file});
+  else await page.page.screenshot({path: file, fullPage: true});
+}
+
 async function withPage(body, url) {
   const driver = await h.PageDriver.open(browser, url);
   try {
@@ -667,9 +676,7 @@ describe('the real list', () => {
               .map((l) => l.replace(/^eptable: /, '')));
           await page.page.select('#crc-values', '41');
           await page.page.waitForFunction(() => document.getElementById('crc-names').value !== '');
-          const shots = path.join(h.root, 'build', 'screenshots');
-          fs.mkdirSync(shots, {recursive: true});
-          await page.page.screenshot({path: path.join(shots, 'web.png'), fullPage: true});
+          await screenshot(page, 'web');
         });
       });
 });
@@ -998,6 +1005,7 @@ describe('the page on every screen', () => {
             assert.equal(await canvasBytes(page, 'scatter'), wide.scatter);
             assert.equal(await canvasBytes(page, 'histogram'), wide.histogram);
             assert.equal(await page.page.$eval('#scatter', (c) => c.width), 449);
+            if (width === 390) await screenshot(page, 'web-phone');
           }
         });
       });
@@ -1017,6 +1025,7 @@ describe('the page on every screen', () => {
       await page.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: 'dark'}]);
       assert.ok(await luminance() < 0.2);
       await page.build();
+      await screenshot(page, 'web-dark');
       assert.equal(await canvasBytes(page, 'histogram'), light);
       assert.equal(await page.page.$eval('#scatter', (c) =>
         Array.from(c.getContext('2d').getImageData(0, 0, 1, 1).data).join(',')), '255,255,255,255');
@@ -1087,6 +1096,7 @@ describe('an opened table\'s charts and hash browser', () => {
       await page.openTable(path.join(work, 'shown.hp'));
       assert.equal(await page.visible('#table-charts'), true);
       assert.equal(await page.visible('#table-browser'), true);
+      await screenshot(page, 'web-table', '#open-section');
       await page.openList(path.join(work, 'shown.a'));
       await page.setOptions({});
       await page.build();
@@ -1205,6 +1215,7 @@ describe('a line of a 24,000-line list', () => {
           assert.ok(at.marked, `${what}: the line is not highlighted`);
           assert.equal(at.number, String(line), what);
           assert.ok(at.apart, `${what}: the gutter covers the line`);
+          if (line === 12000 && !lineHeight) await screenshot(page, 'web-bad-line', '.pane-box');
         }
       }
     });
