@@ -689,6 +689,14 @@
     event.target.value = '';
   });
   onDrop($('list-drop'), openList);
+  // A file dropped on the pane opens as a list too (the editor would put its text in as
+  // UTF-8, which is not how a list's bytes read); dropped text is the editor's.
+  editor.on('drop', (_, event) => {
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (!file) return;
+    event.preventDefault();
+    openList(file);
+  });
 
   $('example').addEventListener('click', () => {
     const hex = eptExample.hex;

@@ -437,6 +437,19 @@ describe('opening a list', () => {
           }, Array.from(bytes)));
           assert.equal(await page.paneText(), expected);
           assert.equal(await page.text('#list-name'), 'dropped.a');
+
+          // Dropped on the pane, a file opens as a list too: its bytes, not its text as UTF-8.
+          await page.setPaneText('=EDITED EQU #1\n');
+          await page.after('loads', () => page.page.evaluate((data) => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([Uint8Array.from(data)], 'on-pane.a'));
+            const lines = document.querySelector('#pane .CodeMirror-lines');
+            const box = lines.getBoundingClientRect();
+            lines.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true,
+              cancelable: true, clientX: box.left + 5, clientY: box.top + 5}));
+          }, Array.from(bytes)));
+          assert.equal(await page.paneText(), expected);
+          assert.equal(await page.text('#list-name'), 'on-pane.a');
         });
       });
 });
