@@ -189,6 +189,13 @@ class PageDriver {
     await this.page.$eval('#pane .CodeMirror', (e) => e.CodeMirror.focus());
   }
 
+  // Presses `key` with `modifier` held, as Ctrl+F is typed.
+  async chord(modifier, key) {
+    await this.page.keyboard.down(modifier);
+    await this.page.keyboard.press(key);
+    await this.page.keyboard.up(modifier);
+  }
+
   async value(selector) {
     return this.page.$eval(selector, (e) => e.value);
   }

@@ -348,9 +348,7 @@ describe('bad lines', () => {
     await withPage(async (page) => {
       await page.openList(path.join(work, 'good.a'));
       await page.focusPane();
-      await page.page.keyboard.down('Control');
-      await page.page.keyboard.press('End');
-      await page.page.keyboard.up('Control');
+      await page.chord('Control', 'End');
       await page.page.keyboard.type('=TYPED EQU #XYZ');
       const lines = (await page.paneText()).split('\n').length;
       await page.build();
@@ -389,9 +387,7 @@ describe('the pane\'s line numbers', () => {
 
       // Undone, the list is as opened again.
       await page.focusPane();
-      await page.page.keyboard.down('Control');
-      await page.page.keyboard.press('z');
-      await page.page.keyboard.up('Control');
+      await page.chord('Control', 'z');
       assert.equal(await page.paneText(), '=ONE EQU #00001\n=TWO EQU #0000X\n=THREE EQU #00003\n');
       assert.deepEqual(await gutter(), ['1', '3', '5', '']);
       assert.deepEqual(await badLine(), ['numbered.a:3: 0000X is Not an hex value']);
@@ -1157,9 +1153,7 @@ describe('a line of a 24,000-line list', () => {
     await withPage(async (page) => {
       await page.openList(path.join(work, 'long-find.a'));
       await page.focusPane();
-      await page.page.keyboard.down('Control');
-      await page.page.keyboard.press('f');
-      await page.page.keyboard.up('Control');
+      await page.chord('Control', 'f');
       await page.page.keyboard.type('=BAD');
       await page.page.keyboard.press('Enter');
       const found = () => page.page.$eval('#pane .CodeMirror', (e) =>
@@ -1172,9 +1166,7 @@ describe('a line of a 24,000-line list', () => {
       await page.page.keyboard.press('F3');
       assert.deepEqual(await found(), {line: 12000, text: '=BAD'});
       assert.ok(await inSight(page, lines[11999].slice(0, -1)));
-      await page.page.keyboard.down('Shift');
-      await page.page.keyboard.press('F3');
-      await page.page.keyboard.up('Shift');
+      await page.chord('Shift', 'F3');
       assert.deepEqual(await found(), {line: 3864, text: '=BAD'});
     });
   });
