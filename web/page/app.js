@@ -232,9 +232,8 @@
   }
 
   // The number a line goes by, as the messages name it: its line of the file while the pane
-  // holds the list as opened, its line of the pane once it is edited.
-
-  // The empty line after the list's last line break is no line of the file: it has none.
+  // holds the list as opened, its line of the pane once it is edited. The empty line after the
+  // list's last line break is no line of the file: it has none (null).
   function lineNumber(paneLine) {
     if (!numbersOfFile) return paneLine;
     return paneLine <= list.fileLines.length ? list.fileLines[paneLine - 1] : null;
