@@ -21,6 +21,7 @@
 #include "model/exception.h"
 #include "model/file_io.h"
 #include "model/number_format.h"
+#include "model/tentry.h"
 #include "table/build.h"
 #include "table/layout.h"
 #include "table/session.h"
@@ -96,7 +97,7 @@ struct TPrepared {
     // In one block, as the build makes them.
     Tentry* const made = crcTables.MakeRoom(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
-      made[i] = Tentry(lines[i], static_cast<int>(i));
+      (void)ParseEntryLine(lines[i], static_cast<int>(i), made[i]);
       byName.push_back(&made[i]);
       byAdr.push_back(&made[i]);
     }

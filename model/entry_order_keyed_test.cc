@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/entry_order.h"
+#include "tests/support/entry_of_line.h"
 #include "tests/support/quicksort_oracle.h"
 
 namespace ept {
@@ -51,7 +52,8 @@ TEST(KeyedSortTest, LeavesTheSameOrderAsTheQuicksort) {
     const int n = static_cast<int>(random() % (round % 10 == 0 ? 3000 : 400));
     block.reserve(static_cast<size_t>(n));
     std::vector<Tentry*> list;
-    for (int i = 0; i < n; ++i) list.push_back(&block.emplace_back(RandomLine(random), i));
+    for (int i = 0; i < n; ++i)
+      list.push_back(&block.emplace_back(EntryOfLine(RandomLine(random), i)));
     const int lo = n == 0 ? 0 : static_cast<int>(random() % 3 == 0 ? random() % n : 0);
     const int hi = n - 1 - (n == 0 || random() % 3 != 0 ? 0 : static_cast<int>(random() % 2));
     for (const Case& c : kCases) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/entry_of_line.h"
 #include "tests/support/quicksort_oracle.h"
 
 namespace ept {
@@ -19,7 +20,7 @@ class Entries {
   Tentry* Add(const std::string& name, std::int32_t adr) {
     char line[80];
     std::snprintf(line, sizeof line, "=%s X #%X", name.c_str(), static_cast<unsigned>(adr));
-    return &entries_.emplace_back(line, static_cast<int>(entries_.size()));
+    return &entries_.emplace_back(EntryOfLine(line, static_cast<int>(entries_.size())));
   }
   std::vector<Tentry*> All() {
     std::vector<Tentry*> all;
@@ -125,7 +126,8 @@ TEST(EntryOrderTest, CrcListsAreSortedByLengthThenName) {
   std::vector<Tentry> block;  // one block, as the build makes its entries
   block.reserve(std::size(names));
   for (const char* name : names) {
-    block.emplace_back("=" + std::string(name) + " X #1", static_cast<int>(block.size()));
+    block.emplace_back(
+        EntryOfLine("=" + std::string(name) + " X #1", static_cast<int>(block.size())));
   }
   std::vector<Tentry*> entries;
   for (Tentry& e : block) entries.push_back(&e);

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "model/exception.h"
 #include "model/name_order.h"
 
 namespace ept {
@@ -90,13 +89,6 @@ std::string AddressRangeFault(const Tentry& entry, std::string_view digits) {
 TShortName::TShortName(std::string_view text) {
   length_ = static_cast<std::uint8_t>(std::min<size_t>(text.size(), kMaxLength));
   std::memcpy(bytes_, text.data(), length_);
-}
-
-Tentry::Tentry(std::string_view line, int lineNo) {
-  if (const std::optional<TLineFault> fault = ParseEntryLine(line, lineNo, *this)) {
-    if (!fault->outOfRange)
-      throw Exception(fault->reason, lineNo, fault->reason, LineRuleName(*fault));
-  }
 }
 
 std::optional<TLineFault> ParseEntryLine(std::string_view line, int lineNo, Tentry& entry) {

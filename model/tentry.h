@@ -38,11 +38,7 @@ inline constexpr std::int32_t kMaxAddress = 0xFFFFF;
 
 class Tentry {
  public:
-  /// Makes the entry of line `line`, the `lineNo`-th (0-based) line of the list, as
-  /// ParseEntryLine reads it, whatever its address. Throws Exception("<digits> is Not an hex
-  /// value") when the digits of the address are not hexadecimal.
-  Tentry(std::string_view line, int lineNo);
-  /// An empty entry, to be assigned one made from a line.
+  /// An empty entry, for ParseEntryLine to fill from a line.
   Tentry() = default;
 
   std::int32_t adr = 0;

@@ -5,9 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "model/exception.h"
 #include "model/name_order.h"
-#include "tests/support/error_of.h"
+#include "tests/support/entry_of_line.h"
 
 namespace ept {
 namespace {
@@ -48,14 +47,16 @@ const LineCase kLineCases[] = {
 
 TEST(TentryTest, TakesNameAddressAndCrcFromLine) {
   for (const LineCase& c : kLineCases) {
-    const Tentry e(c.line, 7);
+    Tentry e;
+    const std::optional<TLineFault> fresh = ParseEntryLine(c.line, 7, e);
+    EXPECT_TRUE(!fresh || fresh->outOfRange) << "line: " << c.line;
     EXPECT_EQ(e.name.str(), c.name) << "line: " << c.line;
     EXPECT_EQ(e.adr, c.adr) << "line: " << c.line;
     EXPECT_EQ(e.crc, c.crc) << "line: " << c.line;
     EXPECT_EQ(e.lineNo, 7);
     EXPECT_EQ(e.dataPos, 0);
-    // The parser gives the same entry, into an entry that held another.
-    Tentry parsed(c.line, 3);
+    // The parser gives the same entry into an entry that held another.
+    Tentry parsed = EntryOfLine("=OTHER X #FFFFF", 3);
     parsed.dataPos = 99;
     const std::optional<TLineFault> fault = ParseEntryLine(c.line, 7, parsed);
     if (fault) {
@@ -78,7 +79,7 @@ TEST(TentryTest, WordsEndAtTheirFirstBlankWhateverTheirLength) {
         const std::string word(static_cast<size_t>(length), filler);
         const std::string line =
             "=" + word + blank + word + blank + "#" + std::string(static_cast<size_t>(length), '1');
-        const Tentry e(line, 0);
+        const Tentry e = EntryOfLine(line);
         EXPECT_EQ(e.name.str(), word) << "length " << length << ", blank " << int{blank};
         EXPECT_EQ(e.adr, static_cast<std::int32_t>(static_cast<std::uint32_t>(
                              *HexToInt64(std::string(static_cast<size_t>(length), '1')))))
@@ -99,7 +100,6 @@ TEST(TentryTest, BadDigitsFailWithTheDigitsInTheMessage) {
       {"=FOO X #1\xff", "1\xff is Not an hex value"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ErrorOf([&] { (void)Tentry(c.line, 0); }), c.message) << c.line;
     Tentry entry;
     const std::optional<TLineFault> fault = ParseEntryLine(c.line, 4, entry);
     ASSERT_TRUE(fault.has_value()) << c.line;
@@ -134,7 +134,6 @@ TEST(TentryTest, AddressesBeyondFiveNibblesAreFaultsOfTheirOwn) {
       EXPECT_EQ(fault->lineNo, 2);
       EXPECT_EQ(entry.name.str(), "A") << "the entry is made all the same";
     }
-    EXPECT_NO_THROW((void)Tentry(c.line, 0)) << c.line;
   }
 }
 

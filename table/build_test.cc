@@ -17,6 +17,7 @@
 #include "nibble/nibble_field.h"
 #include "table/layout.h"
 #include "tests/support/built_table.h"
+#include "tests/support/entry_of_line.h"
 #include "tests/support/error_of.h"
 #include "tests/support/list_generator.h"
 #include "tests/support/recording_host.h"
@@ -87,7 +88,7 @@ TEST_F(BuildTest, FileSizeFollowsEntriesAndNameLengths) {
     BuildTable(lines, Path("t.hp"), host, crcTables_, kHP49Header);
     std::int64_t n = static_cast<std::int64_t>(lines.size());
     std::int64_t sigma = 0;
-    for (const std::string& line : lines) sigma += Tentry(line, 0).name.length();
+    for (const std::string& line : lines) sigma += EntryOfLine(line).name.length();
     const std::string file = ReadFileBytes(Path("t.hp"));
     EXPECT_EQ(static_cast<std::int64_t>(file.size()), 8 + (17 * n + 2 * sigma + 1308) / 2)
         << testing::PrintToString(lines);
@@ -204,7 +205,7 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
     EXPECT_FALSE(fs::exists(Path("t.hp")));
     EXPECT_TRUE(host.dialogs.empty());
     // The refused line's entry was made and stays with the one before it.
-    std::vector<std::string> made = {"OK", Tentry(c.line, 1).name.str()};
+    std::vector<std::string> made = {"OK", EntryOfLine(c.line, 1).name.str()};
     std::sort(made.begin(), made.end());
     EXPECT_EQ(FiledNames(crcTables_), made) << c.line;
   }

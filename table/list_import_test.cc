@@ -10,6 +10,7 @@
 #include "table/table_export.h"
 #include "table/table_reader.h"
 #include "tests/support/built_table.h"
+#include "tests/support/entry_of_line.h"
 #include "tests/support/error_of.h"
 #include "tests/support/list_generator.h"
 
@@ -89,7 +90,7 @@ TEST(ImportTsv, KeepsThePointersAsWrittenOnRequest) {
   EXPECT_EQ(lines[2], "=~DoMsgBox EQU #0000B1");
   EXPECT_EQ(lines[3], "=~INTEMPOB? EQU #01E0E8");
   // The pointer reads as the address it collides with: built, they share 1E0E8.
-  EXPECT_EQ(Tentry(lines[3], 0).adr, Tentry(lines[4], 0).adr);
+  EXPECT_EQ(EntryOfLine(lines[3]).adr, EntryOfLine(lines[4]).adr);
 }
 
 TEST(ImportTsv, LeavesOutTheLinesNoListLineCanCarryAndNamesThem) {
@@ -184,7 +185,7 @@ TEST(ImportRoundTrip, IsByteStable) {
     shape.seed = seed;
     std::string tsv = "# ADDR\tNAME\n";
     for (const std::string& line : GenerateEntryLines(shape)) {
-      const Tentry entry(line, 0);
+      const Tentry entry = EntryOfLine(line);
       char digits[8];
       std::snprintf(digits, sizeof digits, "%05X", static_cast<unsigned>(entry.adr));
       tsv += std::string(digits) + "\t" + entry.name.str() + "\tflags\r\n";

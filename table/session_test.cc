@@ -14,6 +14,7 @@
 #include "table/build.h"
 #include "table/charts.h"
 #include "table/table_export.h"
+#include "tests/support/entry_of_line.h"
 #include "tests/support/error_of.h"
 #include "tests/support/recording_host.h"
 
@@ -384,7 +385,7 @@ TEST_F(SessionTable, ShowsTheTableAsItsBuildShowedIt) {
   const std::vector<std::string> dump = SplitPaneLines(session_.Dump().list);
   for (int crc = 0; crc < TCrcTables::kCount; ++crc) {
     for (const Tentry* e : session_.CrcTables()[crc]) {
-      EXPECT_EQ(Tentry(dump.at(static_cast<size_t>(e->lineNo)), 0).name.str(), e->name.str());
+      EXPECT_EQ(EntryOfLine(dump.at(static_cast<size_t>(e->lineNo))).name.str(), e->name.str());
     }
   }
 }

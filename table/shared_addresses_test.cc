@@ -6,6 +6,7 @@
 
 #include "model/entry_order.h"
 #include "model/exception.h"
+#include "tests/support/entry_of_line.h"
 #include "tests/support/recording_host.h"
 
 namespace ept {
@@ -73,7 +74,8 @@ TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
     std::deque<Tentry> entries;
     std::vector<Tentry*> byAdr;
     for (const auto& [name, adr] : c.entries) {
-      byAdr.push_back(&entries.emplace_back(std::string("=") + name, byAdr.size()));
+      byAdr.push_back(&entries.emplace_back(
+          EntryOfLine(std::string("=") + name, static_cast<int>(byAdr.size()))));
       byAdr.back()->adr = adr;
     }
     SortByAdr(byAdr, 0, static_cast<int>(byAdr.size()) - 1);
@@ -102,8 +104,8 @@ TEST(ResolveSharedAddressesTest, DiscardedMessageReadsAsShown) {
 TEST(ResolveSharedAddressesTest, SameEntriesPickedTwiceAreTheSameObject) {
   // With the same line twice, picking index 1 keeps the second entry, not an equal copy.
   std::deque<Tentry> entries;
-  std::vector<Tentry*> byAdr = {&entries.emplace_back("=D X #4", 0),
-                                &entries.emplace_back("=D X #4", 1)};
+  std::vector<Tentry*> byAdr = {&entries.emplace_back(EntryOfLine("=D X #4")),
+                                &entries.emplace_back(EntryOfLine("=D X #4", 1))};
   SortByAdr(byAdr, 0, 1);
   Tentry* second = byAdr[1];
   TRecordingHost host({1});
@@ -115,8 +117,8 @@ TEST(ResolveSharedAddressesTest, SameEntriesPickedTwiceAreTheSameObject) {
 TEST(ResolveSharedAddressesTest, AnswerOutsideTheNamesIsAnError) {
   for (const int answer : {-1, 2}) {
     std::deque<Tentry> entries;
-    std::vector<Tentry*> byAdr = {&entries.emplace_back("=A X #4", 0),
-                                  &entries.emplace_back("=B X #4", 1)};
+    std::vector<Tentry*> byAdr = {&entries.emplace_back(EntryOfLine("=A X #4", 0)),
+                                  &entries.emplace_back(EntryOfLine("=B X #4", 1))};
     TRecordingHost host({answer});
     EXPECT_THROW(ResolveSharedAddresses(byAdr, host), Exception) << answer;
   }

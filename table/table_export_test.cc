@@ -8,6 +8,7 @@
 #include "table/build.h"
 #include "table/crc_tables.h"
 #include "tests/support/built_table.h"
+#include "tests/support/entry_of_line.h"
 
 namespace ept {
 namespace {
@@ -39,7 +40,7 @@ TEST(EntryLineOfRecord, WritesLinesThatReadBackAsTheRecord) {
   for (const auto& c : kCases) {
     const std::string line = EntryLineOfRecord(c.record);
     EXPECT_EQ(line, c.line);
-    const Tentry entry(line, 0);
+    const Tentry entry = EntryOfLine(line);
     EXPECT_EQ(entry.name.str(), c.record.name) << line;
     EXPECT_EQ(entry.adr, c.record.adr) << line;
   }

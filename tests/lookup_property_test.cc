@@ -15,6 +15,7 @@
 #include "table/build.h"
 #include "table/table_reader.h"
 #include "tests/support/built_table.h"
+#include "tests/support/entry_of_line.h"
 #include "tests/support/list_generator.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/table_decoder.h"
@@ -45,7 +46,7 @@ TEST(LookupPropertyTest, EveryNameAndEveryKeptAddressIsFoundInTheFile) {
     std::map<std::string, std::set<std::int32_t>> addressesOf;
     std::map<std::int32_t, std::vector<std::string>> namesAt;
     for (size_t i = 0; i < lines.size(); ++i) {
-      const Tentry e(lines[i], static_cast<int>(i));
+      const Tentry e = EntryOfLine(lines[i], static_cast<int>(i));
       addressesOf[e.name.str()].insert(e.adr);
       namesAt[e.adr].push_back(e.name.str());
     }
