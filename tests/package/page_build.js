@@ -2,7 +2,7 @@
 
 // Opens the page of an unzipped release from its folder (a file:// address) in headless
 // chromium, builds the table of a list there as a user would, and saves the downloaded table.
-// Prints the page's footer; with SCREENSHOT, saves a picture of the whole page after the build.
+// Prints the version the page's footer gives; with SCREENSHOT, saves a picture of the whole page after the build.
 // Usage: node page_build.js PAGE_DIR LIST TABLE_OUT [SCREENSHOT]
 
 const fs = require('node:fs');
@@ -22,7 +22,7 @@ const h = require('../../web/tests/harness.js');
       await driver.build();
       const table = await driver.downloadTable();
       fs.writeFileSync(tableOut, table.bytes);
-      console.log(await driver.text('footer'));
+      console.log(await driver.text('#version'));
       if (screenshot) await driver.page.screenshot({path: screenshot, fullPage: true});
       if (driver.errors.length) throw new Error('the page reported: ' + driver.errors.join('; '));
       const foreign = h.foreignRequests(driver.requests, h.pageUrl.slice(0,

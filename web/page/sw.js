@@ -4,9 +4,10 @@
 // file is answered from the cache at once and fetched again behind, so a new page is taken the
 // next time. Nothing beyond the page's folder is asked for or kept.
 
-const kCache = 'eptable-page-v3';
+const kCache = 'eptable-page-v4';
 const kFiles = ['./', 'index.html', 'style.css', 'app.js', 'worker.js', 'eptable.js',
-  'example.js', 'manifest.webmanifest', 'icon.svg', 'codemirror.js', 'codemirror.css'];
+  'example.js', 'manifest.webmanifest', 'icon.svg', 'codemirror.js', 'codemirror.css',
+  'codemirror-copyright.txt'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles))

@@ -1072,8 +1072,8 @@ describe('installable and offline when served', () => {
         // Every file is kept once the worker has taken over.
         await page.page.evaluate(() => navigator.serviceWorker.ready);
         await page.page.waitForFunction(async () => {
-          const cache = await caches.open('eptable-page-v3');
-          return (await cache.keys()).length >= 11 && navigator.serviceWorker.controller !== null;
+          const cache = await caches.open('eptable-page-v4');
+          return (await cache.keys()).length >= 12 && navigator.serviceWorker.controller !== null;
         });
         server.kill();
         await ended;
