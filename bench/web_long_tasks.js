@@ -172,8 +172,10 @@ async function main() {
   const show = (label, tasks) => {
     const longest = tasks.map((t) => (t.length ? Math.max(...t) : 0));
     const counts = tasks.map((t) => t.length);
-    console.log(`  ${label.padEnd(44)} longest task: median ${median(longest).toFixed(0)} ms ` +
-        `(max ${Math.max(...longest).toFixed(0)}); tasks over 50 ms: median ${median(counts)}`);
+    // The browser reports only the tasks over 50 ms: a run without one took less at a time.
+    const ms = (value) => (value ? `${value.toFixed(0)} ms` : 'under 50 ms');
+    console.log(`  ${label.padEnd(44)} longest task: median ${ms(median(longest))} ` +
+        `(max ${ms(Math.max(...longest))}); tasks over 50 ms: median ${median(counts)}`);
   };
   console.log(`Main-thread long tasks of the page, ${runs} runs (target: none over 50 ms):`);
   show('open a list of 24,000 entries', figures.open);
