@@ -152,6 +152,8 @@ int CloseStandardOutput();
 /// usual status; and a file that outgrows the process's file size limit fails its write with
 /// "File too large" instead of ending the program. A signal that the program was started with
 /// ignored stays ignored. Only a signal that cannot be caught may leave a temporary file.
+/// Windows: the same for a console control event (Ctrl-C, Ctrl-Break, the closing of the
+/// console, a log-off, a shutdown), which the system's own handler then ends the program for.
 void RemovePendingFilesOnSignals();
 
 }  // namespace ept

@@ -254,9 +254,38 @@ std::wstring FolderOf(const std::wstring& file) {
   return cut == std::wstring::npos ? std::wstring() : file.substr(0, cut + 1);
 }
 
+// The temporary files that exist now, by name, for the console control handler to remove. The
+// system runs the handler on a thread of its own while the program goes on, so a temporary file
+// is made, renamed or removed together with its entry, under the lock: the handler never misses
+// a file that exists nor removes one already renamed over its target. The handler keeps the lock
+// until the process ends, so that no file is made or renamed once it has looked.
+SRWLOCK pendingLock = SRWLOCK_INIT;
+
+// Never destroyed: the handler may still read it while the program ends.
+std::vector<std::wstring>& PendingNames() {
+  static auto* names = new std::vector<std::wstring>;
+  return *names;
+}
+
+class TPendingLock {
+ public:
+  TPendingLock() { ::AcquireSRWLockExclusive(&pendingLock); }
+  TPendingLock(const TPendingLock&) = delete;
+  TPendingLock& operator=(const TPendingLock&) = delete;
+  ~TPendingLock() { ::ReleaseSRWLockExclusive(&pendingLock); }
+};
+
+void ForgetPendingName(const std::wstring& name) {
+  std::vector<std::wstring>& names = PendingNames();
+  const auto it = std::find(names.begin(), names.end(), name);
+  if (it != names.end()) names.erase(it);
+}
+
 // Makes a new file of a name of its own in the folder of `file`, so that the move that puts it
-// in place stays within one volume. Returns the handle, open for writing, and sets `name`; on
-// failure returns INVALID_HANDLE_VALUE with GetLastError() set.
+// in place stays within one volume, and enters it among the pending names. Returns the handle,
+// open for writing, and sets `name`; on failure returns INVALID_HANDLE_VALUE with GetLastError()
+// set. Others may delete the file while it is open: so may the console control handler, while
+// the bytes are being written (the file goes once the process ends and the handle with it).
 HANDLE CreateTemporaryBeside(const std::wstring& file, std::wstring& name) {
   static std::atomic<unsigned> counter{0};
   std::random_device random;
@@ -266,13 +295,47 @@ HANDLE CreateTemporaryBeside(const std::wstring& file, std::wstring& name) {
     std::swprintf(suffix, 32, L".ept.%08x%04x.tmp", static_cast<unsigned>(random()),
                   (::GetCurrentProcessId() + counter++) & 0xffff);
     name = folder + suffix;
-    HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) return handle;
+    const TPendingLock held;
+    HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      PendingNames().push_back(name);
+      return handle;
+    }
     if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
   name.clear();
   return INVALID_HANDLE_VALUE;
+}
+
+// Removes the temporary file `name` (closed, or open by this process) and its entry.
+void RemoveTemporary(const std::wstring& name) {
+  const TPendingLock held;
+  ::DeleteFileW(name.c_str());
+  ForgetPendingName(name);
+}
+
+// Moves the closed temporary file `name` over `target`; its entry goes once it has no name
+// left. Returns 0 or the GetLastError() code of the failure, after which the file is still
+// pending.
+DWORD MoveTemporary(const std::wstring& name, const std::wstring& target) {
+  const TPendingLock held;
+  if (!::MoveFileExW(name.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return ::GetLastError();
+  }
+  ForgetPendingName(name);
+  return 0;
+}
+
+// Ctrl-C, Ctrl-Break, the closing of the console, a log-off or a shutdown: removes every
+// pending temporary file, then hands the event on to the system's own handler, which ends the
+// process as it ends any other. The lock stays taken: the program, which may go on for the
+// moment, makes and renames no file from now on.
+BOOL WINAPI RemovePendingFilesAndEnd(DWORD /*event*/) {
+  ::AcquireSRWLockExclusive(&pendingLock);
+  for (const std::wstring& name : PendingNames()) ::DeleteFileW(name.c_str());
+  return FALSE;
 }
 
 }  // namespace
@@ -324,7 +387,7 @@ TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
   if (error == 0 && !::FlushFileBuffers(file.get())) error = ::GetLastError();
   if (!::CloseHandle(file.release()) && error == 0) error = ::GetLastError();
   if (error != 0) {
-    ::DeleteFileW(temporary.c_str());
+    RemoveTemporary(temporary);
     temporary_.clear();
     throw Exception("Cannot write file " + fileName + ": " + Why(error));
   }
@@ -333,7 +396,7 @@ TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
 
 TPendingFile::~TPendingFile() {
   if (handle_ != nullptr) ::CloseHandle(handle_);
-  if (!committed_ && !temporary_.empty()) ::DeleteFileW(Widen(temporary_).c_str());
+  if (!committed_ && !temporary_.empty()) RemoveTemporary(Widen(temporary_));
 }
 
 void TPendingFile::Commit() {
@@ -344,9 +407,8 @@ void TPendingFile::Commit() {
     error = WriteAll(handle_, bytes_);
     if (!::CloseHandle(handle_) && error == 0) error = ::GetLastError();
     handle_ = nullptr;
-  } else if (!::MoveFileExW(Widen(temporary_).c_str(), Widen(target_).c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = ::GetLastError();
+  } else {
+    error = MoveTemporary(Widen(temporary_), Widen(target_));
   }
   if (error != 0) throw Exception("Cannot write file " + fileName_ + ": " + Why(error));
   committed_ = true;
@@ -363,7 +425,7 @@ void CheckFileWritable(const std::string& fileName) {
   Handle file(CreateTemporaryBeside(target.file, probe));
   if (!file.valid()) CannotCreate(fileName, ::GetLastError());
   ::CloseHandle(file.release());
-  ::DeleteFileW(probe.c_str());
+  RemoveTemporary(probe);
 }
 
 TFileIdentity IdentifyFile(const std::string& fileName) {
@@ -460,9 +522,8 @@ int WriteStandardOutput(std::string_view bytes) {
 
 int CloseStandardOutput() { return ::_close(_fileno(stdout)) == 0 ? 0 : errno; }
 
-// Ctrl-C and the closing of the console are not caught yet: a save they end early may leave its
-// temporary file beside the target (the target itself stays whole). Windows has no signal for
-// a file size limit.
-void RemovePendingFilesOnSignals() {}
+// Windows has no signal for a file size limit. Ctrl-C stays ignored where the program was
+// started with it ignored: the system then calls no handler for it.
+void RemovePendingFilesOnSignals() { ::SetConsoleCtrlHandler(RemovePendingFilesAndEnd, TRUE); }
 
 }  // namespace ept

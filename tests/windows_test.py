@@ -4,7 +4,7 @@ exit status, output and messages, every table the same bytes; then what only Win
 drive letters and backslashes, UTF-16 names, device names, read-only and locked files,
 standard input and output in binary mode.
 
-Usage: windows_test.py EPTABLE_EXE LINUX_EPTABLE HOLD_FILE_EXE
+Usage: windows_test.py EPTABLE_EXE LINUX_EPTABLE HOLD_FILE_EXE SEND_CTRL_C_EXE
 Wine comes from $WINE (default "wine"), with $WINEPREFIX as the caller sets it.
 """
 
@@ -19,7 +19,7 @@ import cli_test  # noqa: E402  (the lists of many shapes, the scratch folder)
 from cli_test import generated_list  # noqa: E402
 
 WINE = os.environ.get("WINE", "wine")
-EXE = LINUX = HOLD = None
+EXE = LINUX = HOLD = SEND_CTRL_C = None
 SHARED_DATA = os.environ.get(
     "EPT_SHARED_DATA_DIR",
     os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "data"))
@@ -338,7 +338,22 @@ class FileFaultsTest(Scratch):
         self.assertEqual(self.read("t.hp"), self.linux_table("l.a"))
 
 
+class ConsoleControlTest(Scratch):
+    def test_ctrl_c_leaves_no_temporary_file(self):
+        # Dump's survivors wait in a temporary file while the list goes to standard output, a
+        # pipe that send_ctrl_c never reads: Ctrl-C comes while the file is pending.
+        self.write("big.a", generated_list(19, 20000)[0])
+        self.write("t.hp", self.linux_table("big.a"))
+        os.unlink(self.path("big.a"))
+        os.unlink(self.path("linux.hp"))
+        p = subprocess.run([WINE, SEND_CTRL_C, ".", EXE, "dump", "t.hp", "--survivors", "s.a"],
+                           cwd=self.dir, capture_output=True, timeout=180)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertTrue(p.stdout.startswith(b"ended "), p.stdout)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["t.hp"])  # no survivors, no temporary file
+
+
 if __name__ == "__main__":
-    EXE, LINUX, HOLD = (os.path.abspath(a) for a in sys.argv[1:4])
-    del sys.argv[1:4]
+    EXE, LINUX, HOLD, SEND_CTRL_C = (os.path.abspath(a) for a in sys.argv[1:5])
+    del sys.argv[1:5]
     unittest.main()
