@@ -17,6 +17,7 @@
 #include "table/build.h"
 #include "table/layout.h"
 #include "table/table_reader.h"
+#include "tests/support/entry_of_line.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/table_decoder.h"
 
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<std::string, std::set<std::int32_t>> addressesOf;
   std::map<std::int32_t, int> sharing;
   for (size_t i = 0; i < list.lines.size(); ++i) {
-    const ept::Tentry entry(list.lines[i], static_cast<int>(i));
+    const ept::Tentry entry = ept::EntryOfLine(list.lines[i], static_cast<int>(i));
     expected.insert({entry.name.str(), entry.adr});
     namesAt[entry.adr].insert(entry.name.str());
     addressesOf[entry.name.str()].insert(entry.adr);
