@@ -31,6 +31,7 @@
 #include "table/build.h"
 #include "table/input_limits.h"
 #include "table/line_faults.h"
+#include "table/line_jump.h"
 #include "table/summary.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
@@ -691,34 +692,10 @@ void TForm1::GoToLine1Click() {
   const QString label = fromFile ? "&Line of " + ShortName(paneFile_) + ":" : "&Line of the pane:";
   const std::optional<QString> text = dialogs_->AskText("go to line", label, {});
   if (!text) return;
-  bool ok = false;
-  const int wanted = text->trimmed().toInt(&ok);
-  if (!ok || wanted < 1) {
-    ShowStatus("\"" + *text + "\" is no line number");
-    return;
-  }
-  const std::vector<int> fileLines = PaneFileLines();
-  int lineNo = -1;
-  if (fromFile) {
-    // The pane line that holds the file's line, or the first one after it.
-    for (size_t i = 0; i < fileLines.size(); ++i) {
-      if (fileLines[i] >= wanted) {
-        lineNo = static_cast<int>(i);
-        break;
-      }
-    }
-  } else if (wanted <= Memo1->document()->blockCount()) {
-    lineNo = wanted - 1;
-  }
-  if (lineNo < 0) {
-    ShowStatus(QString("there is no line %1").arg(wanted));
-    return;
-  }
-  SelectPaneLine(lineNo);
-  const int at = fileLines[static_cast<size_t>(lineNo)];
-  ShowStatus(fromFile && at != wanted
-                 ? QString("line %1 is not in the pane: line %2 shown").arg(wanted).arg(at)
-                 : QString("line %1").arg(wanted));
+  const TLineJump jump =
+      JumpToLine(text->toStdString(), fromFile, PaneFileLines(), Memo1->document()->blockCount());
+  if (jump.paneLine >= 0) SelectPaneLine(jump.paneLine);
+  ShowStatus(QString::fromStdString(jump.status));
 }
 
 void TForm1::SetBuilding(bool building) {
