@@ -36,8 +36,8 @@ TLineJump JumpToLine(std::string_view typed, bool byFile, const std::vector<int>
     if (fileLines[i] < *wanted) continue;
     const int paneLine = static_cast<int>(i);
     if (fileLines[i] == *wanted) return {paneLine, "line " + asked};
-    return {paneLine,
-            "line " + asked + " is not in the pane: line " + std::to_string(fileLines[i]) + " shown"};
+    return {paneLine, "line " + asked + " is not in the pane: line " +
+                          std::to_string(fileLines[i]) + " shown"};
   }
   return {-1, "there is no line " + asked};
 }

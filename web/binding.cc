@@ -12,6 +12,7 @@
 
 #include "model/exception.h"
 #include "table/charts.h"
+#include "table/line_jump.h"
 #include "table/list_import.h"
 #include "table/session.h"
 #include "table/symbol_file.h"
@@ -278,6 +279,17 @@ class TWebModule {
     return result;
   }
 
+  // {typed bytes, byFile, fileLines, paneLines} -> {paneLine, status: Uint8Array}: where "go to
+  // line" takes the pane's cursor (table/line_jump.h).
+  static val JumpToLine(const std::string& typed, bool byFile, const val& fileLines,
+                        int paneLines) {
+    const ept::TLineJump jump = ept::JumpToLine(typed, byFile, IntVector(fileLines), paneLines);
+    val result = val::object();
+    result.set("paneLine", jump.paneLine);
+    result.set("status", Bytes(jump.status));
+    return result;
+  }
+
   // The histogram's colours by name length (entry 0 unused): a system colour as the classic
   // desktop has it.
   static val Colors() {
@@ -332,6 +344,7 @@ EMSCRIPTEN_BINDINGS(eptable) {
       .function("lookup", &TWebModule::Lookup)
       .function("dumpList", &TWebModule::DumpList)
       .class_function("symbols", &TWebModule::Symbols)
+      .class_function("jumpToLine", &TWebModule::JumpToLine)
       .class_function("colors", &TWebModule::Colors);
   emscripten::constant("scatterWidth", ept::kScatterWidth);
   emscripten::constant("scatterHeight", ept::kScatterHeight);

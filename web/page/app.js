@@ -201,14 +201,16 @@
     spellcheck: false,
     autocorrect: false,
     autocapitalize: false,
-    // Find as the desktop program does: Ctrl+F asks, Enter and F3 go on, Shift+F3 back. The
-    // question stands under the lines, where it covers none of the first ones.
+    // Find as the desktop program does: Ctrl+F asks, Enter and F3 go on, Shift+F3 back; Ctrl+G
+    // goes to a line. The questions stand under the lines, where they cover none of the first.
     search: {bottom: true},
     extraKeys: {
       'Ctrl-F': 'findPersistent',
       'Cmd-F': 'findPersistent',
       'F3': 'findPersistentNext',
       'Shift-F3': 'findPersistentPrev',
+      'Ctrl-G': () => askLine(),
+      'Cmd-G': () => askLine(),
     },
   });
 
@@ -256,6 +258,7 @@
   }
 
   function clearListMessages() {
+    $('pane-status').textContent = '';
     $('list-notice').hidden = true;
     $('list-converted').hidden = true;
     $('list-notes').hidden = true;
@@ -318,6 +321,29 @@
     const height = editor.defaultTextHeight();
     editor.scrollTo(null, Math.max(0, top - (editor.getScrollInfo().clientHeight - height) / 2));
     showPosition();
+  }
+
+  // "Go to line": asks for a number, of the file's lines while the pane holds the list as
+  // opened, of the pane's own once it is edited (as the gutter numbers them); the core says
+  // where it leads and what to say of it.
+  function askLine() {
+    const question = document.createElement('span');
+    const label = document.createElement('label');
+    label.textContent = numbersOfFile ? `Line of ${list.name}: ` : 'Line of the pane: ';
+    const input = document.createElement('input');
+    input.type = 'text';
+    input.inputMode = 'numeric';
+    input.setAttribute('aria-label', label.textContent.trim());
+    label.append(input);
+    question.append(label);
+    editor.openDialog(question, async (typed) => {
+      const jump = await call('jumpToLine', {typed, byFile: numbersOfFile,
+        fileLines: numbersOfFile ? list.fileLines : [], paneLines: editor.lineCount()});
+      if (jump.paneLine >= 0) goToLine(jump.paneLine + 1);
+      else editor.focus();
+      $('pane-status').textContent = bytesToText(jump.status);
+      countEvent('jumps');
+    }, {bottom: true});
   }
 
   function showPosition() {

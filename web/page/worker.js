@@ -97,6 +97,9 @@ function eptWorkerMain(scope, createEptModule) {
         return ept.dumpList();
       case 'symbols':
         return module.Eptable.symbols(args.bytes);
+      case 'jumpToLine':
+        return module.Eptable.jumpToLine(textToBytes(args.typed, false), args.byFile,
+            args.fileLines, args.paneLines);
       default:
         throw new Error('unknown request ' + op);
     }

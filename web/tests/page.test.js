@@ -360,7 +360,8 @@ describe('bad lines', () => {
 });
 
 describe('the pane\'s line numbers', () => {
-  test('are the file\'s while the list is as opened, the pane\'s once edited', async () => {
+  // The file's while the list is as opened, the pane's own once it is edited.
+  test('number the lines as the messages do, and Ctrl+G goes by them', async () => {
     // Lines 1, 3 and 5 of the file are entries; the others are notes the pane leaves out.
     write('numbered.a', Buffer.from('=ONE EQU #00001\n* note\n=TWO EQU #0000X\n\n' +
         '=THREE EQU #00003\n'));
@@ -372,8 +373,27 @@ describe('the pane\'s line numbers', () => {
         await page.build();
         return page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent));
       };
+      // Ctrl+G with a number typed: the question, the pane line it leads to, the status line.
+      const goTo = async (typed) => {
+        await page.focusPane();
+        await page.chord('Control', 'g');
+        const asked = await page.page.$eval('#pane .CodeMirror-dialog label',
+            (l) => l.textContent.trim());
+        await page.page.keyboard.type(typed);
+        await page.after('jumps', () => page.page.keyboard.press('Enter'));
+        const line = await page.page.$eval('#pane .CodeMirror',
+            (e) => e.CodeMirror.getCursor().line + 1);
+        return {asked, line, status: await page.text('#pane-status')};
+      };
       await page.openList(path.join(work, 'numbered.a'));
       assert.deepEqual(await gutter(), ['1', '3', '5', '']);
+      // As the window goes to a line of the file: the one that holds it, or the next one.
+      const asked = 'Line of numbered.a:';
+      assert.deepEqual(await goTo('5'), {asked, line: 3, status: 'line 5'});
+      assert.deepEqual(await goTo('2'),
+          {asked, line: 2, status: 'line 2 is not in the pane: line 3 shown'});
+      assert.deepEqual(await goTo('9'), {asked, line: 2, status: 'there is no line 9'});
+      assert.deepEqual(await goTo('x'), {asked, line: 2, status: '"x" is no line number'});
       assert.deepEqual(await badLine(), ['numbered.a:3: 0000X is Not an hex value']);
       await page.page.click('#bad-lines button');
       assert.equal(await page.text('#pane-position'), '3 lines, cursor on line 3 of numbered.a');
@@ -384,6 +404,9 @@ describe('the pane\'s line numbers', () => {
       assert.deepEqual(await gutter(), ['1', '2', '3', '4']);
       assert.equal(await page.text('#pane-position'), '3 lines, cursor on line 2');
       assert.deepEqual(await badLine(), ['numbered.a (edited):2: 0000X is Not an hex value']);
+
+      // Ctrl+G goes to a line by the pane's numbers now.
+      assert.deepEqual(await goTo('3'), {asked: 'Line of the pane:', line: 3, status: 'line 3'});
 
       // Undone, the list is as opened again.
       await page.focusPane();
