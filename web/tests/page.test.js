@@ -46,6 +46,32 @@ async function screenshot(page, name, selector) {
   else await page.page.screenshot({path: file, fullPage: true});
 }
 
+// Starts scripts/serve-web on a free port of 127.0.0.1. Returns its address and `stop`, which
+// ends the server (if it still runs) and waits for its end.
+async function serveWeb() {
+  const server = spawn(path.join(h.root, 'scripts', 'serve-web'), ['0'],
+      {stdio: ['ignore', 'pipe', 'ignore']});
+  let running = true;
+  const ended = new Promise((resolve) => server.on('exit', () => {
+    running = false;
+    resolve();
+  }));
+  const url = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (d) => {
+      text += d;
+      const found = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+      if (found) resolve(found[1]);
+    });
+    ended.then(() => reject(new Error('serve-web ended: ' + text)));
+  });
+  const stop = async () => {
+    if (running) server.kill();
+    await ended;
+  };
+  return {url, stop};
+}
+
 async function withPage(body, url) {
   const driver = await h.PageDriver.open(browser, url);
   try {
@@ -657,18 +683,8 @@ describe('charts and the crc browser', () => {
 
 describe('served on 127.0.0.1', () => {
   test('scripts/serve-web serves the page, which asks for its own files only', async () => {
-    const server = spawn(path.join(h.root, 'scripts', 'serve-web'), ['0'],
-        {stdio: ['ignore', 'pipe', 'ignore']});
+    const {url, stop} = await serveWeb();
     try {
-      const url = await new Promise((resolve, reject) => {
-        let text = '';
-        server.stdout.on('data', (d) => {
-          text += d;
-          const found = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
-          if (found) resolve(found[1]);
-        });
-        server.on('exit', () => reject(new Error('serve-web ended: ' + text)));
-      });
       write('served.a', lists.repeatedNames(51));
       await withPage(async (page) => {
         await page.openList(path.join(work, 'served.a'));
@@ -682,7 +698,7 @@ describe('served on 127.0.0.1', () => {
           'index.html', 'manifest.webmanifest', 'style.css', 'worker.js']);
       }, url + 'index.html');
     } finally {
-      server.kill();
+      await stop();
     }
   });
 });
@@ -1067,23 +1083,8 @@ describe('the page on every screen', () => {
 
 describe('installable and offline when served', () => {
   test('a reload with the server gone opens the page from its kept files', async () => {
-    const server = spawn(path.join(h.root, 'scripts', 'serve-web'), ['0'],
-        {stdio: ['ignore', 'pipe', 'ignore']});
-    let running = true;
-    const ended = new Promise((resolve) => server.on('exit', () => {
-      running = false;
-      resolve();
-    }));
+    const {url, stop} = await serveWeb();
     try {
-      const url = await new Promise((resolve, reject) => {
-        let text = '';
-        server.stdout.on('data', (d) => {
-          text += d;
-          const found = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
-          if (found) resolve(found[1]);
-        });
-        ended.then(() => reject(new Error('serve-web ended: ' + text)));
-      });
       write('offline.a', lists.caretNames(111));
       await withPage(async (page) => {
         const manifest = await page.page.evaluate(async () => {
@@ -1098,8 +1099,7 @@ describe('installable and offline when served', () => {
           const cache = await caches.open('eptable-page-v4');
           return (await cache.keys()).length >= 12 && navigator.serviceWorker.controller !== null;
         });
-        server.kill();
-        await ended;
+        await stop();
         await page.page.reload();
         await page.page.waitForFunction(() => document.body.dataset.ready === '1');
         await page.openList(path.join(work, 'offline.a'));
@@ -1109,7 +1109,7 @@ describe('installable and offline when served', () => {
             fs.readFileSync(path.join(work, 'offline.hp'))));
       }, url + 'index.html');
     } finally {
-      if (running) server.kill();
+      await stop();
     }
   });
 });
