@@ -96,15 +96,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     context.err << "eptable: warning: " << DisplayName(options.prefer, false) << ":"
                 << fault.fileLine << ": " << fault.reason << "\n";
   }
-  // A report that did not reach standard output fails the build before the table is saved.
-  if (!tableOnStandardOutput && !context.CheckOutput("the table " + table + " was not saved")) {
-    return;
-  }
-  try {
-    WriteOutputBytes(table, built.tableFile, context.out);
-  } catch (const Exception& e) {
-    return context.Fail(e.what());
-  }
+  context.SaveOutput(table, built.tableFile, tableOnStandardOutput, "the table " + table);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ept {
@@ -30,6 +31,13 @@ struct TCommandContext {
   /// Flushes standard output. When a write to it failed, reports "Cannot write standard
   /// output: <why>" (once), followed by "; <consequence>" when one is given, and returns false.
   bool CheckOutput(const std::string& consequence = "");
+  /// Writes `bytes` to the output `file` once the command's report has reached standard output;
+  /// a report that did not fails the command ("...; <what> was not saved", `what` as "the
+  /// table t.hp") and nothing is written. An output that is standard output itself
+  /// (`onStandardOutput`, the report then on standard error) is written without that check. A
+  /// failed write fails the command with its message.
+  void SaveOutput(const std::string& file, std::string_view bytes, bool onStandardOutput,
+                  const std::string& what);
 };
 
 /// Refuses an empty file name as bad usage: "" names no file.

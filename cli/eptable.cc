@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
+#include "model/exception.h"
 
 namespace ept {
 
@@ -156,6 +158,16 @@ bool TCommandContext::CheckOutput(const std::string& consequence) {
   outputFailed = true;
   Fail(consequence.empty() ? fault : fault + "; " + consequence);
   return false;
+}
+
+void TCommandContext::SaveOutput(const std::string& file, std::string_view bytes,
+                                 bool onStandardOutput, const std::string& what) {
+  if (!onStandardOutput && !CheckOutput(what + " was not saved")) return;
+  try {
+    WriteOutputBytes(file, bytes, out);
+  } catch (const Exception& e) {
+    Fail(e.what());
+  }
 }
 
 const CLI::Validator& FileNameValidator() {

@@ -67,16 +67,7 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
     if (result.pointersLeftOut > 0) report << " (--keep-pointers keeps them)";
   }
   report << "\n";
-  // A report that did not reach standard output fails the import before the list is saved.
-  if (!listOnStandardOutput &&
-      !context.CheckOutput("the list " + options.list + " was not saved")) {
-    return;
-  }
-  try {
-    WriteOutputBytes(options.list, result.list, context.out);
-  } catch (const Exception& e) {
-    return context.Fail(e.what());
-  }
+  context.SaveOutput(options.list, result.list, listOnStandardOutput, "the list " + options.list);
 }
 
 }  // namespace

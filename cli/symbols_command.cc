@@ -65,15 +65,7 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
          << CountText(table->distinctAddresses, "address", "addresses") << " written to "
          << DisplayName(output, true) << " ("
          << CountText(static_cast<std::int64_t>(file.bytes.size()), "byte", "bytes") << ")\n";
-  if (!fileOnStandardOutput &&
-      !context.CheckOutput("the symbol file " + output + " was not saved")) {
-    return;
-  }
-  try {
-    WriteOutputBytes(output, file.bytes, context.out);
-  } catch (const Exception& e) {
-    return context.Fail(e.what());
-  }
+  context.SaveOutput(output, file.bytes, fileOnStandardOutput, "the symbol file " + output);
 }
 
 }  // namespace
