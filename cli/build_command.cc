@@ -7,6 +7,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "cli/list_or_table.h"
+#include "model/default_name.h"
 #include "model/exception.h"
 #include "model/file_io.h"
 #include "nibble/hpstream.h"
@@ -27,11 +28,6 @@ struct TBuildOptions {
   bool quiet = false;
 };
 
-// LIST with its extension replaced by "hp".
-std::string DefaultTableName(const std::string& list) {
-  return NameOfPath(PathOfName(list).replace_extension("hp"));
-}
-
 void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   if (options.list == kStdio && options.table.empty()) {
     return context.UsageError("the list comes from standard input: name the table with -o");
@@ -45,7 +41,8 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     return context.UsageError("the list " + listName +
                               " is a pipe or a device, not a file: name the table with -o");
   }
-  const std::string table = options.table.empty() ? DefaultTableName(options.list) : options.table;
+  const std::string table =
+      options.table.empty() ? DefaultFileName(options.list, TWrittenFile::kTable) : options.table;
   // A list named *.hp would be its own default table: saving would destroy the list.
   for (const std::string& input : {options.list, options.prefer}) {
     if (input.empty() || !WouldReplace(table, input)) continue;
@@ -55,7 +52,11 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   TSession session;
   std::string preferBytes;
   try {
-    session.LoadList(ReadInputBytes(options.list, context.in), listName);
+    if (const TOpenedFile& opened =
+            session.LoadList(ReadInputBytes(options.list, context.in), listName);
+        opened.Refused()) {
+      return context.Fail(listName + ": " + opened.text);
+    }
     ReportConversion(session, listName, context);
     if (!options.prefer.empty()) preferBytes = ReadInputBytes(options.prefer, context.in);
     // A target that cannot be written is refused before any work is done or reported.

@@ -7,6 +7,7 @@
 #include "model/file_io.h"
 #include "model/number_format.h"
 #include "table/list_import.h"
+#include "table/session.h"
 
 namespace ept {
 
@@ -37,8 +38,15 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
     const TImportFormat format = options.format == "tsv"    ? TImportFormat::kTsv
                                  : options.format == "sasm" ? TImportFormat::kSasm
                                                             : TImportFormat::kAuto;
-    result =
-        ImportEntryList(ReadInputBytes(options.file, context.in), format, options.keepPointers);
+    std::string bytes = ReadInputBytes(options.file, context.in);
+    // A file that is no text of entries is named as every command names it; a text without an
+    // entry line may still be a table of another form, which the import tells.
+    TSession probe;
+    const TOpenedFile& opened = probe.LoadList(bytes, fileName);
+    if (opened.Refused() && opened.kind != TOpenedKind::kNoEntryLine) {
+      return context.Fail(fileName + ": " + opened.text);
+    }
+    result = ImportEntryList(bytes, format, options.keepPointers);
   } catch (const Exception& e) {
     return context.Fail(fileName + ": " + e.what());
   }

@@ -53,7 +53,10 @@ namespace {
 std::optional<TEntryTable> TableOfList(TSession& session, std::string bytes,
                                        const std::string& fileName, const TListOptions& options,
                                        TCommandContext& context) {
-  session.LoadList(std::move(bytes), fileName);
+  if (const TOpenedFile& opened = session.LoadList(std::move(bytes), fileName); opened.Refused()) {
+    context.Fail(fileName + ": " + opened.text);
+    return std::nullopt;
+  }
   ReportConversion(session, fileName, context);
   session.SetRule({options.pick, false});
   try {

@@ -4,6 +4,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "cli/list_or_table.h"
+#include "model/default_name.h"
 #include "model/exception.h"
 #include "model/file_io.h"
 #include "model/number_format.h"
@@ -28,7 +29,7 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
                               " is a pipe or a device, not a file: name the symbol file with -o");
   }
   const std::string output = options.output.empty()
-                                 ? NameOfPath(PathOfName(options.input).replace_extension("o"))
+                                 ? DefaultFileName(options.input, TWrittenFile::kSymbols)
                                  : options.output;
   for (const std::string& input : {options.input, options.list.prefer}) {
     if (input.empty() || !WouldReplace(output, input)) continue;

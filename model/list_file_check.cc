@@ -7,7 +7,7 @@ namespace ept {
 namespace {
 
 // How much of the file the guesses look at.
-constexpr std::size_t kSample = 4096;
+constexpr std::size_t kSample = kOpenedSampleBytes;
 
 bool LooksLikeUtf16(std::string_view bytes) {
   if (bytes.size() >= 2 &&
@@ -44,21 +44,40 @@ constexpr std::string_view kNoEntryLine = "no line begins with \"=\"";
 
 }  // namespace
 
-std::string NotAListReason(std::string_view bytes, std::size_t entryLines) {
+TOpenedFile ClassifyListBytes(std::string_view bytes, std::size_t entryLines) {
   const std::string none(kNoEntryLine);
   if (LooksLikeObjectFile(bytes)) {
-    return none +
-           ": this looks like an entry point table (an HP 48 object file); open it "
-           "under \"Open a table\"";
+    return {TOpenedKind::kTable,
+            none +
+                ": this looks like an entry point table (an HP 48 object file), not a list: "
+                "open it as a table"};
   }
   if (LooksLikeUtf16(bytes)) {
-    return "this looks like UTF-16 text: save the list as ANSI (Windows-1252) or UTF-8 text "
-           "and open it again";
+    return {TOpenedKind::kUtf16,
+            "this looks like UTF-16 text: save the list as ANSI (Windows-1252) or UTF-8 text "
+            "and open it again"};
   }
-  if (entryLines > 0) return std::string();
+  if (entryLines > 0) return {};
+  if (bytes.empty()) return {TOpenedKind::kEmpty, "the file is empty"};
+  if (LooksBinary(bytes)) {
+    return {TOpenedKind::kBinary, none + ": this looks like a binary file, not a list"};
+  }
+  return {TOpenedKind::kNoEntryLine,
+          none + ": an entry point list has a line such as \"=DUP EQU #03188\" for each entry"};
+}
+
+std::string NotATableReason(std::string_view bytes) {
   if (bytes.empty()) return "the file is empty";
-  if (LooksBinary(bytes)) return none + ": this looks like a binary file, not a list";
-  return none + ": an entry point list has a line such as \"=DUP EQU #03188\" for each entry";
+  if (LooksLikeUtf16(bytes)) return "this looks like UTF-16 text, not an entry point table";
+  // A list's text ends at its first NUL; what follows may be anything.
+  const std::string_view text = bytes.substr(0, bytes.find('\0'));
+  const bool entryLine = text.starts_with('=') || text.find("\n=") != std::string_view::npos ||
+                         text.find("\r=") != std::string_view::npos;
+  if (entryLine) {
+    return "this looks like an entry point list, not a table: build a table of it first";
+  }
+  if (LooksBinary(bytes)) return "this looks like a binary file, not an entry point table";
+  return std::string();
 }
 
 }  // namespace ept

@@ -7,11 +7,13 @@
 
 #include "model/exception.h"
 #include "model/file_io.h"
+#include "model/list_file_check.h"
 #include "table/build.h"
 
 namespace ept {
 
 bool TListText::Take(std::string_view piece) {
+  if (ended_) return KeepSample(piece);
   const size_t nul = piece.find('\0');
   const std::string_view text = piece.substr(0, nul);
   // An entry line is one whose first byte is "=": a "=" at a line's start, after CR or LF (the
@@ -26,7 +28,16 @@ bool TListText::Take(std::string_view piece) {
   }
   if (!text.empty()) atLineStart_ = text.back() == '\r' || text.back() == '\n';
   bytes_.append(text);
-  return nul == std::string_view::npos;
+  if (nul == std::string_view::npos) return true;
+  ended_ = true;
+  return KeepSample(piece.substr(nul));
+}
+
+bool TListText::KeepSample(std::string_view piece) {
+  if (bytes_.size() < kOpenedSampleBytes) {
+    bytes_.append(piece.substr(0, kOpenedSampleBytes - bytes_.size()));
+  }
+  return bytes_.size() < kOpenedSampleBytes;
 }
 
 bool TTableFileText::Take(std::string_view piece) {

@@ -33,20 +33,24 @@ class TListText {
   /// `fileName` names the list in the messages.
   explicit TListText(std::string fileName) : fileName_(std::move(fileName)) {}
 
-  /// Takes the next piece of the file. Returns false once the text has ended, at a NUL byte:
-  /// nothing after it is kept or needs reading. Throws Exception("<name>: The table of these
-  /// 61605 entries would take at least ...", TooManyEntriesText) at the first line that begins
-  /// with "=" past the entries a table holds: such a list cannot make a table, and reading on
-  /// could fill the memory.
+  /// Takes the next piece of the file. Returns false once no more is needed: the text has
+  /// ended at a NUL byte, and the bytes kept hold the file's first kOpenedSampleBytes (or all of
+  /// it), from which the faces tell what the file is. No line is read after that NUL. Throws
+  /// Exception("<name>: The table of these 61605 entries would take at least ...",
+  /// TooManyEntriesText) at the first line that begins with "=" past the entries a table holds:
+  /// such a list cannot make a table, and reading on could fill the memory.
   bool Take(std::string_view piece);
-  /// The text read, up to the NUL that ended it (left out).
+  /// The text read; where a NUL ended it, the NUL and what followed, up to the sample's size.
   std::string& bytes() { return bytes_; }
 
  private:
+  bool KeepSample(std::string_view piece);
+
   std::string fileName_;
   std::string bytes_;
   std::int64_t entryLines_ = 0;
   bool atLineStart_ = true;
+  bool ended_ = false;  // a NUL ended the text
 };
 
 /// The bytes of a table file, collected piece by piece as they are read.

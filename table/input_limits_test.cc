@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/file_io.h"
+#include "model/list_file_check.h"
 #include "table/build.h"
 #include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
@@ -21,7 +22,7 @@ TEST(InputLimitsTest, TheBoundsAreThoseOfTheLargestTable) {
   EXPECT_EQ(TooManyEntriesText(kMaxTableEntries), "");
   EXPECT_NE(TooManyEntriesText(kMaxTableEntries + 1), "");
   // The longest object, kMaxObjectNibbles - 1 nibbles, packed two a byte behind the header.
-  EXPECT_EQ(kMaxTableFileBytes, 8 + (kMaxObjectNibbles - 1 + 1) / 2);
+  EXPECT_EQ(kMaxTableFileBytes, 524296);
 }
 
 // The text in pieces as a read hands them over, and what the list keeps of it.
@@ -44,15 +45,25 @@ TEST(InputLimitsTest, AListEndsAtItsFirstNul) {
     bool ended;
   } cases[] = {
       {{"=A X #1\n", "=B X #2\n"}, "=A X #1\n=B X #2\n", false},
-      {{"=A X #1\n=B", std::string("\0=C X #3\n", 9), "=D X #4\n"}, "=A X #1\n=B", true},
-      {{std::string("\0", 1), "=A X #1\n"}, "", true},
-      {{"=A X #1\n", std::string("x\0y", 3)}, "=A X #1\nx", true},
+      // After the NUL the bytes are kept, unread, until they fill the sample that tells what
+      // the file is.
+      {{"=A X #1\n=B", std::string("\0=C X #3\n", 9), "=D X #4\n"},
+       std::string("=A X #1\n=B\0=C X #3\n=D X #4\n", 27),
+       false},
+      {{std::string("\0", 1), "=A X #1\n"}, std::string("\0=A X #1\n", 9), false},
+      {{"=A X #1\n", std::string("x\0y", 3)}, std::string("=A X #1\nx\0y", 11), false},
+      {{"=A X #1\n", std::string("\0", 1) + std::string(kOpenedSampleBytes, 'z'), "more"},
+       "=A X #1\n" + std::string("\0", 1) + std::string(kOpenedSampleBytes - 9, 'z'),
+       true},
   };
   for (const auto& c : cases) {
     bool ended = false;
     EXPECT_EQ(Collect(c.pieces, ended), c.kept);
     EXPECT_EQ(ended, c.ended);
   }
+  // A line after the NUL is no entry line: the sample of a full list past it is no fault.
+  bool ended = false;
+  EXPECT_NO_THROW(Collect({std::string(1, '\0') + std::string(kOpenedSampleBytes, '=')}, ended));
 }
 
 // A list of `lines` entry lines, each ending in `end`; every piece holds `perPiece` bytes.
@@ -103,10 +114,10 @@ TEST(InputLimitsTest, AListOrATableIsReadAsItsFirstBytesSay) {
   } cases[] = {
       {{table}, table},
       {{"HPHP", "49-X", std::string("\0\x12\0", 3)}, table},
-      {{std::string("=A X #1\n\0=B", 11)}, "=A X #1\n"},
-      {{"=A", std::string("\0", 1)}, "=A"},
+      {{std::string("=A X #1\n\0=B", 11)}, std::string("=A X #1\n\0=B", 11)},
+      {{"=A", std::string("\0", 1)}, std::string("=A\0", 3)},
       {{"=A"}, "=A"},
-      {{"HPHP47-X", std::string("\0z", 2)}, "HPHP47-X"},
+      {{"HPHP47-X", std::string("\0z", 2)}, std::string("HPHP47-X\0z", 10)},
   };
   for (const auto& c : cases) {
     TListOrTableText text("f");
@@ -125,12 +136,12 @@ TEST(InputLimitsTest, AListOrATableIsReadAsItsFirstBytesSay) {
 // A device without end is read no further than the limits: the list ends at the first NUL,
 // the table file is refused once past the longest table.
 TEST(InputLimitsTest, ADeviceWithoutEndIsReadOnlyAsFarAsTheLimits) {
-  EXPECT_EQ(ReadListFile("/dev/zero"), "");
+  EXPECT_EQ(ReadListFile("/dev/zero"), std::string(kOpenedSampleBytes, '\0'));
   EXPECT_EQ(ErrorOf([] { ReadTableFileBytes("/dev/zero"); }),
             "/dev/zero: the file is longer than 524296 bytes, the longest an entry point table "
             "file can be");
   std::istringstream endless(std::string(kMaxTableFileBytes + 1, '\0'));
-  EXPECT_EQ(ReadListStream(endless, "standard input"), "");
+  EXPECT_EQ(ReadListStream(endless, "standard input"), std::string(kOpenedSampleBytes, '\0'));
   std::istringstream tooLong(std::string(kMaxTableFileBytes + 1, 'x'));
   EXPECT_EQ(ErrorOf([&] { ReadTableStream(tooLong, "standard input"); }),
             "standard input: the file is longer than 524296 bytes, the longest an entry point "
@@ -141,7 +152,7 @@ TEST(InputLimitsTest, TheFileReadersGiveWhatTheFileHolds) {
   TTempDir temp("ept_input_limits");
   const std::string list = temp.Path("l.a");
   WriteFileReplacing(list, std::string("=A X #1\r\n=B X #2\0=C", 19));
-  EXPECT_EQ(ReadListFile(list), "=A X #1\r\n=B X #2");
+  EXPECT_EQ(ReadListFile(list), std::string("=A X #1\r\n=B X #2\0=C", 19));
   EXPECT_EQ(ReadTableFileBytes(list), std::string("=A X #1\r\n=B X #2\0=C", 19));
   std::istringstream in("=A X #1\n");
   EXPECT_EQ(ReadListStream(in, "standard input"), "=A X #1\n");

@@ -1,13 +1,25 @@
 #pragma once
 
-// "Go to line": where a line number typed by the user takes the list pane's cursor, and what
-// the status line says of it. The window and the page both ask here.
+// How the lines of the list pane are numbered, and "go to line": where a line number typed by
+// the user takes the pane's cursor, and what the status line says of it. The window and the
+// page both ask here.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ept {
+
+/// The line number in the file of each of `paneLines`, the pane's lines after the user's edits
+/// of the lines `loadedLines` that were loaded from the file with the numbers
+/// `loadedFileLines`: a line keeps its file number until it is edited. A pane line keeps the
+/// number of the loaded line it still is: one of the same text in the run of unchanged lines at
+/// the top or at the bottom, or else one whose text stands once among the loaded lines and once
+/// in the pane between them, in the same order as the other such lines. An edited or added line
+/// has none (0): the messages name it by its place in the pane, "pane line N".
+std::vector<int> FileLinesAfterEdit(const std::vector<std::string_view>& loadedLines,
+                                    const std::vector<int>& loadedFileLines,
+                                    const std::vector<std::string_view>& paneLines);
 
 /// Where the cursor goes, and the status line's words.
 struct TLineJump {

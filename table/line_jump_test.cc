@@ -8,6 +8,39 @@
 namespace ept {
 namespace {
 
+std::vector<std::string_view> Views(const std::vector<std::string>& lines) {
+  return {lines.begin(), lines.end()};
+}
+
+TEST(FileLinesAfterEditTest, ALineKeepsItsFileNumberUntilItIsEdited) {
+  // Loaded: A, B, C, D, E from file lines 2, 4, 5, 6, 9.
+  const std::vector<std::string> loaded = {"A", "B", "C", "D", "E"};
+  const std::vector<int> numbers = {2, 4, 5, 6, 9};
+  static const struct {
+    const char* edit;
+    std::vector<std::string> pane;
+    std::vector<int> fileLines;
+  } kCases[] = {
+      {"none", {"A", "B", "C", "D", "E"}, {2, 4, 5, 6, 9}},
+      {"a line added at the top", {"N", "A", "B", "C", "D", "E"}, {0, 2, 4, 5, 6, 9}},
+      {"a line added at the end", {"A", "B", "C", "D", "E", "N"}, {2, 4, 5, 6, 9, 0}},
+      {"the first line edited", {"a", "B", "C", "D", "E"}, {0, 4, 5, 6, 9}},
+      {"a line deleted", {"A", "B", "D", "E"}, {2, 4, 6, 9}},
+      {"two edits apart", {"A", "b", "C", "d", "E"}, {2, 0, 5, 0, 9}},
+      {"a line moved up", {"A", "D", "B", "C", "E"}, {2, 0, 4, 5, 9}},
+      {"a line split in two", {"A", "B1", "B2", "C", "D", "E"}, {2, 0, 0, 5, 6, 9}},
+      {"everything replaced", {"x", "y"}, {0, 0}},
+      {"all deleted", {}, {}},
+      // A text twice in the middle is no one line of the file.
+      {"a line copied", {"A", "C", "B", "C", "E"}, {2, 0, 4, 0, 9}},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(FileLinesAfterEdit(Views(loaded), numbers, Views(c.pane)), c.fileLines) << c.edit;
+  }
+  // Nothing loaded: every line goes by its pane line.
+  EXPECT_EQ(FileLinesAfterEdit({}, {}, Views({"A", "B"})), (std::vector<int>{0, 0}));
+}
+
 TEST(JumpToLineTest, ByTheFileOrByThePane) {
   // Pane lines 0..3 hold file lines 2, 4 and 5, then a line typed in the pane.
   const std::vector<int> fileLines = {2, 4, 5, 0};

@@ -5,17 +5,22 @@
 
 #include "model/entry_list_text.h"
 #include "model/exception.h"
-#include "model/list_file_check.h"
 #include "model/name_order.h"
 #include "model/number_format.h"
 #include "table/build.h"
 #include "table/line_faults.h"
+#include "table/line_jump.h"
 #include "table/table_export.h"
 
 namespace ept {
 
+std::string TListFault::Where() const {
+  return fileLine > 0 ? "line " + std::to_string(fileLine) : "pane line " + std::to_string(line);
+}
+
 std::string TListFault::Text() const {
-  return file + ":" + std::to_string(fileLine) + ": " + reason;
+  if (fileLine > 0) return file + ":" + std::to_string(fileLine) + ": " + reason;
+  return file + ": pane line " + std::to_string(line) + ": " + reason;
 }
 
 // Settles each shared address (the user's choice, then the preference file, then the pick or
@@ -104,46 +109,63 @@ void TSession::SetLines(std::vector<std::string_view> lines, std::vector<int> fi
                         std::string fileName) {
   lines_ = std::move(lines);
   fileLines_ = std::move(fileLines);
-  // A line without a file line number is counted as its own.
-  for (size_t i = fileLines_.size(); i < lines_.size(); ++i) {
-    fileLines_.push_back(static_cast<int>(i) + 1);
-  }
   fileLines_.resize(lines_.size());
   listName_ = std::move(fileName);
   kept_.resize(lines_.size());
   for (size_t i = 0; i < kept_.size(); ++i) kept_[i] = static_cast<int>(i);
 }
 
-void TSession::LoadList(std::string fileBytes, std::string fileName) {
-  conversion_.reset();
-  text_ = std::move(fileBytes);
-  EntryLineViews list = ScanEntryLines(text_);
+const TOpenedFile& TSession::LoadList(std::string fileBytes, std::string fileName) {
+  // The bytes stay on the heap where they are: the views of their lines outlive the move.
+  auto text = std::make_shared<std::string>(std::move(fileBytes));
+  EntryLineViews list = ScanEntryLines(*text);
+  std::optional<TImportResult> conversion;
+  TOpenedFile opened;
   // A tab-separated table has more lines like "ADDR<TAB>NAME" than lines that begin with "=";
   // where the other lines are too few for that, the file is a list and needs no second look.
   const auto entryLines = static_cast<int>(list.lines.size());
   if (list.fileLineCount - entryLines > entryLines &&
-      RecogniseImportFormat(text_) == TImportFormat::kTsv) {
-    TImportResult imported = ImportEntryList(text_, TImportFormat::kTsv);
-    text_ = std::move(imported.list);
+      RecogniseImportFormat(*text) == TImportFormat::kTsv) {
+    TImportResult imported = ImportEntryList(*text, TImportFormat::kTsv);
+    text = std::make_shared<std::string>(std::move(imported.list));
     imported.list.clear();
-    std::vector<int> fileLines = imported.fileLines;
-    conversion_ = std::move(imported);
-    SetLines(SplitPaneLineViews(text_), std::move(fileLines), std::move(fileName));
-    return;
+    list.lines = SplitPaneLineViews(*text);
+    list.fileLineNumbers = imported.fileLines;
+    opened = {TOpenedKind::kConvertedTable, ImportSummaryText(imported)};
+    conversion = std::move(imported);
+  } else {
+    opened = ClassifyListBytes(*text, list.lines.size());
   }
+  if (!opened.Refused()) {
+    if (std::string tooMany = TooManyEntriesText(static_cast<std::int64_t>(list.lines.size()));
+        !tooMany.empty()) {
+      opened = {TOpenedKind::kTooManyEntries, std::move(tooMany)};
+    }
+  }
+  opened_ = std::move(opened);
+  if (opened_.Refused()) return opened_;
+  conversion_ = std::move(conversion);
+  text_ = text;
   SetLines(std::move(list.lines), std::move(list.fileLineNumbers), std::move(fileName));
+  loadedText_ = std::move(text);
+  loadedLines_ = lines_;
+  loadedFileLines_ = fileLines_;
+  return opened_;
 }
 
-std::string TSession::LoadRefusal() const {
-  std::string refusal = NotAListReason(text_, lines_.size());
-  if (refusal.empty()) refusal = TooManyEntriesText(static_cast<std::int64_t>(lines_.size()));
-  return refusal;
-}
-
-void TSession::SetListText(std::string paneText, std::vector<int> fileLines, std::string fileName) {
+void TSession::SetListText(std::string paneText, std::string fileName) {
   conversion_.reset();
-  text_ = std::move(paneText);
-  SetLines(SplitPaneLineViews(text_), std::move(fileLines), std::move(fileName));
+  auto text = std::make_shared<const std::string>(std::move(paneText));
+  std::vector<std::string_view> lines = SplitPaneLineViews(*text);
+  std::vector<int> fileLines = FileLinesAfterEdit(loadedLines_, loadedFileLines_, lines);
+  text_ = std::move(text);
+  SetLines(std::move(lines), std::move(fileLines), std::move(fileName));
+}
+
+void TSession::ForgetLoadedLines() {
+  loadedText_.reset();
+  loadedLines_.clear();
+  loadedFileLines_.clear();
 }
 
 std::string TSession::ListText() const {

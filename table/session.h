@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/list_file_check.h"
 #include "table/build_host.h"
 #include "table/charts.h"
 #include "table/crc_tables.h"
@@ -30,12 +31,15 @@ namespace ept {
 /// A line of the list that gives no entry, or that was left out, and why.
 struct TListFault {
   int line = 0;      // 1-based line of the session's list (the window's and the page's pane)
-  int fileLine = 0;  // the line number in the list file, as messages give it
+  int fileLine = 0;  // the line number in the list file; 0 for a line edited or added since
   std::string file;  // the list's name, as LoadList or SetListText was given it
   std::string reason;
   bool outOfRange = false;  // the address reads, but does not fit in 5 nibbles
 
-  /// "<file>:<fileLine>: <reason>".
+  /// How the messages name the line: "line <fileLine>", or "pane line <line>" for a line that
+  /// the file did not give as it stands (FileLinesAfterEdit).
+  std::string Where() const;
+  /// "<file>:<fileLine>: <reason>", or "<file>: pane line <line>: <reason>".
   std::string Text() const;
 };
 
@@ -127,23 +131,30 @@ class TSession {
 
   // ---- The list ----
 
-  /// "Load entry point list": the entry lines of a list file's bytes become the list, each
-  /// with its line number in the file; `fileName` names the list in faults. Lines left out
-  /// before come back in. A file that reads as a tab-separated entry table
-  /// (RecogniseImportFormat) is converted first (ImportEntryList, pointers left out): its list
-  /// becomes the list, each line with the file line it came from, and Conversion() says so.
-  void LoadList(std::string fileBytes, std::string fileName);
-  /// What the last LoadList converted, notes and counts (its list is the list now); nullopt
-  /// when it loaded a list as it stands, or the list was set since.
+  /// "Load entry point list": tells what a file's bytes hold (Opened) and, unless they are
+  /// refused, makes their entry lines the list, each with its line number in the file;
+  /// `fileName` names the list in faults. Lines left out before come back in. A file that
+  /// reads as a tab-separated entry table (RecogniseImportFormat) is converted first
+  /// (ImportEntryList, pointers left out): its list becomes the list, each line with the file
+  /// line it came from, and Conversion() says so. A refused file changes nothing else: the
+  /// list, its numbers and its conversion stay those of the file loaded before.
+  const TOpenedFile& LoadList(std::string fileBytes, std::string fileName);
+  /// What the last LoadList found: a list, a converted table, or why the file cannot be built
+  /// from (a table, UTF-16 text, a binary or empty file, no entry line, or more entry lines
+  /// than any table holds: TooManyEntriesText), in the one text every face shows after the
+  /// file's name.
+  const TOpenedFile& Opened() const { return opened_; }
+  /// What the last LoadList that was not refused converted, notes and counts (its list is the
+  /// list now); nullopt when it loaded a list as it stands, or the list was set since.
   const std::optional<TImportResult>& Conversion() const { return conversion_; }
   /// The pane's text (lines separated by CR LF, as SplitPaneLines cuts it) becomes the list.
-  /// `fileLines[i]` is the file line number of line i; where it is missing, the line's own
-  /// number counts. Lines left out before come back in.
-  void SetListText(std::string paneText, std::vector<int> fileLines, std::string fileName);
-  /// Why the file that LoadList read last cannot be built from, so that a face does not show
-  /// it as a list: it is no list (NotAListReason), or it holds more entry lines than any table
-  /// can (TooManyEntriesText). Empty when it may be built from.
-  std::string LoadRefusal() const;
+  /// Each line keeps the number of its line in the file last loaded until it is edited
+  /// (FileLinesAfterEdit against the list as LoadList made it); an edited or added line has
+  /// file line 0 and is named by its pane line. Lines left out before come back in.
+  void SetListText(std::string paneText, std::string fileName);
+  /// The pane no longer holds a file's lines (a table's dump replaced them): from now on every
+  /// line of SetListText is named by its pane line.
+  void ForgetLoadedLines();
   /// The list's lines as the pane shows them: each one followed by CR LF.
   std::string ListText() const;
   const std::vector<int>& FileLines() const { return fileLines_; }
@@ -250,12 +261,17 @@ class TSession {
   TListFault FaultOf(int kept, std::string reason, bool outOfRange = false) const;
   const TEntryTable& OpenTableOrThrow() const;
 
-  // The list: views of text_'s bytes. The session is neither copied nor moved, so they stay.
-  std::string text_;
+  // The list: views of text_'s bytes, which stay where they are while text_ holds them.
+  std::shared_ptr<const std::string> text_;
   std::vector<std::string_view> lines_;
   std::vector<int> fileLines_;
   std::string listName_;
+  TOpenedFile opened_;
   std::optional<TImportResult> conversion_;
+  // The list as LoadList made it, which SetListText numbers the pane's lines by.
+  std::shared_ptr<const std::string> loadedText_;
+  std::vector<std::string_view> loadedLines_;
+  std::vector<int> loadedFileLines_;
   std::vector<int> kept_;  // the lines the builds read, as indexes into lines_
 
   TSettleRule rule_;

@@ -60,19 +60,30 @@ TEST(SessionList, LoadKeepsTheEntryLinesWithTheirFileLines) {
   EXPECT_EQ(session.ListName(), "l.a");
 }
 
-TEST(SessionList, RefusesAFileThatIsNoListOrLongerThanAnyTable) {
+TEST(SessionList, RefusesAFileThatIsNoListOrLongerThanAnyTableAndKeepsTheListBefore) {
   TSession session;
-  session.LoadList("=A EQU #00010\r\n", "l.a");
-  EXPECT_EQ(session.LoadRefusal(), "");
-  session.LoadList("* notes only\n", "n.a");
-  EXPECT_EQ(session.LoadRefusal(), NotAListReason("* notes only\n", 0));
-  EXPECT_NE(session.LoadRefusal(), "");
+  EXPECT_EQ(session.LoadList("=A EQU #00010\r\n=B EQU #XYZ\r\n", "l.a").kind, TOpenedKind::kList);
+  EXPECT_EQ(session.Opened().text, "");
+  EXPECT_EQ(session.LoadList("* notes only\n", "n.a").kind, TOpenedKind::kNoEntryLine);
+  EXPECT_EQ(session.Opened().text,
+            "no line begins with \"=\": an entry point list has a line such as \"=DUP EQU "
+            "#03188\" for each entry");
+  // The refused file changed nothing: the list, its name and its numbers are l.a's.
+  EXPECT_EQ(session.ListText(), "=A EQU #00010\r\n=B EQU #XYZ\r\n");
+  EXPECT_EQ(session.ListName(), "l.a");
+  session.SetListText("=A EQU #00010\r\n=B EQU #XYZ\r\n", "l.a");
+  EXPECT_EQ(session.FileLines(), (std::vector<int>{1, 2}));
+
   std::string longList;
   for (int i = 0; i < 61605; ++i) longList += "=N EQU #1\n";
-  session.LoadList(longList, "long.a");
-  EXPECT_EQ(session.LoadRefusal(), TooManyEntriesText(61605));
-  session.LoadList(longList.substr(0, longList.size() - 10), "fits.a");
-  EXPECT_EQ(session.LoadRefusal(), "");
+  EXPECT_EQ(session.LoadList(longList, "long.a").kind, TOpenedKind::kTooManyEntries);
+  EXPECT_EQ(session.Opened().text,
+            "The table of these 61605 entries would take at least 1048592 nibbles; an entry "
+            "point table must stay below 1048576 (#100000) nibbles");
+  EXPECT_EQ(session.LineCount(), 2);
+  EXPECT_EQ(session.LoadList(longList.substr(0, longList.size() - 10), "fits.a").kind,
+            TOpenedKind::kList);
+  EXPECT_EQ(session.LineCount(), 61604);
 }
 
 // A tab-separated entry table is converted as it loads; its lines keep the file's numbers.
@@ -91,18 +102,35 @@ TEST(SessionList, LoadConvertsATabSeparatedTable) {
   session.LoadList("=DUP EQU #03188\n", "l.a");
   EXPECT_FALSE(session.Conversion());
   session.LoadList("03188\tDUP\n", "rom.tsv");
-  session.SetListText("=DUP EQU #03188\r\n", {}, "rom.tsv");
+  session.SetListText("=DUP EQU #03188\r\n", "rom.tsv");
   EXPECT_FALSE(session.Conversion());
 }
 
-TEST(SessionList, PaneLinesWithoutAFileLineCountAsTheirOwn) {
+// A line keeps its file number until it is edited; an edited or added line goes by its pane
+// line, and so does every line of a pane that no file gave.
+TEST(SessionList, PaneLinesKeepTheirFileLineUntilEdited) {
   TSession session;
-  session.SetListText("=A EQU #1\r\n=B EQU #2\r\n=C EQU #XYZ\r\n", {7}, "p.a");
-  EXPECT_EQ(session.FileLines(), (std::vector<int>{7, 2, 3}));
+  session.SetListText("=A EQU #1\r\n=C EQU #XYZ\r\n", "the pane");
+  EXPECT_EQ(session.FileLines(), (std::vector<int>{0, 0}));
+  EXPECT_EQ(session.BadLines().at(0).Text(), "the pane: pane line 2: XYZ is Not an hex value");
+
+  session.LoadList("* head\n=A EQU #1\n=B EQU #2\n=C EQU #XYZ\n", "p.a");
+  EXPECT_EQ(session.FileLines(), (std::vector<int>{2, 3, 4}));
+  // A bad line typed at the top, and B edited: A and C keep their numbers.
+  session.SetListText("=N EQU #G\r\n=A EQU #1\r\n=B EQU #3\r\n=C EQU #XYZ\r\n", "p.a");
+  EXPECT_EQ(session.FileLines(), (std::vector<int>{0, 2, 0, 4}));
   const std::vector<TListFault> bad = session.BadLines();
-  ASSERT_EQ(bad.size(), 1u);
-  EXPECT_EQ(bad[0].line, 3);
-  EXPECT_EQ(bad[0].Text(), "p.a:3: XYZ is Not an hex value");
+  ASSERT_EQ(bad.size(), 2u);
+  EXPECT_EQ(bad[0].Where(), "pane line 1");
+  EXPECT_EQ(bad[0].Text(), "p.a: pane line 1: G is Not an hex value");
+  EXPECT_EQ(bad[1].Where(), "line 4");
+  EXPECT_EQ(bad[1].Text(), "p.a:4: XYZ is Not an hex value");
+  EXPECT_EQ(bad[1].line, 4);
+
+  // Once a table's dump is in the pane, no line is the file's.
+  session.ForgetLoadedLines();
+  session.SetListText("=A EQU #1\r\n", "t.hp");
+  EXPECT_EQ(session.FileLines(), (std::vector<int>{0}));
 }
 
 TEST(SessionList, LeavesOutTheLinesOutOfRangeOnlyAndBuildsTheRest) {
@@ -144,7 +172,7 @@ TEST(SessionBuild, MakesTheBytesOfTheCoreBuildAndReportsAsItGoes) {
   const std::vector<std::string> lines = {"=X1 EQU #20000", "=X2 EQU #10000", "=X3 EQU #20000",
                                           "=Y EQU #30000"};
   TSession session;
-  session.SetListText(JoinLines(lines), {}, "x.a");
+  session.SetListText(JoinLines(lines), "x.a");
   TAskingView view;
   const TSessionBuild built = session.Build(kHP49Header, &view);
   ASSERT_TRUE(built.ok());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/list_file_check.h"
 #include "model/name_order.h"
 #include "model/number_format.h"
 #include "nibble/nibble_field.h"
@@ -85,9 +86,12 @@ class TTableDecoder {
     } else if (header == kHeaders[1]) {
       table_.model = 49;
     } else {
+      // What the file looks like instead, where it tells: a list, UTF-16 text, a binary file.
+      const std::string instead = NotATableReason(fileBytes_);
       throw TableError(TTableRule::kFileHeader, TableError::kFileHeaderPosition,
                        "the file does not begin with \"" + std::string(kHP48Header) + "\" or \"" +
-                           std::string(kHP49Header) + "\"");
+                           std::string(kHP49Header) + "\"" +
+                           (instead.empty() ? "" : ": " + instead));
     }
     const std::int64_t prolog =
         in_.Read(kPrologAt, kFieldNibbles, TTableRule::kProlog, "the prolog");

@@ -122,7 +122,7 @@ TEST_F(RobustnessTest, HugeAndStrangeListsGiveATableOrMessagesNamingTheList) {
            std::fwrite(block.data(), 1, block.size(), f);
          }
        },
-       1, "The entry point list is empty"},
+       1, "this looks like a binary file, not a list"},
       {"50 MB of random bytes without NUL",
        [](std::FILE* f) {
          std::mt19937 random(2);
@@ -193,21 +193,22 @@ TEST_F(RobustnessTest, InputsBeyondTheMemoryEndWithAMessageNamingTheFile) {
   fs::resize_file(sparse, std::uintmax_t{3} << 30);  // 3 GB of holes: NUL bytes to a reader
   const std::string eptable = EPT_EPTABLE;
   const std::string tooLong = "the file is longer than 524296 bytes";
-  const std::string empty = "The entry point list is empty";
+  // A reader of a list keeps the NUL bytes that end its text at once: a binary file.
+  const std::string binary = "this looks like a binary file, not a list";
   struct Case {
     std::string command;  // for sh, after the limit
     std::string file;     // the input its message names
     std::string message;  // part of the message
   };
   const std::vector<Case> cases = {
-      {"build /dev/zero -o " + Path("z.hp"), "/dev/zero", empty},
+      {"build /dev/zero -o " + Path("z.hp"), "/dev/zero", binary},
       {"build /dev/urandom -o " + Path("u.hp"), "/dev/urandom", ""},
-      {"build " + sparse, sparse, empty},
+      {"build " + sparse, sparse, binary},
       {"yes '=A X #1' | \"$0\" build - -o " + Path("y.hp"), "standard input",
        "The table of these 61605 entries"},
       {"yes '* a note, no entry' | \"$0\" build - -o " + Path("n.hp"), "Cannot read standard input",
        "Cannot allocate memory"},
-      {"build /dev/zero --prefer /dev/zero -o " + Path("p.hp"), "/dev/zero", empty},
+      {"build /dev/zero --prefer /dev/zero -o " + Path("p.hp"), "/dev/zero", binary},
       {"check /dev/zero", "/dev/zero", tooLong},
       {"check " + sparse, sparse, tooLong},
       {"check - < /dev/zero", "standard input", tooLong},

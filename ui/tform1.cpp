@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "model/default_name.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/file_io.h"
@@ -35,7 +36,6 @@
 #include "table/summary.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
-#include "ui/list_faults.h"
 #include "ui/panetext.h"
 #include "ui/timage.h"
 #include "ui/window_place.h"
@@ -55,6 +55,11 @@ std::string FileNameBytes(const QString& fileName) {
 }
 
 QString ShortName(const QString& fileName) { return QFileInfo(fileName).fileName(); }
+
+// The core's name for a file written from `from` (DefaultFileName), in `from`'s folder.
+QString DefaultName(const QString& from, TWrittenFile kind) {
+  return QString::fromStdString(DefaultFileName(from.toStdString(), kind));
+}
 
 // "1 line", "2 lines" (CountText).
 QString Count(qint64 n, const char* one, const char* many) {
@@ -387,36 +392,16 @@ void TForm1::Loadtxtfile1Click() {
   try {
     const TWaitCursor wait;
     const std::string fileName = FileNameBytes(OpenDialog1.fileName);
-    session_.LoadList(ReadListFile(fileName), FileNameBytes(name));
-    // A list no table can hold is refused before it fills the pane.
-    try {
-      CheckEntryCountFits(session_.LineCount());
-    } catch (const Exception& e) {
-      PaneToSession();  // the refused list is not kept
-      throw e.InFile(fileName);
-    }
+    // A file that is no list is refused before it fills the pane; the pane stays as it was.
+    const TOpenedFile& opened = session_.LoadList(ReadListFile(fileName), FileNameBytes(name));
+    if (opened.Refused()) throw Exception(opened.text).InFile(fileName);
     SetPaneBytes(*Memo1, session_.ListText());
-    // Each pane line knows its line in the file, which the listing of bad lines and "go to
-    // line" name, for as long as its text is the file's.
-    loadedFileLines_ = session_.FileLines();
-    loadedLineHashes_.clear();
-    loadedLineHashes_.reserve(loadedFileLines_.size());
-    int index = 0;
-    for (QTextBlock block = Memo1->document()->firstBlock();
-         block.isValid() && index < static_cast<int>(loadedFileLines_.size());
-         block = block.next(), ++index) {
-      block.setUserState(index);
-      loadedLineHashes_.push_back(qHash(block.text()));
-    }
     listFileName_ = OpenDialog1.fileName;
     PaneReplaced(OpenDialog1.fileName);
-    if (const std::optional<TImportResult>& converted = session_.Conversion()) {
+    if (opened.kind == TOpenedKind::kConvertedTable) {
       // The pane holds no copy of the file: saving the list proposes a list file of its own.
-      const QFileInfo file(OpenDialog1.fileName);
-      listFileName_ = file.absolutePath() + '/' + file.completeBaseName() + ".a";
-      ShowStatus(name + ": " + QString::fromStdString(ImportSummaryText(*converted)));
-    } else if (session_.LineCount() == 0) {
-      ShowStatus(name + " holds no entry line: no line begins with \"=\"");
+      listFileName_ = DefaultName(OpenDialog1.fileName, TWrittenFile::kList);
+      ShowStatus(name + ": " + QString::fromStdString(opened.text));
     } else {
       ShowStatus(QString("%1: %2 loaded")
                      .arg(name)
@@ -451,8 +436,7 @@ void TForm1::Loadentrypointtable1Click() {
     return;
   }
   SetPaneBytes(*Memo1, dump.list);
-  loadedFileLines_.clear();
-  loadedLineHashes_.clear();
+  session_.ForgetLoadedLines();
   PaneReplaced(OpenDialog2.fileName);
   session_.ShowTable();
   view_->DrawCharts();
@@ -468,8 +452,7 @@ QString TForm1::ProposedListName() const {
   if (!listFileName_.isEmpty()) return listFileName_;
   if (paneFile_.isEmpty()) return SaveDialog1.fileName;
   // A pane read from a table: the table's name with the list's extension.
-  const QFileInfo table(paneFile_);
-  return table.absolutePath() + '/' + table.completeBaseName() + ".a";
+  return DefaultName(paneFile_, TWrittenFile::kList);
 }
 
 bool TForm1::SaveList() {
@@ -531,27 +514,13 @@ void TForm1::UseChoicesFromFile1Click() {
 }
 
 QString TForm1::ProposedTableName() const {
-  if (tableSaved_ || listFileName_.isEmpty()) return SaveDialog2.fileName;
-  const QFileInfo list(listFileName_);
-  return list.absolutePath() + '/' + list.completeBaseName() + ".hp";
+  if (listFileName_.isEmpty()) return SaveDialog2.fileName;
+  return DefaultName(listFileName_, TWrittenFile::kTable);
 }
 
 void TForm1::PaneToSession() {
   const QString list = paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_);
-  session_.SetListText(PaneBytes(*Memo1), PaneFileLines(), FileNameBytes(list));
-}
-
-std::vector<int> TForm1::PaneFileLines() const {
-  std::vector<int> lines;
-  for (QTextBlock block = Memo1->document()->firstBlock(); block.isValid(); block = block.next()) {
-    // A line split in two leaves its mark on both halves; an edited line is no longer the
-    // file's.
-    const auto index = static_cast<size_t>(block.userState());
-    const bool known = block.userState() >= 0 && index < loadedFileLines_.size() &&
-                       loadedLineHashes_[index] == qHash(block.text());
-    lines.push_back(known ? loadedFileLines_[index] : 0);
-  }
-  return lines;
+  session_.SetListText(PaneBytes(*Memo1), FileNameBytes(list));
 }
 
 void TForm1::SelectPaneLine(int lineNo) {
@@ -595,25 +564,32 @@ bool TForm1::CheckPane(size_t& removed) {
   removed = 0;
   const QString name = paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_);
   for (;;) {
-    const std::vector<std::string> lines = SplitPaneLines(PaneBytes(*Memo1));
-    const std::vector<TLineFault> faults = FindLineFaults(lines);
+    PaneToSession();
+    const std::vector<TListFault> faults = session_.BadLines();
     if (faults.empty()) return true;
     TFaultListing listing;
     listing.title = QString("%1 of the %2 of %3 cannot be read")
                         .arg(faults.size())
-                        .arg(Count(static_cast<qint64>(lines.size()), "line", "lines"))
+                        .arg(Count(session_.LineCount(), "line", "lines"))
                         .arg(name);
-    listing.lines = FaultListingLines(faults, PaneFileLines());
+    for (const TListFault& fault : faults) {
+      // "line <n>" as the session numbers it, ended with a full stop as the error box ends one.
+      QString text = QString::fromStdString(fault.Where()) + ": " + MessageText(fault.reason);
+      if (!fault.reason.empty() && static_cast<unsigned char>(fault.reason.back()) > '.') {
+        text += '.';
+      }
+      listing.lines << text;
+    }
     const int cursorLine = Memo1->textCursor().blockNumber();
     for (size_t i = 0; i < faults.size(); ++i) {
-      if (faults[i].lineNo >= cursorLine) {
+      if (faults[i].line - 1 >= cursorLine) {
         listing.current = static_cast<int>(i);
         break;
       }
     }
     std::vector<int> outOfRange;
-    for (const TLineFault& fault : faults) {
-      if (fault.outOfRange) outOfRange.push_back(fault.lineNo);
+    for (const TListFault& fault : faults) {
+      if (fault.outOfRange) outOfRange.push_back(fault.line - 1);
     }
     listing.outOfRange = static_cast<int>(outOfRange.size());
     ShowStatus(listing.title);
@@ -621,7 +597,7 @@ bool TForm1::CheckPane(size_t& removed) {
     switch (answer.kind) {
       case TFaultAnswer::kGoTo:
         if (answer.index >= 0 && answer.index < static_cast<int>(faults.size())) {
-          SelectPaneLine(faults[static_cast<size_t>(answer.index)].lineNo);
+          SelectPaneLine(faults[static_cast<size_t>(answer.index)].line - 1);
           ShowStatus(listing.lines[answer.index]);
         }
         return false;
@@ -692,8 +668,9 @@ void TForm1::GoToLine1Click() {
   const QString label = fromFile ? "&Line of " + ShortName(paneFile_) + ":" : "&Line of the pane:";
   const std::optional<QString> text = dialogs_->AskText("go to line", label, {});
   if (!text) return;
-  const TLineJump jump =
-      JumpToLine(text->toStdString(), fromFile, PaneFileLines(), Memo1->document()->blockCount());
+  PaneToSession();
+  const TLineJump jump = JumpToLine(text->toStdString(), fromFile, session_.FileLines(),
+                                    Memo1->document()->blockCount());
   if (jump.paneLine >= 0) SelectPaneLine(jump.paneLine);
   ShowStatus(QString::fromStdString(jump.status));
 }
@@ -752,7 +729,6 @@ void TForm1::saveentrypointtable1Click() {
       throw Exception(built.badLines.front().Text());
     }
     WriteFileReplacing(FileNameBytes(SaveDialog2.fileName), built.tableFile);
-    tableSaved_ = true;
     chartsFile_ = "build of " + (paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_));
     if (Memo1->document()->isModified()) chartsFile_ += " (edited)";
     UpdateFiles();

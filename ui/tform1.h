@@ -26,7 +26,6 @@ namespace ept {
 
 class TDialogs;
 class TImage;
-struct TLineFault;
 
 /// A file dialog of the window: its default extension, its filters, its caption (empty for the
 /// toolkit's own) and the file name it holds, which it shows in its name field the next time
@@ -159,16 +158,15 @@ class TForm1 : public QMainWindow {
   /// The check of the pane: lists its bad lines until the user closes the listing or goes to
   /// one. True when no bad line is left; `removed` counts the lines the user took out.
   bool CheckPane(size_t& removed);
-  /// The line number in the file of each pane line, 0 for a line the file did not give.
-  std::vector<int> PaneFileLines() const;
-  /// Hands the pane's lines to the session, as the list it builds.
+  /// Hands the pane's lines to the session, as the list it builds and numbers.
   void PaneToSession();
   /// Selects pane line `lineNo` (0-based) with its line end and shows it.
   void SelectPaneLine(int lineNo);
   /// Takes the pane lines `lineNos` (ascending) out of the pane as one edit.
   void RemovePaneLines(const std::vector<int>& lineNos);
-  /// The table's save dialog proposes the list's name with the extension "hp" until a table
-  /// was saved in this run, then the name it was saved under.
+  /// The table's save dialog proposes the list's name with the extension "hp", in the list's
+  /// folder (DefaultFileName), whatever was saved or failed before; with no list file, the
+  /// name it held last.
   QString ProposedTableName() const;
   /// The list's save dialog proposes the file the pane was read from or saved to.
   QString ProposedListName() const;
@@ -187,10 +185,6 @@ class TForm1 : public QMainWindow {
   QString paneFile_;      // the file the pane's text came from (a list or a table)
   QString chartsFile_;    // what the charts show: a build of the pane, or a table read
   QString findText_;
-  // The lines of the list file last loaded, by their place in the pane then: the line number in
-  // the file and the hash of the text (a pane line holds its place in its block's user state).
-  std::vector<int> loadedFileLines_;
-  std::vector<size_t> loadedLineHashes_;
   QString statusText_;
   QString filesText_;
   QActionGroup* settleGroup_ = nullptr;
@@ -198,7 +192,6 @@ class TForm1 : public QMainWindow {
   bool prefersFile_ = false;
   std::string preferredBytes_;  // the choices file in force
   QString preferredFile_;
-  bool tableSaved_ = false;  // a build of this run saved its table
 };
 
 }  // namespace ept

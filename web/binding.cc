@@ -48,6 +48,8 @@ val Faults(const std::vector<ept::TListFault>& faults) {
     item.set("paneLine", f.line);
     item.set("fileLine", f.fileLine);
     item.set("reason", Bytes(f.reason));
+    // What the page shows after the list's name (the session knows the list by no name).
+    item.set("text", Bytes(f.Text()));
     list.call<void>("push", item);
   }
   return list;
@@ -90,11 +92,12 @@ class TWebModule {
   // {fileBytes} -> {pane: Uint8Array, fileLines: Int32Array, refusal: Uint8Array,
   //                 converted: Uint8Array, notes: [{fileLine, reason: Uint8Array, leftOut}]}
   // A refusal (after "FILE: ") says why the file cannot go into the pane; pane and fileLines
-  // are empty then. `converted` (after "FILE: ") says what a tab-separated table was converted
-  // into (empty for a list loaded as it stands), and `notes` the lines it left out or changed.
+  // are empty then, and the list the session numbers the pane's lines by stays the one before.
+  // `converted` (after "FILE: ") says what a tab-separated table was converted into (empty for a
+  // list loaded as it stands), and `notes` the lines it left out or changed.
   val LoadList(const std::string& fileBytes) {
-    session_.LoadList(fileBytes, "");
-    const std::string refusal = session_.LoadRefusal();
+    const ept::TOpenedFile& opened = session_.LoadList(fileBytes, "");
+    const std::string refusal = opened.Refused() ? opened.text : "";
     val result = val::object();
     result.set("pane", Bytes(refusal.empty() ? session_.ListText() : ""));
     result.set("fileLines",
@@ -137,9 +140,9 @@ class TWebModule {
 
   // options: {pickLast, prefer (Uint8Array or null), preferName, skipOutOfRange, header,
   // choices}
-  // progress(step, done, total) is called as the build goes.
-  val Build(const std::string& paneBytes, const val& fileLines, const val& options,
-            const val& progress) {
+  // progress(step, done, total) is called as the build goes. The pane's lines are numbered as
+  // the session numbers them against the list loaded last (badLines[i].text, "skipped").
+  val Build(const std::string& paneBytes, const val& options, const val& progress) {
     val result = val::object();
     result.set("error", Bytes(""));
     result.set("errorNamesList", false);
@@ -152,7 +155,7 @@ class TWebModule {
     result.set("scatter", Int32Array({}));
     result.set("histogram", Int32Array({}));
 
-    session_.SetListText(paneBytes, IntVector(fileLines), "");
+    session_.SetListText(paneBytes, "");
     try {
       if (!options["prefer"].isNull() && !options["prefer"].isUndefined()) {
         const std::string preferName =

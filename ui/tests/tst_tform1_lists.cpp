@@ -41,8 +41,10 @@ void TestLists::loadList_data() {
       << QByteArray("\r\n =A EQU #1\r\n\t=B\r\n=\r\n=C\r\n") << QByteArray("=\r\n=C\r\n");
   QTest::newRow("trailing blanks stay")
       << QByteArray("=A\tEQU\t#1 \t\r\n") << QByteArray("=A\tEQU\t#1 \t\r\n");
-  QTest::newRow("no entry line") << QByteArray("* only\r\nnotes\r\n") << QByteArray();
-  QTest::newRow("empty file") << QByteArray() << QByteArray();
+  // A file that is no list is refused: the pane keeps what it held.
+  QTest::newRow("no entry line") << QByteArray("* only\r\nnotes\r\n")
+                                 << QByteArray("=OLD EQU #1\r\n");
+  QTest::newRow("empty file") << QByteArray() << QByteArray("=OLD EQU #1\r\n");
 }
 
 void TestLists::loadList() {
@@ -61,7 +63,9 @@ void TestLists::loadList() {
     QCOMPARE(call.first, QString("a"));
     QCOMPARE(call.second, QString("*.a"));
   }
-  QCOMPARE(fx.dialogs.calls.size(), size_t{2});
+  // A refused file says why, once, in the error box.
+  QCOMPARE(fx.dialogs.Calls("error").size(), size_t{pane.startsWith("=OLD") ? 1u : 0u});
+  QCOMPARE(fx.dialogs.calls.size(), fx.dialogs.Calls("error").size() + 2);
   QCOMPARE(fx.form.windowTitle(), QString("entry point table creator"));
 }
 
@@ -199,7 +203,8 @@ void TestLists::fileDialogFolders() {
   QCOMPARE(saves[0].filters, kTableFilters);
   QCOMPARE(saves[1].second, fx.Path("lists/ROM.list.hp"));  // cancelled: still the proposal
   QCOMPARE(saves[2].second, fx.Path("lists/ROM.list.hp"));  // refused: still the proposal
-  QCOMPARE(saves[3].second, fx.Path("tables/t.hp"));
+  // Saved elsewhere: the list's table in the list's folder all the same.
+  QCOMPARE(saves[3].second, fx.Path("lists/ROM.list.hp"));
   QCOMPARE(opens[1].second, QString("*.a"));
   QCOMPARE(opens[1].folder, fx.Path("tables"));
 }
@@ -279,7 +284,7 @@ void TestLists::anotherFileClearsTheResults() {
 void TestLists::saysWhatItDid() {
   TFixture fx;
   fx.Load("* notes only\r\n", "notes.a");
-  QCOMPARE(fx.form.StatusText(), QString("notes.a holds no entry line: no line begins with \"=\""));
+  QCOMPARE(fx.form.StatusText(), QString("notes.a not loaded"));
   fx.Load("=A EQU #1\r\n=B EQU #2\r\n", "ROM.a");
   QCOMPARE(fx.form.StatusText(), QString("ROM.a: 2 entry lines loaded"));
   // "save entry point list" proposes the list's own file.

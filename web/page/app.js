@@ -523,13 +523,11 @@
     onProgress = showProgress;
     const input = inputNow();
     const label = listLabel();
-    const fileLines = unedited() ? list.fileLines : [];
     const text = paneText();
     hideBuild(true);
     try {
       const result = await call('build', {
         pane: text,
-        fileLines,
         options: {...options(), choices: currentChoices()},
       });
       onProgress = null;
@@ -565,13 +563,14 @@
       const button = document.createElement('button');
       button.type = 'button';
       button.dataset.line = fault.paneLine;
-      button.textContent = `${label}:${fault.fileLine}: ${bytesToText(fault.reason)}`;
+      // The core numbers the line: by the file while it is unedited, by the pane once edited.
+      button.textContent = list.name + bytesToText(fault.text);
       button.addEventListener('click', () => goToLine(fault.paneLine));
       item.append(button);
       bad.append(item);
     }
     listFaults($('skipped'), result.skipped, (fault) =>
-      `warning: ${label}:${fault.fileLine}: ${bytesToText(fault.reason)}; line left out`);
+      `warning: ${list.name}${bytesToText(fault.text)}; line left out`);
 
     const error = bytesToText(result.error);
     if (error) showBuildError(result.errorNamesList ? `${label}: ${error}` : error);

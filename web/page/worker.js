@@ -76,7 +76,7 @@ function eptWorkerMain(scope, createEptModule) {
         };
       }
       case 'build':
-        return ept.build(textToBytes(args.pane, true), args.fileLines, args.options,
+        return ept.build(textToBytes(args.pane, true), args.options,
             (step, done, total) => scope.postMessage({progress: {step, done, total}}));
       case 'paneBytes':
         return textToBytes(args.pane, true);

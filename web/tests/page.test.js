@@ -369,7 +369,8 @@ describe('bad lines', () => {
     });
   });
 
-  test('an edited pane names its own lines', async () => {
+  // A line keeps its file number until it is edited; a line typed in goes by its pane line.
+  test('an edited pane names its new lines by the pane', async () => {
     write('good.a', lists.caretNames(11));
     await withPage(async (page) => {
       await page.openList(path.join(work, 'good.a'));
@@ -380,7 +381,7 @@ describe('bad lines', () => {
       await page.build();
       assert.deepEqual(
           await page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent)),
-          [`good.a (edited):${lines}: XYZ is Not an hex value`]);
+          [`good.a: pane line ${lines}: XYZ is Not an hex value`]);
     });
   });
 });
@@ -429,7 +430,7 @@ describe('the pane\'s line numbers', () => {
       await page.page.keyboard.type(' typed');
       assert.deepEqual(await gutter(), ['1', '2', '3', '4']);
       assert.equal(await page.text('#pane-position'), '3 lines, cursor on line 2');
-      assert.deepEqual(await badLine(), ['numbered.a (edited):2: 0000X is Not an hex value']);
+      assert.deepEqual(await badLine(), ['numbered.a: pane line 2: 0000X is Not an hex value']);
 
       // Ctrl+G goes to a line by the pane's numbers now.
       assert.deepEqual(await goTo('3'), {asked: 'Line of the pane:', line: 3, status: 'line 3'});
