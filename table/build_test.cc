@@ -268,7 +268,10 @@ TEST(TooManyEntriesTest, CountsThatNoTableHoldsAreNamedByTheBuildsWords) {
   EXPECT_EQ(TooManyEntriesText(61605),
             "The table of these 61605 entries would take at least 1048592 nibbles; an entry "
             "point table must stay below 1048576 (#100000) nibbles");
-  EXPECT_NE(TooManyEntriesText(std::int64_t{5} << 32), "");
+  // A count past 32 bits, as a list read from a device without end could give.
+  EXPECT_EQ(TooManyEntriesText(std::int64_t{5} << 32),
+            "The table of these 21474836480 entries would take at least 365072221467 nibbles; an "
+            "entry point table must stay below 1048576 (#100000) nibbles");
 
   // The build refuses such a list with the same words, before it reads a line.
   const std::vector<std::string_view> lines(61605, "=N X #XYZ");

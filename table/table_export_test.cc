@@ -82,9 +82,11 @@ TEST(UnlistableRecords, EveryRecordOfABlankNameInDatabaseOrderAndNoOther) {
   const std::vector<TUnlistableRecord> faults = UnlistableRecords(built.table);
   ASSERT_EQ(faults.size(), 2u);
   EXPECT_EQ(faults[0].record, 0);
-  EXPECT_EQ(faults[0].reason, ListNameFault("y B"));
+  EXPECT_EQ(faults[0].reason,
+            "the name y B holds the byte 32, a blank, which no entry point list line can carry");
   EXPECT_EQ(faults[1].record, 2);
-  EXPECT_EQ(faults[1].reason, ListNameFault("D\r"));
+  EXPECT_EQ(faults[1].reason,
+            "the name D\r holds the byte 13, a blank, which no entry point list line can carry");
   // The list refuses the first of them, in the same words.
   try {
     EntryListOfTable(built.table);
