@@ -573,8 +573,8 @@ bool TForm1::CheckPane(size_t& removed) {
                         .arg(Count(session_.LineCount(), "line", "lines"))
                         .arg(name);
     for (const TListFault& fault : faults) {
-      // "line <n>" as the session numbers it, ended with a full stop as the error box ends one.
-      QString text = QString::fromStdString(fault.Where()) + ": " + MessageText(fault.reason);
+      // The line as every face names it, ended with a full stop as the error box ends one.
+      QString text = MessageText(fault.Text());
       if (!fault.reason.empty() && static_cast<unsigned char>(fault.reason.back()) > '.') {
         text += '.';
       }

@@ -183,11 +183,11 @@ void TestBuild::browser() {
 void TestBuild::badList_data() {
   QTest::addColumn<QByteArray>("pane");
   QTest::addColumn<QString>("listing");
-  QTest::newRow("not hexadecimal")
-      << QByteArray("=A EQU #1\r\n=X EQU #12G45\r\n") << "pane line 2: 12G45 is Not an hex value.";
-  QTest::newRow("address too large")
-      << QByteArray("=A EQU #1\r\n=Y EQU #123456\r\n")
-      << "pane line 2: Y at 123456: the address does not fit in 5 nibbles (00000 to FFFFF)";
+  QTest::newRow("not hexadecimal") << QByteArray("=A EQU #1\r\n=X EQU #12G45\r\n")
+                                   << "the pane: pane line 2: 12G45 is Not an hex value.";
+  QTest::newRow("address too large") << QByteArray("=A EQU #1\r\n=Y EQU #123456\r\n")
+                                     << "the pane: pane line 2: Y at 123456: the address does not "
+                                        "fit in 5 nibbles (00000 to FFFFF)";
 }
 
 // A pane with a bad line is listed before the save dialog: the dialog does not open, and

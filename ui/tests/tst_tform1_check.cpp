@@ -42,8 +42,8 @@ void TestCheck::everyBadLineListed_data() {
   QTest::addColumn<int>("line");  // the pane line that goTo shows
 
   const QByteArray both("=A EQU #1\r\n=X EQU #12G45\r\n=B EQU #2\r\n=Y EQU #123456\r\n");
-  const QStringList bothListed{"pane line 2: 12G45 is Not an hex value.",
-                               "pane line 4: Y at 123456" + kRange};
+  const QStringList bothListed{"the pane: pane line 2: 12G45 is Not an hex value.",
+                               "the pane: pane line 4: Y at 123456" + kRange};
   // Far down the pane, so that showing the line scrolls it; more than a box could name.
   QByteArray many;
   for (int i = 0; i < 150; ++i)
@@ -51,7 +51,7 @@ void TestCheck::everyBadLineListed_data() {
   QStringList manyListed;
   for (int i = 0; i < 25; ++i) {
     many += "=~B" + QByteArray::number(i) + " EQU #01" + QByteArray::number(i + 16, 16) + "0F2\r\n";
-    manyListed << QString("pane line %1: ~B%2 at 1%3%4")
+    manyListed << QString("the pane: pane line %1: ~B%2 at 1%3%4")
                       .arg(151 + i)
                       .arg(i)
                       .arg(QString::number(i + 16, 16).toUpper())
@@ -132,8 +132,8 @@ void TestCheck::fileLineNumbers() {
   const std::vector<TDialogCall> listings = fx.dialogs.Calls("faults");
   QCOMPARE(listings.size(), size_t{1});
   QCOMPARE(Listed(listings[0]),
-           (QStringList{"pane line 1: Q is Not an hex value.", "line 5: ~N at 12F0F2" + kRange,
-                        "line 7: XY is Not an hex value."}));
+           (QStringList{"list.a: pane line 1: Q is Not an hex value.",
+                        "list.a:5: ~N at 12F0F2" + kRange, "list.a:7: XY is Not an hex value."}));
   QCOMPARE(listings[0].first, QString("3 of the 5 lines of list.a cannot be read"));
 }
 
@@ -180,7 +180,7 @@ void TestCheck::removeOutOfRange() {
   fx.form.checkentrypointlist1Click();
   const std::vector<TDialogCall> listings = fx.dialogs.Calls("faults");
   QCOMPARE(listings.size(), size_t{2});
-  QCOMPARE(Listed(listings[1]), QStringList{"pane line 1: G is Not an hex value."});
+  QCOMPARE(Listed(listings[1]), QStringList{"the pane: pane line 1: G is Not an hex value."});
   QCOMPARE(listings[1].outOfRange, 0);
   QCOMPARE(PaneLines(*fx.form.Memo1), Lines({"=X EQU #G"}));
 }
@@ -237,7 +237,7 @@ void TestCheck::sampleListInAFewSteps() {
   const QStringList listed = Listed(listings[0]);
   QCOMPARE(listed.size(), 47);
   QCOMPARE(listings[0].outOfRange, 47);
-  QCOMPARE(listed[0], "line 3868: ~NullMenuKey at 12F0F2" + kRange);
+  QCOMPARE(listed[0], "SUPROM39.A:3868: ~NullMenuKey at 12F0F2" + kRange);
 
   std::vector<std::string> fixed;
   for (const std::string& line : loaded) {

@@ -1,5 +1,6 @@
 // The list commands: load, save, unsaved edits, the file dialogs.
 
+#include "tests/support/conformance_cases.h"
 #include "ui/tests/tform1_fixture.h"
 
 namespace ept {
@@ -23,6 +24,8 @@ class TestLists : public QObject {
   void saysWhatItDid();
   void aListNoTableCanHoldIsRefused();
   void aTabSeparatedTableIsConverted();
+  void conformance_data();
+  void conformance();
 };
 
 void TestLists::initTestCase() { QLocale::setDefault(QLocale::c()); }
@@ -333,6 +336,56 @@ void TestLists::aTabSeparatedTableIsConverted() {
   fx.form.saveentrypointlist1Click();
   QCOMPARE(fx.dialogs.Calls("save").back().second, fx.Path("rom.a"));
   QCOMPARE(ReadBytes(fx.Path("rom.a")), QByteArray("=DUP EQU #03188\r\n=xCENTR EQU #1E0E8\r\n"));
+}
+
+// Each file of the conformance cases, opened with "Load entry point list", then checked: the
+// window says what the core's and the page's tests expect, in the window's frame (the error
+// box names the file by its full path and ends with a full stop, as the listing's lines do).
+void TestLists::conformance_data() {
+  QTest::addColumn<int>("index");
+  const std::vector<TConformanceCase> cases = ReadConformanceCases(EPT_CONFORMANCE_CASES);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    QTest::newRow(cases[i].file.c_str()) << static_cast<int>(i);
+  }
+}
+
+void TestLists::conformance() {
+  QFETCH(int, index);
+  const TConformanceCase c =
+      ReadConformanceCases(EPT_CONFORMANCE_CASES).at(static_cast<size_t>(index));
+  const auto boxed = [](const std::string& text) {
+    QString shown = MessageText(text);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') shown += '.';
+    return shown;
+  };
+  TFixture fx;
+  fx.SetPane("=OLD EQU #1\r\n");
+  fx.Load(QByteArray::fromStdString(c.bytes), QString::fromStdString(c.file));
+  QStringList expected;
+  for (const std::string& text : c.says) expected << boxed(text);
+  const std::vector<TDialogCall> errors = fx.dialogs.Calls("error");
+  if (!errors.empty()) {
+    QCOMPARE(errors.size(), size_t{1});
+    QCOMPARE(QStringList{errors[0].second},
+             QStringList{QDir(fx.dir.path()).filePath(expected.join('\n'))});
+    QCOMPARE(fx.form.StatusText(), QString::fromStdString(c.file) + " not loaded");
+    QCOMPARE(QByteArray::fromStdString(PaneBytes(*fx.form.Memo1)), QByteArray("=OLD EQU #1\r\n"));
+    return;
+  }
+  // A conversion is said on the status line, as it stands.
+  if (fx.form.StatusText().contains("converted")) {
+    QCOMPARE(fx.form.StatusText(), MessageText(c.says.at(0)));
+    expected.removeFirst();
+  }
+  QStringList said;
+  if (c.editTop) {
+    QTextCursor cursor(fx.form.Memo1->document());
+    cursor.insertText(QString::fromStdString(*c.editTop) + '\n');
+  }
+  fx.dialogs.faultAnswers << TFaultAnswer{};
+  fx.form.checkentrypointlist1Click();
+  for (const TDialogCall& listing : fx.dialogs.Calls("faults")) said << listing.second.split('\n');
+  QCOMPARE(said, expected);
 }
 
 }  // namespace ept

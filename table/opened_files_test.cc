@@ -1,0 +1,56 @@
+// The session's answer to each file of the conformance cases, which the window's and the page's
+// tests hold their own answers to: a face that words a case otherwise fails there.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/exception.h"
+#include "nibble/hpstream.h"
+#include "table/input_limits.h"
+#include "table/session.h"
+#include "tests/support/conformance_cases.h"
+
+namespace ept {
+namespace {
+
+// What the user reads of `bytes` opened as the list `file`, the pane edited as `c` says.
+std::vector<std::string> Said(const TConformanceCase& c, const std::string& bytes) {
+  TSession session;
+  const TOpenedFile& opened = session.LoadList(bytes, c.file);
+  if (opened.Refused()) return {c.file + ": " + opened.text};
+  std::vector<std::string> said;
+  if (opened.kind == TOpenedKind::kConvertedTable) said.push_back(c.file + ": " + opened.text);
+  std::string pane = session.ListText();
+  if (c.editTop) pane = *c.editTop + "\r\n" + pane;
+  session.SetListText(pane, c.file);
+  for (const TListFault& fault : session.Build(kHP48Header).badLines) {
+    said.push_back(fault.Text());
+  }
+  return said;
+}
+
+TEST(OpenedFilesTest, EveryCaseGetsTheWordsOfTheFixture) {
+  const std::vector<TConformanceCase> cases = ReadConformanceCases(EPT_CONFORMANCE_CASES);
+  ASSERT_FALSE(cases.empty());
+  for (const TConformanceCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    // The bytes as the page hands them over: the whole file.
+    EXPECT_EQ(Said(c, c.bytes), c.says);
+    // As the command line and the window read them: through the list reader, which stops
+    // early at a list longer than any table, in the same words.
+    std::istringstream in(c.bytes);
+    std::vector<std::string> said;
+    try {
+      said = Said(c, ReadListStream(in, c.file));
+    } catch (const Exception& e) {
+      said = {e.what()};
+    }
+    EXPECT_EQ(said, c.says);
+  }
+}
+
+}  // namespace
+}  // namespace ept
