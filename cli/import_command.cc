@@ -33,19 +33,24 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
                         ": the list would replace the file it is read from; give -o another "
                         "file name");
   }
+  std::string bytes;
+  try {
+    bytes = ReadInputBytes(options.file, context.in);  // its faults name the file
+  } catch (const Exception& e) {
+    return context.Fail(e.what());
+  }
+  // A file that is no text of entries is named as every command names it; a text without an
+  // entry line may still be a table of another form, which the import tells.
+  TSession probe;
+  if (const TOpenedFile& opened = probe.LoadList(bytes, fileName);
+      opened.Refused() && opened.kind != TOpenedKind::kNoEntryLine) {
+    return context.Fail(fileName + ": " + opened.text);
+  }
   TImportResult result;
   try {
     const TImportFormat format = options.format == "tsv"    ? TImportFormat::kTsv
                                  : options.format == "sasm" ? TImportFormat::kSasm
                                                             : TImportFormat::kAuto;
-    std::string bytes = ReadInputBytes(options.file, context.in);
-    // A file that is no text of entries is named as every command names it; a text without an
-    // entry line may still be a table of another form, which the import tells.
-    TSession probe;
-    const TOpenedFile& opened = probe.LoadList(bytes, fileName);
-    if (opened.Refused() && opened.kind != TOpenedKind::kNoEntryLine) {
-      return context.Fail(fileName + ": " + opened.text);
-    }
     result = ImportEntryList(bytes, format, options.keepPointers);
   } catch (const Exception& e) {
     return context.Fail(fileName + ": " + e.what());

@@ -272,6 +272,120 @@ class CheckTest(Scratch):
         self.assertIn(b"standard input: body nibble -10", err)
 
 
+    def test_a_file_without_a_tables_header_is_named_for_what_it_looks_like(self):
+        header = b'file byte 0: the file does not begin with "HPHP48-X" or "HPHP49-X"'
+        cases = [
+            (b"", b": the file is empty"),
+            (b"* a list\r\n=DUP EQU #03188\r\n",
+             b": this looks like an entry point list, not a table: build a table of it first"),
+            (b"\xff\xfe" + "=DUP EQU #03188\r\n".encode("utf-16-le"),
+             b": this looks like UTF-16 text, not an entry point table"),
+            (bytes(range(1, 32)) * 4, b": this looks like a binary file, not an entry point table"),
+            (b"hello\n", b""),
+        ]
+        for data, hint in cases:
+            with self.subTest(data=data[:20]):
+                self.write("x.hp", data)
+                p = subprocess.run([EPTABLE, "check", "x.hp"], cwd=self.dir, capture_output=True,
+                                   timeout=60)
+                self.assertEqual((p.returncode, p.stdout), (1, b""))
+                self.assertEqual(p.stderr,
+                                 b"eptable: x.hp: " + header + hint + b" (rule file-header)\n")
+
+
+class ConformanceTest(Scratch):
+    """The files of tests/conformance/opened_files.txt given as lists: every command that reads
+    a list says of them what the window and the page say (a pane edit has no command here)."""
+
+    CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "conformance",
+                         "opened_files.txt")
+
+    @staticmethod
+    def unescape(text):
+        out, i = bytearray(), 0
+        while i < len(text):
+            c = text[i]
+            if c == "\\" and i + 1 < len(text):
+                n = text[i + 1]
+                if n == "x":
+                    out.append(int(text[i + 2:i + 4], 16))
+                    i += 4
+                    continue
+                out += {"r": b"\r", "n": b"\n", "t": b"\t"}.get(n, n.encode("latin-1"))
+                i += 2
+                continue
+            out += c.encode("latin-1")
+            i += 1
+        return bytes(out)
+
+    @classmethod
+    def read_cases(cls):
+        forms = {
+            "latin1": lambda b: b,
+            "utf8-bom": lambda b: b"\xef\xbb\xbf" + b.decode("latin-1").encode("utf-8"),
+            "utf16le": lambda b: b.decode("latin-1").encode("utf-16-le"),
+            "utf16le-bom": lambda b: b"\xff\xfe" + b.decode("latin-1").encode("utf-16-le"),
+        }
+        cases = []
+        with open(cls.CASES, encoding="latin-1") as f:
+            for line in f.read().splitlines():
+                if not line or line.startswith("#"):
+                    continue
+                word, _, rest = line.partition(" ")
+                if word == "case":
+                    cases.append({"file": rest, "bytes": b"", "edit": None, "says": []})
+                elif word == "bytes":
+                    form, _, text = rest.partition(" ")
+                    cases[-1]["bytes"] = forms[form](cls.unescape(text))
+                elif word == "repeat":
+                    cases[-1]["bytes"] *= int(rest)
+                elif word == "edit":
+                    cases[-1]["edit"] = rest
+                elif word == "says":
+                    cases[-1]["says"].append(rest.encode("latin-1"))
+                else:
+                    raise ValueError("unknown line: " + line)
+        return cases
+
+    def said(self, *args):
+        p = subprocess.run([EPTABLE, *args], cwd=self.dir, capture_output=True, timeout=60)
+        lines = [l.removeprefix(b"eptable: ") for l in p.stderr.splitlines()]
+        return p.returncode, lines
+
+    def test_every_command_that_reads_a_list_says_what_the_cases_say(self):
+        cases = self.read_cases()
+        self.assertTrue(cases)
+        for case in cases:
+            if case["edit"] is not None:
+                continue
+            name, says = case["file"], case["says"]
+            self.write(name, case["bytes"])
+            # A conversion goes on to build: the only case of the file that makes a table.
+            rc = 0 if b": converted from " in says[0] else 1
+            self.write("good.a", b"=DUP EQU #03188\r\n=DROP EQU #03244\r\n")
+            commands = [["build", name, "-o", "out.hp"]]
+            # Symbols and diff read a file with a table's header as the table it claims to be.
+            if not case["bytes"].startswith(b"HPHP4"):
+                commands += [["symbols", name, "-o", "out.o"], ["diff", name, "good.a"]]
+            for args in commands:
+                with self.subTest(file=name, command=args[0]):
+                    got_rc, lines = self.said(*args)
+                    self.assertEqual(lines, says)
+                    # Diff's trouble is 2; its tables differ or not, that is all.
+                    if args[0] == "diff":
+                        self.assertEqual(got_rc != 2, rc == 0)
+                    else:
+                        self.assertEqual(got_rc, rc)
+            # The import names a file that is no text of entries as build does; a text without
+            # an entry line, which may be a table of another form, is its own to tell.
+            if rc == 1 and len(says) == 1 and name != "notes.a":
+                with self.subTest(file=name, command="import"):
+                    self.assertEqual(self.said("import", name, "-o", "out.a"), (1, says))
+            self.assertEqual(os.path.exists(self.path("out.hp")), rc == 0)
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(self.path("out.hp"))
+
+
 class LookUpTest(Scratch):
     LIST = b"=X1 EQU #20000\n=X2 EQU #10000\n=X3 EQU #20000\n=^C X #1234567\n"
 

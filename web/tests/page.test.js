@@ -12,6 +12,7 @@ const {spawn} = require('node:child_process');
 
 const h = require('./harness.js');
 const lists = require('./lists.js');
+const {readConformanceCases} = require('./conformance.js');
 
 const chromium = h.findChromium();
 const sharedData = process.env.EPT_SHARED_DATA_DIR || path.join(h.root, '..', 'shared', 'data');
@@ -441,6 +442,41 @@ describe('the pane\'s line numbers', () => {
       assert.equal(await page.paneText(), '=ONE EQU #00001\n=TWO EQU #0000X\n=THREE EQU #00003\n');
       assert.deepEqual(await gutter(), ['1', '3', '5', '']);
       assert.deepEqual(await badLine(), ['numbered.a:3: 0000X is Not an hex value']);
+    });
+  });
+});
+
+// The cases that the core's and the window's tests hold to as well: a face that words one of
+// them otherwise fails.
+describe('what every face says of a file opened as a list', () => {
+  const cases = readConformanceCases(path.join(h.root, 'tests', 'conformance',
+      'opened_files.txt'));
+  test('the page says what the cases say', async () => {
+    await withPage(async (page) => {
+      for (const c of cases) {
+        const file = write(c.file, c.bytes);
+        const opened = () => page.page.evaluate(() =>
+          Number(document.body.dataset.loads || 0) + Number(document.body.dataset.refusals || 0));
+        const before = await opened();
+        await (await page.page.$('#list-file')).uploadFile(file);
+        await page.page.waitForFunction((b) => Number(document.body.dataset.loads || 0) +
+            Number(document.body.dataset.refusals || 0) > b, {timeout: 60000}, before);
+        const said = [];
+        if (await page.visible('#list-notice')) {
+          said.push(await page.text('#list-notice'));
+        } else {
+          if (await page.visible('#list-converted')) said.push(await page.text('#list-converted'));
+          if (c.editTop !== null) {
+            await page.page.$eval('#pane .CodeMirror', (e, t) =>
+              e.CodeMirror.replaceRange(t + '\n', {line: 0, ch: 0}, undefined, '+input'),
+            c.editTop);
+          }
+          await page.build();
+          said.push(...await page.page.$$eval('#bad-lines button',
+              (bs) => bs.map((b) => b.textContent)));
+        }
+        assert.deepEqual(said, c.says, c.file);
+      }
     });
   });
 });
