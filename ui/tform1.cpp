@@ -31,7 +31,6 @@
 #include "nibble/hpstream.h"
 #include "table/build.h"
 #include "table/input_limits.h"
-#include "table/line_faults.h"
 #include "table/line_jump.h"
 #include "table/summary.h"
 #include "ui/dialogs.h"
@@ -500,8 +499,9 @@ void TForm1::UseChoicesFromFile1Click() {
   try {
     const std::string fileName = FileNameBytes(OpenDialog3.fileName);
     std::string bytes = ReadListFile(fileName);
-    // Read here to refuse a bad file at once; the session reads it again for each build.
-    ReadPreferenceFile(bytes, fileName);
+    // Handed to the session here to refuse a bad file at once (the choices in force stay then);
+    // each build hands it over again, or clears it in another mode.
+    session_.SetPreferences(bytes, fileName);
     preferredBytes_ = std::move(bytes);
   } catch (const std::exception& e) {
     ShowStatus(name + " refused: " + inForce);

@@ -24,6 +24,7 @@ class TestLists : public QObject {
   void saysWhatItDid();
   void aListNoTableCanHoldIsRefused();
   void aTabSeparatedTableIsConverted();
+  void tableNameProposal();
   void conformance_data();
   void conformance();
 };
@@ -336,6 +337,28 @@ void TestLists::aTabSeparatedTableIsConverted() {
   fx.form.saveentrypointlist1Click();
   QCOMPARE(fx.dialogs.Calls("save").back().second, fx.Path("rom.a"));
   QCOMPARE(ReadBytes(fx.Path("rom.a")), QByteArray("=DUP EQU #03188\r\n=xCENTR EQU #1E0E8\r\n"));
+}
+
+// The table's save dialog always offers the list's name with the extension "hp", in the
+// list's folder, by the core's rule: after a save elsewhere, after a failed save, for a name
+// of several dots and for a hidden file whose only dot starts its name.
+void TestLists::tableNameProposal() {
+  TFixture fx;
+  QVERIFY(QDir(fx.dir.path()).mkpath("lists"));
+  QVERIFY(QDir(fx.dir.path()).mkpath("tables"));
+  fx.Load("=A EQU #1\r\n", "lists/rom.v2.a");
+  fx.Build(fx.Path("tables/t.hp"));
+  QCOMPARE(fx.form.StatusText().left(12), QString("table saved:"));
+  fx.Build(fx.Path("tables/missing/t.hp"));
+  QCOMPARE(fx.form.StatusText(), QString("table not saved"));
+  fx.Build(fx.Path("tables/u.hp"));
+  fx.Load("=A EQU #1\r\n", "lists/.a");
+  fx.Build(fx.Path("tables/v.hp"));
+
+  QStringList offered;
+  for (const TDialogCall& call : fx.dialogs.Calls("save")) offered << call.second;
+  QCOMPARE(offered, (QStringList{fx.Path("lists/rom.v2.hp"), fx.Path("lists/rom.v2.hp"),
+                                 fx.Path("lists/rom.v2.hp"), fx.Path("lists/.a.hp")}));
 }
 
 // Each file of the conformance cases, opened with "Load entry point list", then checked: the
