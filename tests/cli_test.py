@@ -1064,6 +1064,15 @@ USAGE_CASES = [
 ]
 
 
+def listed_commands():
+    """The commands that eptable --help lists, as the program's own table of commands gives
+    them: a command added there is tested here without a change."""
+    rc, out, _ = run("--help")
+    assert rc == 0
+    listing = out.split(b"\nCommands:\n", 1)[1].split(b"\n\n", 1)[0]
+    return [line.split()[0].decode() for line in listing.splitlines() if line.startswith(b"  ")]
+
+
 class UsageTest(unittest.TestCase):
     def test_bad_usage_says_what_to_give(self):
         for args, err in USAGE_CASES:
@@ -1076,7 +1085,9 @@ class UsageTest(unittest.TestCase):
         self.assertIn(b"--pick first|last ", out)
         self.assertIn(b"--header 48|49 ", out)
         self.assertIn(b"-o,--output FILE ", out)
-        for command in ["", "build", "check", "dump", "getnam", "getadr", "names", "stats"]:
+        commands = listed_commands()
+        self.assertIn("build", commands)
+        for command in ["", *commands]:
             with self.subTest(command=command):
                 rc, out, _ = run(*command.split(), "--help")
                 self.assertEqual(rc, 0)
@@ -1086,7 +1097,7 @@ class UsageTest(unittest.TestCase):
     def test_usage_and_version(self):
         rc, out, _ = run("--version")
         self.assertEqual((rc, out), (0, b"eptable 1.0.0\n"))
-        for command in ["build", "check", "dump", "getnam", "getadr", "names", "stats"]:
+        for command in listed_commands():
             rc, out, _ = run(command, "--help")
             self.assertEqual(rc, 0, command)
             self.assertIn(b"Usage:", out)

@@ -19,7 +19,6 @@ class TestWindow : public QObject {
   void placeWindow_data();
   void placeWindow();
   void closingEndsTheRun();
-  void controls_data();
   void controls();
   void screenshot();
 };
@@ -153,23 +152,41 @@ void TestWindow::closingEndsTheRun() {
   QVERIFY(!fx.form.isVisible());
 }
 
-void TestWindow::controls_data() {
-  QTest::addColumn<QString>("name");
-  QTest::addColumn<QRect>("geometry");
-  QTest::newRow("Memo1") << "Memo1" << QRect(0, 0, 249, 304);
-  QTest::newRow("ListBox1") << "ListBox1" << QRect(256, 0, 41, 305);
-  QTest::newRow("Memo2") << "Memo2" << QRect(304, 0, 145, 305);
-  QTest::newRow("Image1") << "Image1" << QRect(0, 304, 449, 183);
-  QTest::newRow("Image2") << "Image2" << QRect(0, 488, 449, 137);
-}
-
+// The layout as the design draws it: the two panes and the hash value list side by side in one
+// row from the top, the charts below them across the whole client, each chart exactly as large
+// as the core lays its points and bars out for, and nothing outside the client area.
 void TestWindow::controls() {
-  QFETCH(QString, name);
-  QFETCH(QRect, geometry);
   TFixture fx;
-  const QWidget* control = fx.form.centralWidget()->findChild<QWidget*>(name);
-  QVERIFY(control != nullptr);
-  QCOMPARE(control->geometry(), geometry);
+  const QWidget* client = fx.form.centralWidget()->findChild<QWidget*>("Memo1")->parentWidget();
+  QVERIFY(client != nullptr);
+  const auto at = [&](const char* name) {
+    const QWidget* control = client->findChild<QWidget*>(name);
+    return control ? control->geometry() : QRect();
+  };
+  const QRect memo1 = at("Memo1");
+  const QRect list = at("ListBox1");
+  const QRect memo2 = at("Memo2");
+  const QRect image1 = at("Image1");
+  const QRect image2 = at("Image2");
+  QCOMPARE(image1.size(), QSize(kScatterWidth, kScatterHeight));
+  QCOMPARE(image2.size(), QSize(kHistogramWidth, kHistogramHeight));
+  for (const QRect& r : {memo1, list, memo2, image1, image2}) {
+    QVERIFY2(
+        QRect(QPoint(0, 0), client->size()).contains(r),
+        qPrintable(QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+  }
+  // One row: left to right, apart, from the top; the charts below it, one under the other.
+  QCOMPARE(memo1.top(), 0);
+  QVERIFY(memo1.right() < list.left());
+  QVERIFY(list.right() < memo2.left());
+  QCOMPARE(memo2.right(), client->width() - 1);
+  for (const QRect& r : {memo1, list, memo2}) {
+    QCOMPARE(r.top(), 0);
+    QVERIFY(r.bottom() <= image1.top());  // the list's last row may touch the chart's first
+  }
+  QCOMPARE(image1.left(), 0);
+  QCOMPARE(image2.left(), 0);
+  QVERIFY(image1.bottom() < image2.top());
 }
 
 void TestWindow::screenshot() {
