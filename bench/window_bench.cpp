@@ -67,12 +67,12 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     form.Loadtxtfile1Click();
-    loads.push_back(clock.nsecsElapsed() / 1e6);
+    loads.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     QCoreApplication::processEvents();  // the pane paints
 
     clock.start();
     form.saveentrypointtable1Click();
-    builds.push_back(clock.nsecsElapsed() / 1e6);
+    builds.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     lines = form.Session().CrcTables().EntryCount();
     if (!dialogs.Calls("error").empty()) {
       std::fprintf(stderr, "Loadtxtfile1Click %.1f ms; the build failed: %s\n", loads.back(),

@@ -46,7 +46,7 @@ const CLI::Validator& FileNameValidator();
 /// Takes one of `words`, in any case (and hands it on in the case given here), and refuses
 /// anything else as "first or last, not '1'"; CLI11 puts the option's name in front. Give the
 /// option `WordsTypeName(words)` as its type name, so that its help reads "--pick first|last".
-CLI::Validator WordChoice(std::vector<std::string> words);
+CLI::Validator WordChoice(const std::vector<std::string>& words);
 /// "first|last" for the words {"first", "last"}.
 std::string WordsTypeName(const std::vector<std::string>& words);
 

@@ -131,7 +131,7 @@ void NameOptionValues(CLI::App& app) {
 
 }  // namespace
 
-CLI::Validator WordChoice(std::vector<std::string> words) {
+CLI::Validator WordChoice(const std::vector<std::string>& words) {
   return CLI::Validator(
       [words](std::string& given) {
         for (const std::string& word : words) {

@@ -35,7 +35,9 @@ void PrepareHugePageHeap(std::size_t bytes) {
     std::free(block);
     return;
   }
-  ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  // The page boundary inside the block, as an address: madvise takes it back as a pointer.
+  ::madvise(reinterpret_cast<void*>(from), to - from,
+            MADV_HUGEPAGE);  // NOLINT(performance-no-int-to-ptr)
   std::free(block);
   // The heap hands out its lowest free memory first, which lies below `from`, in small pages
   // only: up to 2 MiB, about what a short list's build touches in all. A block that is never

@@ -1,8 +1,13 @@
-# Warnings for the project's own targets; a clean build has none.
+# Warnings for the project's own targets; a clean build has none, and with EPT_WERROR (as CI
+# builds) a warning fails the build.
 function(ept_warnings target)
+  set(gnu $<CXX_COMPILER_ID:GNU,Clang,AppleClang>)
   target_compile_options(${target} PRIVATE
-    "$<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-Wall;-Wextra;-Wpedantic>"
+    "$<${gnu}:-Wall;-Wextra;-Wpedantic;-Wshadow;-Wconversion;-Wold-style-cast;-Woverloaded-virtual>"
     $<$<CXX_COMPILER_ID:MSVC>:/W4>)
+  if(EPT_WERROR)
+    target_compile_options(${target} PRIVATE $<${gnu}:-Werror> $<$<CXX_COMPILER_ID:MSVC>:/WX>)
+  endif()
 endfunction()
 
 # How a command-line program is linked. The C++ run-time linked in halves the start-up; the C

@@ -56,7 +56,7 @@ TEST(ScanEntryLinesTest, KeepsTheLinesThatReadEntryLinesKeeps) {
       "=A\n\r=B",
       "=A\r\r\n=B\r",
       "\r\n=\n",
-      std::string("=a\n=b\0=c\nd", 11),
+      std::string("=a\n=b\0=c\nd", 11),  // NOLINT(bugprone-string-constructor): a NUL inside
       std::string("\0=a", 3),
       "* note\r\n=DUP EQU #03188  sup\t\r\n\r\n =SKIPPED EQU #1\r\n=\r\n=FOO\r\nBAR\r\n=X Y #2"};
   // Random texts of line ends, "=", NUL and other bytes.

@@ -21,12 +21,14 @@ void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& orde
                   order.firstOfRank.data(), order.RankCount());
   // The sorted entries are gathered over the keys, a word each, and copied back.
   Tentry** const part = a.data() + lo;
+  // NOLINTBEGIN(bugprone-sizeof-expression): the size of the pointer is the one meant.
   static_assert(sizeof(Tentry*) <= sizeof(TRankedKey));
   for (TRankedKey& key : keys) {
     Tentry* const e = part[IndexOf(key)];
     std::memcpy(&key, &e, sizeof e);
   }
   for (size_t k = 0; k < keys.size(); ++k) std::memcpy(part + k, keys.data() + k, sizeof(Tentry*));
+  // NOLINTEND(bugprone-sizeof-expression)
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& orde
 void SortByName(std::vector<Tentry*>& a, int lo, int hi, std::vector<std::uint32_t>* nameRanks) {
   if (nameRanks != nullptr) nameRanks->clear();
   if (hi < lo) return;
-  TRankedOrder names = RankNames(a.data() + lo, static_cast<size_t>(hi - lo + 1));
+  TRankedOrder names = RankNames(a.data() + lo, static_cast<size_t>(hi - lo) + 1);
   SortByRankedOrder(a, lo, names);
   if (nameRanks != nullptr) *nameRanks = std::move(names.rankOfIndex);
 }

@@ -47,7 +47,8 @@ struct TRandomArray {
     static const std::string kStems[] = {"", "ABCDEFGH", "ABCDEFGHIJ", std::string("A\0", 2),
                                          "\xF0\x80"};
     const int spread = static_cast<int>(random() % 4);
-    const std::uint32_t adrRange = spread == 3 ? 0x100000 : 1 + random() % (2 * n + 2);
+    const auto adrRange =
+        static_cast<std::uint32_t>(spread == 3 ? 0x100000 : 1 + random() % (2 * n + 2));
     for (int i = 0; i < n; ++i) {
       std::string name = spread == 0 ? "" : kStems[random() % std::size(kStems)];
       const int tail = static_cast<int>(random() % (spread == 3 ? 8 : 3));

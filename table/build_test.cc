@@ -40,7 +40,7 @@ class BuildTest : public testing::Test {
 // Reads the 5-nibble field at body position `at` of a table file.
 std::int64_t Field5(const std::string& file, int at) {
   const std::vector<std::uint8_t> cells = UnpackNibbles(std::string_view(file).substr(8));
-  return ReadNibbleField(&cells.at(static_cast<size_t>(10 + at + 4)) - 4, 5);
+  return ReadNibbleField(&cells.at(static_cast<size_t>(at) + 14) - 4, 5);
 }
 
 // The names the crc lists hold, each checked to lie in the list of its crc.

@@ -93,7 +93,7 @@ std::vector<THistogramRect> CrcHistogramRects(const TCrcTables& crcTables, int w
   std::vector<THistogramRect> rects;
   if (fullest == 0) return rects;
 
-  rects.reserve(kCrcListCount * kMaxNameBytes);
+  rects.reserve(static_cast<size_t>(kCrcListCount) * kMaxNameBytes);
   const std::int64_t w = width;
   const std::int64_t h = height;
   for (int t = 0; t < kCrcListCount; ++t) {

@@ -50,7 +50,7 @@ TEST(CrcHistogramRectsTest, SegmentsStackByNameLength) {
   const TBuiltTable b({"=B X #1", "=!! X #2", "=aa X #3", "=A!! X #4", "=C X #5"});
   ASSERT_EQ(b.crcTables[0x42].size(), 3u);
   const std::vector<THistogramRect> rects = CrcHistogramRects(b.crcTables, 128, 30);
-  const THistogramRect* column = &rects[0x42 * 33];
+  const THistogramRect* column = &rects[size_t{0x42} * 33];
   EXPECT_EQ(column[0].y1, 30);  // length 1: one of three
   EXPECT_EQ(column[0].y2, 20);
   EXPECT_EQ(column[1].y1, 20);  // length 2: two of three, up to the top

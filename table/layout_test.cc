@@ -16,8 +16,9 @@ using Cells = std::vector<std::uint8_t>;
 
 // Reads `count` nibbles at body position `at` (the object's prolog and length come first).
 std::int64_t ReadField(const Cells& cells, int at, int count) {
-  EXPECT_LE(static_cast<size_t>(10 + at + count), cells.size()) << "field at " << at;
-  return ReadNibbleField(&cells.at(static_cast<size_t>(10 + at)), count);
+  EXPECT_LE(static_cast<size_t>(at) + 10 + static_cast<size_t>(count), cells.size())
+      << "field at " << at;
+  return ReadNibbleField(&cells.at(static_cast<size_t>(at) + 10), count);
 }
 
 TEST(LayoutTest, WorkedExampleHasEveryFieldInPlace) {

@@ -35,7 +35,8 @@ TEST(WriteSymbolFile, WritesTheHeaderAndSixRecordsAPage) {
   const TSymbolFile file = WriteSymbolFile(symbols);
   const std::string expected =
       Page(std::string("Saturn3\x00\x03\x00\x00\x00\x00\x00\x07\x00\x00", 17)) +
-      Page("Symb" + records.substr(0, 6 * 42)) + Page("Symb" + records.substr(6 * 42));
+      Page("Symb" + records.substr(0, size_t{6} * 42)) +
+      Page("Symb" + records.substr(size_t{6} * 42));
   EXPECT_EQ(file.bytes, expected);
   EXPECT_EQ(file.symbols, 7);
   EXPECT_TRUE(file.leftOut.empty());

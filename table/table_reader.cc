@@ -105,7 +105,7 @@ class TTableDecoder {
     const std::int64_t length =
         in_.Read(kLengthAt, kFieldNibbles, TTableRule::kLength, "the length field");
     const std::int64_t objectNibbles = length + kFieldNibbles;
-    const std::int64_t dataBytes = static_cast<std::int64_t>(fileBytes_.size()) - kHeaderBytes;
+    const auto dataBytes = static_cast<std::int64_t>(fileBytes_.size() - kHeaderBytes);
     if ((objectNibbles + 1) / 2 != dataBytes) {
       throw TableError(TTableRule::kLength, kLengthAt,
                        "the length field holds " + Num(length) + ": an object of " +

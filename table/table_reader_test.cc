@@ -365,20 +365,21 @@ TEST(ReadEntryTable, NamesTheRuleThatACorruptedTableBreaks) {
          return slot;
        }},
   };
-  for (const TCorruption& c : cases) {
+  for (const TCorruption& corruption : cases) {
     TObject object = base;
-    const std::int64_t position = c.corrupt(object, sound);
+    const std::int64_t position = corruption.corrupt(object, sound);
     std::string file = object.File();
-    if (c.corruptFile) c.corruptFile(file);
+    if (corruption.corruptFile) corruption.corruptFile(file);
     const std::optional<TableError> e = ExceptionOf<TableError>([&] { ReadEntryTable(file); });
     if (!e) {
-      ADD_FAILURE() << c.what << ": accepted";
+      ADD_FAILURE() << corruption.what << ": accepted";
       continue;
     }
-    EXPECT_EQ(TableRuleName(e->rule()), TableRuleName(c.rule)) << c.what << ": " << e->what();
-    EXPECT_EQ(e->position(), position) << c.what << ": " << e->what();
+    EXPECT_EQ(TableRuleName(e->rule()), TableRuleName(corruption.rule))
+        << corruption.what << ": " << e->what();
+    EXPECT_EQ(e->position(), position) << corruption.what << ": " << e->what();
     EXPECT_NE(std::string(e->what()).find(std::string("(rule ") +
-                                          std::string(TableRuleName(c.rule)) + ")"),
+                                          std::string(TableRuleName(corruption.rule)) + ")"),
               std::string::npos)
         << e->what();
   }

@@ -49,7 +49,7 @@ class RobustnessTest : public testing::Test {
   // child starts with this process's pages, and its peak memory would count them).
   std::string MakeFile(const std::string& name,
                        const std::function<void(std::FILE*)>& write) const {
-    const std::string path = Path(name);
+    std::string path = Path(name);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     write(f);
     std::fclose(f);
@@ -176,7 +176,7 @@ TEST_F(RobustnessTest, HugeAndStrangeListsGiveATableOrMessagesNamingTheList) {
     }
 #ifndef EPT_SANITIZED  // the sanitizers' own memory would swamp the figure
     const long inputKilobytes = static_cast<long>(fs::file_size(list) / 1024);
-    EXPECT_LE(r.peakKilobytes, 64 * 1024 + 8 * inputKilobytes) << "input " << inputKilobytes;
+    EXPECT_LE(r.peakKilobytes, 64L * 1024 + 8 * inputKilobytes) << "input " << inputKilobytes;
 #endif
   }
 }

@@ -22,7 +22,8 @@ struct TCharToByte {
   std::array<short, 0x10000> bytes;
   TCharToByte() {
     bytes.fill(-1);
-    for (int b = 0; b < 256; ++b) bytes[ByteToChar(static_cast<unsigned char>(b)).unicode()] = b;
+    for (int b = 0; b < 256; ++b)
+      bytes[ByteToChar(static_cast<unsigned char>(b)).unicode()] = static_cast<short>(b);
   }
 };
 

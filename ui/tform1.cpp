@@ -159,7 +159,7 @@ void TForm1::SetDialogs(TDialogs* dialogs) {
 }
 
 void TForm1::CreateActions() {
-  const auto command = [this](const char* caption, const char* name, QKeySequence keys,
+  const auto command = [this](const char* caption, const char* name, const QKeySequence& keys,
                               void (TForm1::*handler)()) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);

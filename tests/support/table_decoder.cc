@@ -22,7 +22,7 @@ std::string NameAt(const std::vector<std::uint8_t>& body, std::int64_t dataPos) 
   const int length = static_cast<int>(Field(body, dataPos, 2));
   std::string name;
   for (int b = 0; b < length; ++b) {
-    name += static_cast<char>(Field(body, dataPos + 2 + 2 * b, 2));
+    name += static_cast<char>(Field(body, dataPos + 2 + 2 * std::int64_t{b}, 2));
   }
   return name;
 }

@@ -434,7 +434,7 @@ void TestTQtDialogs::supportedEntryPointList() {
   TUser user;
   QElapsedTimer clock;
   user.onAccept = [&] { clock.start(); };
-  user.fileName = [&](QFileDialog&) { return list; };
+  user.fileName = [&](QFileDialog&) { return list; };  // NOLINT(performance-no-automatic-move)
   form.Loadtxtfile1Click();
   const qint64 loadMs = clock.elapsed();
   qInfo("SUPROM39.A: loaded into the pane in %lld ms after the open dialog was accepted", loadMs);

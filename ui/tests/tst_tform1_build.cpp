@@ -44,6 +44,7 @@ void TestBuild::loadEditBuild() {
   file += '\0';
   file += "=LOST EQU #30\r\n";
   fx.Load(file);
+  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the split ends the \xA0 escape.
   QCOMPARE(PaneLines(*fx.form.Memo1), Lines({"=A\xA0"
                                              "B EQU #12345",
                                              "=C\x8D\tEQU\t#0ABCD sup", "=\xFF EQU #FFFFF",

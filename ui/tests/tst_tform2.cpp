@@ -20,7 +20,7 @@ namespace {
 TChoiceQuestion Question(const QStringList& names) { return {names, "02A4E", 3, 217}; }
 
 // Runs `answer` once the dialog's modal loop is under way.
-void WhenShown(TForm2& dialog, std::function<void()> answer) {
+void WhenShown(TForm2& dialog, const std::function<void()>& answer) {
   QTimer::singleShot(0, &dialog, [&dialog, answer] {
     QVERIFY(dialog.isVisible());
     answer();
