@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/default_name.h"
 #include "model/exception.h"
 #include "table/charts.h"
 #include "table/line_jump.h"
@@ -293,6 +294,16 @@ class TWebModule {
     return result;
   }
 
+  // The name the page gives a download written from the file `from` (a name as the browser
+  // gives it, UTF-8 both ways): kind "table", "list", "symbols" or "choices" (DefaultFileName).
+  static std::string DefaultName(const std::string& from, const std::string& kind) {
+    const ept::TWrittenFile written = kind == "list"      ? ept::TWrittenFile::kList
+                                      : kind == "symbols" ? ept::TWrittenFile::kSymbols
+                                      : kind == "choices" ? ept::TWrittenFile::kChoices
+                                                          : ept::TWrittenFile::kTable;
+    return ept::DefaultFileName(from, written);
+  }
+
   // The histogram's colours by name length (entry 0 unused): a system colour as the classic
   // desktop has it.
   static val Colors() {
@@ -348,6 +359,7 @@ EMSCRIPTEN_BINDINGS(eptable) {
       .function("dumpList", &TWebModule::DumpList)
       .class_function("symbols", &TWebModule::Symbols)
       .class_function("jumpToLine", &TWebModule::JumpToLine)
+      .class_function("defaultName", &TWebModule::DefaultName)
       .class_function("colors", &TWebModule::Colors);
   emscripten::constant("scatterWidth", ept::kScatterWidth);
   emscripten::constant("scatterHeight", ept::kScatterHeight);

@@ -22,11 +22,10 @@
   }
 
   // LIST with its extension replaced, as the command line names its default table.
-  function withExtension(name, extension) {
-    const dot = name.lastIndexOf('.');
-    const slash = Math.max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
-    const base = dot > slash + 1 ? name.slice(0, dot) : name;
-    return base + '.' + extension;
+  // The name of a download written from the file `name`: kind 'table', 'list', 'symbols' or
+  // 'choices', by the core's rule.
+  function defaultName(name, kind) {
+    return call('defaultName', {name, kind});
   }
 
   function countEvent(name) {
@@ -524,15 +523,18 @@
     const input = inputNow();
     const label = listLabel();
     const text = paneText();
+    const name = list.name;
     hideBuild(true);
     try {
+      const names = {table: await defaultName(name, 'table'),
+        symbols: await defaultName(name, 'symbols')};
       const result = await call('build', {
         pane: text,
         options: {...options(), choices: currentChoices()},
       });
       onProgress = null;
       if (sameInput(input, inputNow())) {
-        await showBuild(result, label, input);
+        await showBuild(result, label, input, names);
       } else {
         // The core's rows are this build's now: the page's rows follow them, unseen where
         // the list changed, keeping the choices made meanwhile where it did not.
@@ -552,7 +554,7 @@
     if (again) await build();
   }
 
-  async function showBuild(result, label, input) {
+  async function showBuild(result, label, input, names) {
     $('build-error').hidden = true;
     $('bad-lines-box').hidden = result.badLines.length === 0;
     $('skipped-box').hidden = result.skipped.length === 0;
@@ -588,8 +590,8 @@
     }
     $('information').textContent = bytesToText(result.information);
     $('summary').textContent = bytesToText(result.summary).replace(/\r\n/g, '\n');
-    offerDownload($('table-download'), result.table, withExtension(list.name, 'hp'));
-    offerSymbols(result.table, withExtension(list.name, 'o'), input);
+    offerDownload($('table-download'), result.table, names.table);
+    offerSymbols(result.table, names.symbols, input);
     drawScatter($('scatter'), result.scatter, false);
     drawHistogram($('histogram'), result.histogram, false);
     $('scatter-text').textContent = bytesToText(result.scatterText);
@@ -704,7 +706,7 @@
   $('build').addEventListener('click', () => build());
   $('choices-download').addEventListener('click', async () => {
     const bytes = await call('choicesFile', {choices: currentChoices()});
-    download(bytes, withExtension(list.name, 'choices.txt'));
+    download(bytes, await defaultName(list.name, 'choices'));
   });
 
   $('list-file').addEventListener('change', async (event) => {
@@ -835,7 +837,7 @@
       $('dump-error').hidden = false;
       return;
     }
-    download(dump.list, withExtension(table.name, 'a'));
+    download(dump.list, await defaultName(table.name, 'list'));
   });
 
   // ---- Start ----

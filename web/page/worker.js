@@ -97,6 +97,8 @@ function eptWorkerMain(scope, createEptModule) {
         return ept.dumpList();
       case 'symbols':
         return module.Eptable.symbols(args.bytes);
+      case 'defaultName':
+        return module.Eptable.defaultName(args.name, args.kind);
       case 'jumpToLine':
         return module.Eptable.jumpToLine(textToBytes(args.typed, false), args.byFile,
             args.fileLines, args.paneLines);

@@ -446,6 +446,25 @@ describe('the pane\'s line numbers', () => {
   });
 });
 
+// The downloads take their names by the rule eptable build names its table by.
+describe('the names of the downloads', () => {
+  test('are those eptable gives the files it writes by default', async () => {
+    await withPage(async (page) => {
+      // (Not ".a": the browser takes the dot off the front of a download's name.)
+      for (const name of ['rom.v2.a', 'ROM', 'x.', 'LIST.A']) {
+        const dir = fs.mkdtempSync(path.join(work, 'names-'));
+        fs.writeFileSync(path.join(dir, name), '=DUP EQU #03188\r\n');
+        const cli = h.eptableCommand(['build', name, '-q'], dir);
+        assert.equal(cli.status, 0, h.latin(cli.stderr));
+        const written = fs.readdirSync(dir).filter((f) => f !== name);
+        await page.openList(path.join(dir, name));
+        await page.build();
+        assert.deepEqual([(await page.downloadTable()).name], written, name);
+      }
+    });
+  });
+});
+
 // The cases that the core's and the window's tests hold to as well: a face that words one of
 // them otherwise fails.
 describe('what every face says of a file opened as a list', () => {
