@@ -148,13 +148,20 @@ const TOpenedFile& TSession::LoadList(std::string fileBytes, std::string fileNam
   text_ = text;
   SetLines(std::move(list.lines), std::move(list.fileLineNumbers), std::move(fileName));
   loadedText_ = std::move(text);
-  loadedLines_ = lines_;
-  loadedFileLines_ = fileLines_;
+  loadedLines_.clear();
+  loadedFileLines_.clear();
+  linesAreLoaded_ = true;
   return opened_;
 }
 
 void TSession::SetListText(std::string paneText, std::string fileName) {
   conversion_.reset();
+  if (linesAreLoaded_) {
+    // The list as loaded is kept aside, unchanged, to number the pane's lines by.
+    loadedLines_ = std::move(lines_);
+    loadedFileLines_ = std::move(fileLines_);
+    linesAreLoaded_ = false;
+  }
   auto text = std::make_shared<const std::string>(std::move(paneText));
   std::vector<std::string_view> lines = SplitPaneLineViews(*text);
   std::vector<int> fileLines = FileLinesAfterEdit(loadedLines_, loadedFileLines_, lines);
@@ -163,6 +170,7 @@ void TSession::SetListText(std::string paneText, std::string fileName) {
 }
 
 void TSession::ForgetLoadedLines() {
+  linesAreLoaded_ = false;
   loadedText_.reset();
   loadedLines_.clear();
   loadedFileLines_.clear();

@@ -268,10 +268,13 @@ class TSession {
   std::string listName_;
   TOpenedFile opened_;
   std::optional<TImportResult> conversion_;
-  // The list as LoadList made it, which SetListText numbers the pane's lines by.
+  // The list as LoadList made it, which SetListText numbers the pane's lines by: lines_ and
+  // fileLines_ themselves until the first SetListText after the load (linesAreLoaded_), then
+  // these, so that a load copies nothing.
   std::shared_ptr<const std::string> loadedText_;
   std::vector<std::string_view> loadedLines_;
   std::vector<int> loadedFileLines_;
+  bool linesAreLoaded_ = false;
   std::vector<int> kept_;  // the lines the builds read, as indexes into lines_
 
   TSettleRule rule_;
