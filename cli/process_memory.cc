@@ -36,8 +36,8 @@ void PrepareHugePageHeap(std::size_t bytes) {
     return;
   }
   // The page boundary inside the block, as an address: madvise takes it back as a pointer.
-  ::madvise(reinterpret_cast<void*>(from), to - from,
-            MADV_HUGEPAGE);  // NOLINT(performance-no-int-to-ptr)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
   std::free(block);
   // The heap hands out its lowest free memory first, which lies below `from`, in small pages
   // only: up to 2 MiB, about what a short list's build touches in all. A block that is never
