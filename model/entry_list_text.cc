@@ -37,6 +37,13 @@ EntryLineViews ScanEntryLines(std::string_view bytes) {
   return kept;
 }
 
+std::string_view FileLineEnd(std::string_view bytes) {
+  const size_t at = bytes.find_first_of(std::string_view("\r\n\0", 3));
+  if (at == std::string_view::npos || bytes[at] == '\0') return "\r\n";
+  if (bytes[at] == '\n') return "\n";
+  return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? "\r\n" : "\r";
+}
+
 std::string JoinLines(const std::vector<std::string>& lines) {
   size_t size = 0;
   for (const std::string& line : lines) size += line.size() + 2;

@@ -66,6 +66,11 @@ struct EntryLineViews {
 /// ReadEntryLines without copying a line: the same lines, the same line numbers.
 EntryLineViews ScanEntryLines(std::string_view bytes);
 
+/// The line end that a list file's lines end with, so that its lines can be written back as
+/// they came: that of its first line break ("\r\n", "\r" or "\n", as ForEachFileLine cuts
+/// lines), and CR LF for a file with no line break before its end or its NUL.
+std::string_view FileLineEnd(std::string_view bytes);
+
 /// Joins lines, each one followed by CR LF, the last one too.
 std::string JoinLines(const std::vector<std::string>& lines);
 

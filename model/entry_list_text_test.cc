@@ -77,6 +77,27 @@ TEST(ScanEntryLinesTest, KeepsTheLinesThatReadEntryLinesKeeps) {
   }
 }
 
+TEST(FileLineEndTest, IsTheFirstLineBreaksOrCrLfWhereThereIsNone) {
+  static const struct {
+    std::string_view bytes;
+    std::string_view end;
+  } kCases[] = {
+      {"=A EQU #1\r\n=B EQU #2\r\n", "\r\n"},
+      {"=A EQU #1\n=B EQU #2\n", "\n"},
+      {"=A EQU #1\r=B EQU #2\r", "\r"},
+      {"=A EQU #1\r", "\r"},      // a lone CR at the very end
+      {"=A EQU #1\n\r\n", "\n"},  // mixed: the first one counts
+      {"* note\r\n=A EQU #1\n", "\r\n"},
+      {"=A EQU #1", "\r\n"},  // no line break
+      {"", "\r\n"},
+      {std::string_view("=A\0\n", 4), "\r\n"},  // nothing after a NUL is read
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(FileLineEnd(c.bytes), c.end)
+        << "for " << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
 TEST(JoinLinesTest, EndsEveryLineWithCrLf) {
   EXPECT_EQ(JoinLines({}), "");
   EXPECT_EQ(JoinLines({"=A", "", "=B"}), "=A\r\n\r\n=B\r\n");

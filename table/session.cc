@@ -103,6 +103,12 @@ TSession::TSession() : crcTables_(std::make_unique<TCrcTables>()) {}
 
 TSession::~TSession() = default;
 
+std::string AllLinesLeftOutText(std::int64_t lines) {
+  return (lines == 1 ? std::string("the one line was left out")
+                     : "all " + CountText(lines, "line", "lines") + " were left out") +
+         ": there is no entry to put in a table";
+}
+
 // ---- The list ----
 
 void TSession::SetLines(std::vector<std::string_view> lines, std::vector<int> fileLines,
@@ -121,6 +127,7 @@ const TOpenedFile& TSession::LoadList(std::string fileBytes, std::string fileNam
   EntryLineViews list = ScanEntryLines(*text);
   std::optional<TImportResult> conversion;
   TOpenedFile opened;
+  std::string_view lineEnd = FileLineEnd(*text);
   // A tab-separated table has more lines like "ADDR<TAB>NAME" than lines that begin with "=";
   // where the other lines are too few for that, the file is a list and needs no second look.
   const auto entryLines = static_cast<int>(list.lines.size());
@@ -133,6 +140,7 @@ const TOpenedFile& TSession::LoadList(std::string fileBytes, std::string fileNam
     list.fileLineNumbers = imported.fileLines;
     opened = {TOpenedKind::kConvertedTable, ImportSummaryText(imported)};
     conversion = std::move(imported);
+    lineEnd = "\r\n";
   } else {
     opened = ClassifyListBytes(*text, list.lines.size());
   }
@@ -145,6 +153,7 @@ const TOpenedFile& TSession::LoadList(std::string fileBytes, std::string fileNam
   opened_ = std::move(opened);
   if (opened_.Refused()) return opened_;
   conversion_ = std::move(conversion);
+  lineEnd_ = lineEnd;
   text_ = text;
   SetLines(std::move(list.lines), std::move(list.fileLineNumbers), std::move(fileName));
   loadedText_ = std::move(text);
@@ -156,6 +165,7 @@ const TOpenedFile& TSession::LoadList(std::string fileBytes, std::string fileNam
 
 void TSession::SetListText(std::string paneText, std::string fileName) {
   conversion_.reset();
+  lineEnd_ = "\r\n";
   if (linesAreLoaded_) {
     // The list as loaded is kept aside, unchanged, to number the pane's lines by.
     loadedLines_ = std::move(lines_);
@@ -262,6 +272,10 @@ TSessionBuild TSession::Build(std::string_view header, TBuildView* view) {
   std::vector<std::string_view> lines;
   lines.reserve(kept_.size());
   for (const int i : kept_) lines.push_back(lines_[static_cast<size_t>(i)]);
+  // A list whose every line was left out is not empty: say what became of its lines.
+  if (lines.empty() && !lines_.empty()) {
+    throw Exception(AllLinesLeftOutText(static_cast<std::int64_t>(lines_.size())));
+  }
 
   shared_.clear();
   slotAddresses_.clear();

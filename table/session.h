@@ -116,6 +116,11 @@ struct TTableDump {
   std::string survivors;  // the name each address keeps, in address order (SurvivorList)
 };
 
+/// Why a build of a list whose `lines` lines were all left out makes no table: "all 24000 lines
+/// were left out: there is no entry to put in a table" (for one line, "the one line was left
+/// out: ...").
+std::string AllLinesLeftOutText(std::int64_t lines);
+
 /// The sizes of the two charts, as the window lays them out.
 inline constexpr int kScatterWidth = 449;
 inline constexpr int kScatterHeight = 183;
@@ -158,6 +163,9 @@ class TSession {
   /// The list's lines as the pane shows them: each one followed by CR LF.
   std::string ListText() const;
   const std::vector<int>& FileLines() const { return fileLines_; }
+  /// The line end to write the list back with: that of the file LoadList read (FileLineEnd),
+  /// CR LF for a converted table and for a list set by SetListText.
+  std::string_view LineEnd() const { return lineEnd_; }
   int LineCount() const { return static_cast<int>(lines_.size()); }
   const std::string& ListName() const { return listName_; }
 
@@ -199,8 +207,8 @@ class TSession {
   /// tables then hold this build's entries, and the charts show it.
   ///
   /// A list with lines that cannot be read gives no table: badLines names every one of them,
-  /// and nothing was asked or written. Throws Exception, naming no file, for a list of no line
-  /// and a table too large.
+  /// and nothing was asked or written. Throws Exception, naming no file, for a list of no line,
+  /// one whose every line was left out (AllLinesLeftOutText) and a table too large.
   TSessionBuild Build(std::string_view header, TBuildView* view = nullptr);
   /// The shared addresses of the last build that made a table.
   const std::vector<TSharedAddress>& Shared() const { return shared_; }
@@ -275,6 +283,7 @@ class TSession {
   std::vector<std::string_view> loadedLines_;
   std::vector<int> loadedFileLines_;
   bool linesAreLoaded_ = false;
+  std::string_view lineEnd_ = "\r\n";
   std::vector<int> kept_;  // the lines the builds read, as indexes into lines_
 
   TSettleRule rule_;

@@ -60,6 +60,30 @@ TEST(SessionList, LoadKeepsTheEntryLinesWithTheirFileLines) {
   EXPECT_EQ(session.ListName(), "l.a");
 }
 
+// The line end a list is written back with is its file's own.
+TEST(SessionList, KeepsTheFilesLineEnd) {
+  TSession session;
+  static const struct {
+    std::string file;
+    std::string_view end;
+  } kCases[] = {
+      {"=A EQU #1\n=B EQU #2\n", "\n"},
+      {"=A EQU #1\r=B EQU #2\r", "\r"},
+      {"* x\r\n=A EQU #1\r\n", "\r\n"},
+      {"# ADDR\tNAME\n03188\tDUP\n1E0E8\txCENTR\n", "\r\n"},  // converted
+  };
+  for (const auto& c : kCases) {
+    session.LoadList(c.file, "l.a");
+    EXPECT_EQ(session.LineEnd(), c.end) << c.file;
+  }
+  // A refused file leaves the list, and its line end, as they were.
+  session.LoadList("=A EQU #1\n", "l.a");
+  session.LoadList("* notes only\r\n", "n.a");
+  EXPECT_EQ(session.LineEnd(), "\n");
+  session.SetListText("=A EQU #1\r\n", "l.a");
+  EXPECT_EQ(session.LineEnd(), "\r\n");
+}
+
 TEST(SessionList, RefusesAFileThatIsNoListOrLongerThanAnyTableAndKeepsTheListBefore) {
   TSession session;
   EXPECT_EQ(session.LoadList("=A EQU #00010\r\n=B EQU #XYZ\r\n", "l.a").kind, TOpenedKind::kList);
@@ -351,6 +375,25 @@ TEST(SessionBuild, ErrorsOfTheWholeBuildAndOfThePreferenceFile) {
               TRecordingHost host;
               DirectBuild({}, host);
             }));
+
+  // Every line left out: the build says so, not that the list is empty.
+  static const struct {
+    std::string list;
+    std::string error;
+  } kLeftOut[] = {
+      {Line("A", "1000000"), "the one line was left out: there is no entry to put in a table"},
+      {Line("A", "1000000") + Line("B", "FFFFFFFF") + Line("C", "123456"),
+       "all 3 lines were left out: there is no entry to put in a table"},
+  };
+  for (const auto& c : kLeftOut) {
+    session.LoadList(c.list, "out.a");
+    session.LeaveOutOutOfRange();
+    EXPECT_EQ(ErrorOf([&] { session.Build(kHP48Header); }), c.error) << c.list;
+  }
+  // One line kept is a list to build.
+  session.LoadList(Line("A", "1000000") + Line("B", "00100"), "out.a");
+  session.LeaveOutOutOfRange();
+  EXPECT_TRUE(session.Build(kHP48Header).ok());
 
   // A refused preference file names itself and its line, and the one in use stays.
   session.LoadList(Line("A", "00100") + Line("B", "00100"), "p.a");

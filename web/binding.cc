@@ -51,6 +51,7 @@ val Faults(const std::vector<ept::TListFault>& faults) {
     item.set("reason", Bytes(f.reason));
     // What the page shows after the list's name (the session knows the list by no name).
     item.set("text", Bytes(f.Text()));
+    item.set("outOfRange", f.outOfRange);
     list.call<void>("push", item);
   }
   return list;
@@ -91,7 +92,8 @@ class TProgressView : public ept::TBuildView {
 class TWebModule {
  public:
   // {fileBytes} -> {pane: Uint8Array, fileLines: Int32Array, refusal: Uint8Array,
-  //                 converted: Uint8Array, notes: [{fileLine, reason: Uint8Array, leftOut}]}
+  //                 converted: Uint8Array, notes: [{fileLine, reason: Uint8Array, leftOut}],
+  //                 lineEnd: the file's line end, to write the list back with}
   // A refusal (after "FILE: ") says why the file cannot go into the pane; pane and fileLines
   // are empty then, and the list the session numbers the pane's lines by stays the one before.
   // `converted` (after "FILE: ") says what a tab-separated table was converted into (empty for a
@@ -104,6 +106,7 @@ class TWebModule {
     result.set("fileLines",
                Int32Array(refusal.empty() ? session_.FileLines() : std::vector<int>()));
     result.set("refusal", Bytes(refusal));
+    result.set("lineEnd", std::string(session_.LineEnd()));
     const std::optional<ept::TImportResult>& conversion = session_.Conversion();
     result.set("converted", Bytes(conversion ? ept::ImportSummaryText(*conversion) : ""));
     val notes = val::array();

@@ -189,7 +189,8 @@
   // The pane is an editor that lays out only the lines in sight, so that a list of any length
   // opens, scrolls and takes keys at once. Its text has LF between lines. Its state of edits
   // (CodeMirror's change generation) tells one text from another without comparing them.
-  const list = {name: 'untitled.a', generation: 0, fileLines: [], serial: 0};
+  // `lineEnd` is the file's own, which "Download list" writes back (CR LF for a typed list).
+  const list = {name: 'untitled.a', generation: 0, fileLines: [], serial: 0, lineEnd: '\r\n'};
   let numbersOfFile = false;  // whether the gutter shows the file's line numbers
   const editor = CodeMirror($('pane'), {
     value: '',
@@ -203,7 +204,12 @@
     // Find as the desktop program does: Ctrl+F asks, Enter and F3 go on, Shift+F3 back; Ctrl+G
     // goes to a line. The questions stand under the lines, where they cover none of the first.
     search: {bottom: true},
+    // Tab and Shift+Tab leave the pane, as they leave the window's pane (a list needs no
+    // indenting), and so does Escape: the keyboard never stays caught in it.
     extraKeys: {
+      'Tab': false,
+      'Shift-Tab': false,
+      'Esc': () => leavePane(),
       'Ctrl-F': 'findPersistent',
       'Cmd-F': 'findPersistent',
       'F3': 'findPersistentNext',
@@ -215,6 +221,19 @@
 
   function paneText() {
     return editor.getValue();
+  }
+
+  // Escape in the pane: the focus goes to the next control after it, as Tab takes it.
+  function leavePane() {
+    const pane = $('pane');
+    const controls = Array.from(document.querySelectorAll(
+        'button, a[href], input, select, textarea, summary, [tabindex]:not([tabindex="-1"])'));
+    const next = controls.find((c) => !pane.contains(c) && !c.disabled &&
+        !(c.type === 'radio' && !c.checked) &&
+        c.getClientRects().length > 0 &&
+        (pane.compareDocumentPosition(c) & Node.DOCUMENT_POSITION_FOLLOWING));
+    if (next) next.focus();
+    else editor.getInputField().blur();
   }
 
   function paneEmpty() {
@@ -283,6 +302,7 @@
     list.name = file.name;
     list.serial += 1;
     list.fileLines = Array.from(loaded.fileLines);
+    list.lineEnd = loaded.lineEnd;
     editor.operation(() => {
       editor.setValue(loaded.pane);
       editor.clearHistory();
@@ -300,7 +320,7 @@
     }
     $('list-name').textContent = file.name;
     // A new list starts with no choices and nothing built.
-    $('shared').querySelector('tbody').replaceChildren();
+    clearRows();
     paneChanged();
     countEvent('loads');
   }
@@ -366,7 +386,7 @@
   editor.on('cursorActivity', showPosition);
 
   $('pane-download').addEventListener('click', async () => {
-    const bytes = await call('paneBytes', {pane: paneText()});
+    const bytes = await call('paneBytes', {pane: paneText(), lineEnd: list.lineEnd});
     download(bytes, list.name);
   });
 
@@ -678,6 +698,12 @@
       body.append(part);
       if (k + kRowsAtOnce < shared.length) await yieldToPage();
     }
+  }
+
+  // No rows: the next build's are made afresh, whatever addresses the last one shared.
+  function clearRows() {
+    $('shared').querySelector('tbody').replaceChildren();
+    rows = [];
   }
 
   // The place each row keeps among its names; -1 where the rule's name is kept.

@@ -29,15 +29,15 @@ function eptWorkerMain(scope, createEptModule) {
     return decoder.decode(bytes).replace(/\r\n/g, '\n');
   }
 
-  // The bytes of `text`; with `crlf`, each line break becomes CR LF.
-  function textToBytes(text, crlf) {
+  // The bytes of `text`; with a `lineEnd`, each line break (LF) becomes that line end.
+  function textToBytes(text, lineEnd) {
+    const end = lineEnd ? Array.from(lineEnd, (c) => c.charCodeAt(0)) : null;
     const out = new Uint8Array(text.length * 2);
     let n = 0;
     for (let i = 0; i < text.length; ++i) {
       const c = text.charCodeAt(i);
-      if (crlf && c === 10) {
-        out[n++] = 13;
-        out[n++] = 10;
+      if (end && c === 10) {
+        for (const b of end) out[n++] = b;
         continue;
       }
       if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.length) {
@@ -70,18 +70,19 @@ function eptWorkerMain(scope, createEptModule) {
           pane: paneText(loaded.pane),
           fileLines: loaded.fileLines,
           refusal: decoder.decode(loaded.refusal),
+          lineEnd: loaded.lineEnd,
           converted: decoder.decode(loaded.converted),
           notes: loaded.notes.map((note) => ({fileLine: note.fileLine,
             reason: decoder.decode(note.reason), leftOut: note.leftOut})),
         };
       }
       case 'build':
-        return ept.build(textToBytes(args.pane, true), args.options,
+        return ept.build(textToBytes(args.pane, '\r\n'), args.options,
             (step, done, total) => scope.postMessage({progress: {step, done, total}}));
       case 'paneBytes':
-        return textToBytes(args.pane, true);
+        return textToBytes(args.pane, args.lineEnd || '\r\n');
       case 'textBytes':
-        return textToBytes(args.text, false);
+        return textToBytes(args.text, null);
       case 'choicesFile':
         return ept.choicesFile(args.choices);
       case 'crcNames':
@@ -92,7 +93,7 @@ function eptWorkerMain(scope, createEptModule) {
         return ept.openTable(args.file ? new Uint8Array(await args.file.arrayBuffer())
                                        : args.bytes);
       case 'lookup':
-        return ept.lookup(textToBytes(args.query, false), args.limit);
+        return ept.lookup(textToBytes(args.query, null), args.limit);
       case 'dumpList':
         return ept.dumpList();
       case 'symbols':
@@ -100,7 +101,7 @@ function eptWorkerMain(scope, createEptModule) {
       case 'defaultName':
         return module.Eptable.defaultName(args.name, args.kind);
       case 'jumpToLine':
-        return module.Eptable.jumpToLine(textToBytes(args.typed, false), args.byFile,
+        return module.Eptable.jumpToLine(textToBytes(args.typed, null), args.byFile,
             args.fileLines, args.paneLines);
       default:
         throw new Error('unknown request ' + op);

@@ -992,9 +992,10 @@ describe('saving the pane', () => {
     await withPage(async (page) => {
       assert.equal(await page.page.$eval('#pane-download', (b) => b.disabled), true);
       await page.openList(path.join(work, 'Fixed.A'));
+      // Every line ends as the file's first line does (LF here).
       const kept = Buffer.concat([
-        Buffer.from('=ONE EQU #00001\r\n=TWO\tEQU\t#2 note \xe9\r\n', 'latin1'),
-        Buffer.from([0x3d, 0x80, 0x81, 0x8d, 0xff, 0x20, 0x45, 0x20, 0x23, 0x35, 0x0d, 0x0a]),
+        Buffer.from('=ONE EQU #00001\n=TWO\tEQU\t#2 note \xe9\n', 'latin1'),
+        Buffer.from([0x3d, 0x80, 0x81, 0x8d, 0xff, 0x20, 0x45, 0x20, 0x23, 0x35, 0x0a]),
       ]);
       let saved = await page.download(() => page.page.click('#pane-download'));
       assert.equal(saved.name, 'Fixed.A');
