@@ -319,6 +319,8 @@
       $('list-notes').hidden = loaded.notes.length === 0;
     }
     $('list-name').textContent = file.name;
+    savedGeneration = list.generation;
+    $('draft-notice').hidden = true;
     // A new list starts with no choices and nothing built.
     clearRows();
     paneChanged();
@@ -375,6 +377,8 @@
   }
 
   function paneChanged() {
+    if (!restoring) $('draft-notice').hidden = true;
+    keepDraftSoon();
     numberLines();
     $('build').disabled = building || paneEmpty();
     $('pane-download').disabled = paneEmpty();
@@ -386,8 +390,141 @@
   editor.on('cursorActivity', showPosition);
 
   $('pane-download').addEventListener('click', async () => {
+    const generation = editor.changeGeneration();
     const bytes = await call('paneBytes', {pane: paneText(), lineEnd: list.lineEnd});
     download(bytes, list.name);
+    savedGeneration = generation;
+  });
+
+  // ---- The pane kept in this browser, so that a reload or a closed tab loses no edit ----
+
+  // The pane's text as the last "Open list" or "Download list" had it (a change generation of
+  // the editor), or null while it is in no file.
+  let savedGeneration = null;
+  let restoring = false;
+
+  function unsavedEdits() {
+    return !paneEmpty() && (savedGeneration === null || !editor.isClean(savedGeneration));
+  }
+
+  window.addEventListener('beforeunload', (event) => {
+    if (!unsavedEdits()) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+
+  // One record, the pane as the user left it, in the page's own IndexedDB database.
+  const kDraftBase = 'eptable';
+  const kDraftStore = 'pane';
+  const kDraftKey = 'draft';
+  let draftBase = null;
+
+  function openDraftBase() {
+    if (!draftBase) {
+      draftBase = new Promise((resolve, reject) => {
+        const request = indexedDB.open(kDraftBase, 1);
+        request.onupgradeneeded = () => request.result.createObjectStore(kDraftStore);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+    }
+    return draftBase;
+  }
+
+  // Runs `use(store)` in one transaction; resolves with the value of its last request.
+  async function withDraftStore(mode, use) {
+    const base = await openDraftBase();
+    return new Promise((resolve, reject) => {
+      const transaction = base.transaction(kDraftStore, mode);
+      const request = use(transaction.objectStore(kDraftStore));
+      transaction.oncomplete = () => resolve(request.result);
+      transaction.onerror = () => reject(transaction.error);
+      transaction.onabort = () => reject(transaction.error);
+    });
+  }
+
+  function draftOfPane() {
+    return {
+      name: list.name,
+      text: paneText(),
+      fileLines: list.fileLines,
+      lineEnd: list.lineEnd,
+      edited: !unedited(),
+      saved: !unsavedEdits(),
+      at: Date.now(),
+    };
+  }
+
+  // Keeps the pane a moment after the typing stops, not at every key.
+  const kDraftPause = 300;
+  let draftTimer = 0;
+
+  function keepDraftSoon() {
+    if (restoring) return;
+    clearTimeout(draftTimer);
+    draftTimer = setTimeout(keepDraft, kDraftPause);
+  }
+
+  async function keepDraft() {
+    clearTimeout(draftTimer);
+    try {
+      if (paneEmpty()) await withDraftStore('readwrite', (store) => store.delete(kDraftKey));
+      else await withDraftStore('readwrite', (store) => store.put(draftOfPane(), kDraftKey));
+    } catch {
+      // storage may be off or full; the pane then lasts as long as the page
+    }
+    countEvent('drafts');
+  }
+
+  // "14:02": when the draft was kept, in this computer's time.
+  function clockTime(ms) {
+    const at = new Date(ms);
+    return String(at.getHours()).padStart(2, '0') + ':' + String(at.getMinutes()).padStart(2, '0');
+  }
+
+  // Puts back the pane of the last visit, and says so with a way to discard it.
+  async function restoreDraft() {
+    let draft = null;
+    try {
+      draft = await withDraftStore('readonly', (store) => store.get(kDraftKey));
+    } catch {
+      draft = null;
+    }
+    if (!draft || typeof draft.text !== 'string' || draft.text === '') return;
+    restoring = true;
+    list.name = String(draft.name || 'untitled.a');
+    list.serial += 1;
+    list.fileLines = Array.isArray(draft.fileLines) ? draft.fileLines : [];
+    list.lineEnd = ['\r\n', '\n', '\r'].includes(draft.lineEnd) ? draft.lineEnd : '\r\n';
+    editor.operation(() => {
+      editor.setValue(draft.text);
+      editor.clearHistory();
+      // Edited, it numbers its lines as the pane's own and is in no file yet.
+      list.generation = draft.edited ? 0 : editor.changeGeneration(true);
+      editor.setCursor(0, 0);
+    });
+    savedGeneration = draft.saved ? editor.changeGeneration(true) : null;
+    $('list-name').textContent = list.name;
+    paneChanged();
+    restoring = false;
+    $('draft-text').textContent = `restored ${list.name} as you left it, ${clockTime(draft.at)}`;
+    $('draft-notice').hidden = false;
+    countEvent('restores');
+  }
+
+  $('draft-discard').addEventListener('click', () => {
+    list.name = 'untitled.a';
+    list.fileLines = [];
+    list.lineEnd = '\r\n';
+    list.generation = 0;
+    list.serial += 1;
+    editor.setValue('');
+    editor.clearHistory();
+    savedGeneration = null;
+    $('list-name').textContent = 'no list opened';
+    $('draft-notice').hidden = true;
+    keepDraft();
+    editor.focus();
   });
 
   // ---- Options, remembered in this browser's local storage ----
@@ -881,6 +1018,8 @@
     colors = init.colors;
     surface($('scatter'));
     surface($('histogram'));
+    return restoreDraft();
+  }).finally(() => {
     document.body.dataset.ready = '1';
   });
 })();

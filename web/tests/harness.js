@@ -86,7 +86,12 @@ class PageDriver {
         if (waiter) waiter(event);
       }
     });
+    // Each tab starts with no pane kept from another test's (the tab's own reloads keep it).
+    const {identifier} = await page.evaluateOnNewDocument(() => {
+      indexedDB.deleteDatabase('eptable');
+    });
     await page.goto(url);
+    await page.removeScriptToEvaluateOnNewDocument(identifier);
     await page.waitForFunction(() => document.body.dataset.ready === '1');
     return driver;
   }

@@ -153,3 +153,105 @@ describe('"Download list" and line ends', () => {
     });
   });
 });
+
+describe('edits kept in the browser', () => {
+  // Reloads the page, answering a question before it goes with `answer` (true: leave).
+  async function reload(page) {
+    await page.after('restores', () => page.page.reload());
+    await page.page.waitForFunction(() => document.body.dataset.ready === '1');
+  }
+
+  test('typed edits come back after a reload, with a notice and a way to discard them',
+      async () => {
+        write('SUPROM39.A', lists.caretNames(5));
+        await withPage(async (page) => {
+          page.page.on('dialog', (dialog) => dialog.accept());
+          await page.openList(path.join(work, 'SUPROM39.A'));
+          await page.focusPane();
+          await page.chord('Control', 'End');
+          await page.after('drafts', () => page.page.keyboard.type('=TYPED EQU #XYZ'));
+          const typed = await page.paneText();
+          await reload(page);
+          assert.equal(await page.paneText(), typed);
+          assert.equal(await page.text('#list-name'), 'SUPROM39.A');
+          assert.match((await page.text('#draft-notice')).replace(/\s+/g, ' ').trim(),
+              /^restored SUPROM39\.A as you left it, \d\d:\d\d — discard$/);
+          // The restored pane is an edited one: its messages say so and name its own lines.
+          await page.build();
+          const lines = typed.split('\n').length;
+          assert.deepEqual(
+              await page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent)),
+              [`SUPROM39.A (edited):${lines}: XYZ is Not an hex value`]);
+
+          // Discarded, it is gone for good.
+          await page.after('drafts', () => page.page.click('#draft-discard'));
+          assert.equal(await page.paneText(), '');
+          assert.equal(await page.visible('#draft-notice'), false);
+          await page.page.reload();
+          await page.page.waitForFunction(() => document.body.dataset.ready === '1');
+          assert.equal(await page.paneText(), '');
+          assert.equal(await page.counter('restores'), 0);
+        });
+      });
+
+  test('a list opened and not edited comes back as opened, numbered by its file', async () => {
+    const bytes = Buffer.from('* head\n=ONE EQU #00001\n\n=TWO EQU #0000X\n');
+    write('opened.a', bytes);
+    await withPage(async (page) => {
+      await page.after('drafts', () => page.openList(path.join(work, 'opened.a')));
+      await reload(page);
+      assert.equal(await page.paneText(), '=ONE EQU #00001\n=TWO EQU #0000X\n');
+      await page.build();
+      assert.deepEqual(
+          await page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent)),
+          ['opened.a:4: 0000X is Not an hex value']);
+      // Its own line end goes with it.
+      const saved = await page.download(() => page.page.click('#pane-download'));
+      assert.ok(saved.bytes.equals(Buffer.from('=ONE EQU #00001\n=TWO EQU #0000X\n')));
+    });
+  });
+
+  test('closing the tab asks first where the pane has edits in no file', async () => {
+    write('close.a', lists.caretNames(6));
+    // Closes the tab as a user does, and says whether the page asked before it went.
+    async function closeAsks(prepare) {
+      const page = await h.PageDriver.open(browser);
+      try {
+        await page.openList(path.join(work, 'close.a'));
+        await prepare(page);
+        const asked = [];
+        page.page.on('dialog', (dialog) => {
+          asked.push(dialog.type());
+          dialog.accept();
+        });
+        const closed = new Promise((resolve) => page.page.once('close', resolve));
+        await page.page.close({runBeforeUnload: true});
+        await closed;
+        assert.deepEqual(page.errors, []);
+        return asked;
+      } finally {
+        fs.rmSync(page.downloadDir, {recursive: true, force: true});
+      }
+    }
+    const typeLine = async (page) => {
+      await page.focusPane();
+      await page.chord('Control', 'End');
+      await page.page.keyboard.type('=MORE EQU #00009\n');
+    };
+    const cases = [
+      {what: 'opened, not edited', prepare: async (page) => page.focusPane(), asks: []},
+      {what: 'edited', prepare: typeLine, asks: ['beforeunload']},
+      {what: 'edited, then downloaded', asks: [], prepare: async (page) => {
+        await typeLine(page);
+        await page.download(() => page.page.click('#pane-download'));
+      }},
+      {what: 'edited, then undone', asks: [], prepare: async (page) => {
+        await typeLine(page);
+        await page.chord('Control', 'z');
+      }},
+    ];
+    for (const {what, prepare, asks} of cases) {
+      assert.deepEqual(await closeAsks(prepare), asks, what);
+    }
+  });
+});
