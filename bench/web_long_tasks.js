@@ -8,6 +8,8 @@
 //   too long:  a 50 MB list of more entries than any table holds is opened (and, where the
 //              page does not refuse it on opening, built), up to the refusal shown;
 //   100 MB:    a 100 MB file of 24,000 entries among comment lines is opened;
+//   bad lines: a list of 24,000 lines out of range is built (up to its bad lines shown), then
+//              all of them are shown, then built again with the lines left out;
 // the median of RUNS runs of each.
 //
 //   node bench/web_long_tasks.js [RUNS]   (scripts/build and scripts/build-web first; default 5)
@@ -101,7 +103,11 @@ function makeFiles(work) {
     fs.writeSync(fd, entry + '\n');
   }
   fs.closeSync(fd);
-  return {list, tooLong, big};
+
+  const wide = path.join(work, 'wide-24000.a');
+  fs.writeFileSync(wide, Array.from({length: 24000}, (_, i) =>
+    `=N${i} EQU #${(0x100000 + i * 37).toString(16).toUpperCase()}\n`).join(''));
+  return {list, tooLong, big, wide};
 }
 
 async function main() {
@@ -111,7 +117,8 @@ async function main() {
   if (!h.findChromium()) throw new Error('no chromium on PATH (scripts/setup installs it)');
   const work = h.tempDir('ept-web-long-');
   const files = makeFiles(work);
-  const figures = {open: [], build: [], row: [], tooLong: [], big: []};
+  const figures = {open: [], build: [], row: [], tooLong: [], big: [], bad: [], showAll: [],
+    leftOut: []};
   const refusalTimes = [];
 
   const browser = await h.launchBrowser();
@@ -162,6 +169,25 @@ async function main() {
       figures.big.push(await takeLongTasks(page));
       const lines = (await driver.paneText()).replace(/\n$/, '').split('\n').length;
       if (lines !== 24000) throw new Error(`the 100 MB file gave ${lines} lines`);
+
+      const beforeWide = await counts(driver);
+      await uploadList(driver, files.wide);
+      await opened(driver, beforeWide);
+      await takeLongTasks(page);
+      await driver.after('builds', () => page.click('#build'));
+      await settle(page);
+      figures.bad.push(await takeLongTasks(page));
+      await driver.after('showAll', () => page.click('#bad-lines-box .more button'));
+      await settle(page);
+      figures.showAll.push(await takeLongTasks(page));
+      await page.click('#skip-range');
+      await driver.after('builds', () => page.click('#build'));
+      await settle(page);
+      figures.leftOut.push(await takeLongTasks(page));
+      if (!/all 24000 lines were left out/.test(await driver.text('#build-error'))) {
+        throw new Error('the lines were not all left out');
+      }
+      await page.click('#skip-range');
       await page.close();
     }
   } finally {
@@ -183,6 +209,9 @@ async function main() {
   show('change a shared address\'s name', figures.row);
   show('open a 50 MB list too long for a table', figures.tooLong);
   show('open a 100 MB file of 24,000 entries', figures.big);
+  show('build a list of 24,000 lines out of range', figures.bad);
+  show('show all of its bad lines', figures.showAll);
+  show('build it leaving them all out', figures.leftOut);
   console.log(`  the too-long list refused after: median ${median(refusalTimes).toFixed(0)} ms ` +
       `(max ${Math.max(...refusalTimes)}) (target 1000 ms)`);
 }

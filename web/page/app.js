@@ -197,6 +197,9 @@
     lineNumbers: true,
     lineNumberFormatter: gutterNumber,
     screenReaderLabel: 'List lines',
+    // The lines themselves take the keys, inside the box that scrolls them: a screen reader
+    // reads the line at the cursor, and the scrolled box holds what has the focus.
+    inputStyle: 'contenteditable',
     placeholder: '=DUP EQU #03188',
     spellcheck: false,
     autocorrect: false,
@@ -281,9 +284,9 @@
     $('list-converted').hidden = true;
     $('list-notes').hidden = true;
     $('build-error').hidden = true;
-    $('bad-lines').replaceChildren();
+    badLines.show([]);
     $('bad-lines-box').hidden = true;
-    $('skipped').replaceChildren();
+    skippedLines.show([]);
     $('skipped-box').hidden = true;
   }
 
@@ -665,6 +668,166 @@
     }
   }
 
+  // ---- Lists of lines: the first few at once, all of them on request ----
+
+  const kFaultsShown = 20;
+
+  function countOf(n, one, many) {
+    return `${n} ${n === 1 ? one : many}`;
+  }
+
+  // The faults of a build in `list` (an <ol>): the first kFaultsShown as items, then a line
+  // with the count of the rest and "show all", which puts all of them in a scrolled box that
+  // lays out only the items in sight, however many there are. `item(fault, label)` makes the
+  // content of one item; `rest` words the count of the others.
+  function faultList(list, item, rest) {
+    const more = document.createElement('p');
+    more.className = 'hint more';
+    more.hidden = true;
+    const count = document.createElement('span');
+    const showAll = document.createElement('button');
+    showAll.type = 'button';
+    showAll.className = 'small';
+    showAll.textContent = 'show all';
+    more.append(count, ' ', showAll);
+    const all = document.createElement('div');
+    all.className = 'fault-scroll';
+    all.hidden = true;
+    all.tabIndex = 0;
+    all.setAttribute('role', 'list');
+    all.setAttribute('aria-label', list.getAttribute('aria-label'));
+    const spacer = document.createElement('div');
+    all.append(spacer);
+    list.after(more, all);
+
+    let faults = [];
+    let label = '';
+    let rowHeight = 0;
+    let drawn = {from: 0, to: 0};
+    let frame = 0;
+
+    function makeItem(fault, k, tag) {
+      const element = document.createElement(tag);
+      element.append(item(fault, label));
+      if (tag !== 'li') {
+        element.setAttribute('role', 'listitem');
+        element.setAttribute('aria-posinset', String(k + 1));
+        element.setAttribute('aria-setsize', String(faults.length));
+        element.className = 'fault-row';
+        element.style.top = `${k * rowHeight}px`;
+      }
+      return element;
+    }
+
+    // Lays out the items in sight of the box and a screenful around them.
+    function drawInSight() {
+      frame = 0;
+      const screen = Math.ceil(all.clientHeight / rowHeight) + 1;
+      const from = Math.max(0, Math.floor(all.scrollTop / rowHeight) - screen);
+      const to = Math.min(faults.length, from + 3 * screen);
+      if (from === drawn.from && to === drawn.to) return;
+      drawn = {from, to};
+      const keep = all.contains(document.activeElement) ? document.activeElement : null;
+      const rows = [];
+      for (let k = from; k < to; ++k) rows.push(makeItem(faults[k], k, 'div'));
+      spacer.replaceChildren(...rows);
+      if (keep && !spacer.contains(keep) && keep !== all) all.focus();
+    }
+
+    all.addEventListener('scroll', () => {
+      if (!frame) frame = requestAnimationFrame(drawInSight);
+    });
+
+    showAll.addEventListener('click', () => {
+      list.hidden = true;
+      more.hidden = true;
+      all.hidden = false;
+      // Every row is as tall as the first one drawn.
+      spacer.replaceChildren(makeItem(faults[0], 0, 'div'));
+      rowHeight = Math.max(1, spacer.firstChild.getBoundingClientRect().height);
+      spacer.style.height = `${faults.length * rowHeight}px`;
+      drawn = {from: 0, to: 0};
+      drawInSight();
+      all.focus();
+      countEvent('showAll');
+    });
+
+    return {
+      show(newFaults, newLabel) {
+        faults = newFaults;
+        label = newLabel || '';
+        list.hidden = false;
+        all.hidden = true;
+        spacer.replaceChildren();
+        const part = document.createDocumentFragment();
+        for (const [k, fault] of faults.slice(0, kFaultsShown).entries()) {
+          part.append(makeItem(fault, k, 'li'));
+        }
+        list.replaceChildren(part);
+        const others = faults.length - kFaultsShown;
+        more.hidden = others <= 0;
+        if (others > 0) count.textContent = rest(others);
+      },
+    };
+  }
+
+  const badLines = faultList($('bad-lines'), (fault, label) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.dataset.line = fault.paneLine;
+    // The core numbers the line: by the file while it is unedited, by the pane once edited.
+    button.textContent = label + fault.text;
+    button.addEventListener('click', () => goToLine(fault.paneLine));
+    return button;
+  }, (n) => `and ${countOf(n, 'more line', 'more lines')} that cannot be read`);
+
+  const skippedLines = faultList($('skipped'), (fault, label) =>
+    `warning: ${label}${fault.text}; line left out`,
+  (n) => `and ${countOf(n, 'more line', 'more lines')} left out`);
+
+  // ---- Lines out of range: taken out of the pane, or left out of the build ----
+
+  let outOfRangeLines = [];  // pane lines, 1-based, of the last build's faults out of range
+
+  function showOutOfRange(faults) {
+    outOfRangeLines = faults.filter((f) => f.outOfRange).map((f) => f.paneLine);
+    const n = outOfRangeLines.length;
+    $('out-of-range-box').hidden = n === 0;
+    if (n === 0) return;
+    const all = n === faults.length;
+    $('out-of-range-note').textContent =
+      `${all ? (n === 1 ? 'Its address does' : 'Their addresses do')
+        : `${countOf(n, 'of them has an address that does', 'of them have addresses that do')}`}` +
+      ' not fit in 5 nibbles. To correct the list, remove ' + (n === 1 ? 'that line' : 'them') +
+      ' from the pane (Ctrl+Z puts them back); to build without them and keep the list as it ' +
+      'is, tick “Leave out the lines…” in the options.';
+    $('remove-out-of-range').textContent = `Remove the ${countOf(n, 'line', 'lines')} out of range`;
+  }
+
+  // Takes the lines out of the pane in one edit, which one Ctrl+Z undoes, and builds again.
+  $('remove-out-of-range').addEventListener('click', () => {
+    const lines = outOfRangeLines;
+    if (lines.length === 0) return;
+    outOfRangeLines = [];
+    editor.operation(() => {
+      for (let k = lines.length - 1; k >= 0; --k) {
+        const at = lines[k] - 1;
+        const to = at + 1 < editor.lineCount() ? {line: at + 1, ch: 0}
+                                                 : {line: at, ch: editor.getLine(at).length};
+        const from = at + 1 < editor.lineCount() || at === 0 ? {line: at, ch: 0}
+                                                               : {line: at - 1,
+                                                                 ch: editor.getLine(at - 1).length};
+        editor.replaceRange('', from, to, '+delete');
+      }
+    });
+    $('out-of-range-box').hidden = true;
+    $('pane-status').textContent =
+      `${countOf(lines.length, 'line', 'lines')} out of range taken out of the pane ` +
+      '(Ctrl+Z puts them back)';
+    editor.focus();
+    build();
+  });
+
   async function build() {
     if (building) {
       again = true;
@@ -715,21 +878,9 @@
     $('build-error').hidden = true;
     $('bad-lines-box').hidden = result.badLines.length === 0;
     $('skipped-box').hidden = result.skipped.length === 0;
-    const bad = $('bad-lines');
-    bad.replaceChildren();
-    for (const fault of result.badLines) {
-      const item = document.createElement('li');
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.dataset.line = fault.paneLine;
-      // The core numbers the line: by the file while it is unedited, by the pane once edited.
-      button.textContent = list.name + bytesToText(fault.text);
-      button.addEventListener('click', () => goToLine(fault.paneLine));
-      item.append(button);
-      bad.append(item);
-    }
-    listFaults($('skipped'), result.skipped, (fault) =>
-      `warning: ${list.name}${bytesToText(fault.text)}; line left out`);
+    badLines.show(result.badLines, list.name);
+    showOutOfRange(result.badLines);
+    skippedLines.show(result.skipped, list.name);
 
     const error = bytesToText(result.error);
     if (error) showBuildError(result.errorNamesList ? `${label}: ${error}` : error);
@@ -1005,13 +1156,35 @@
 
   // ---- Start ----
 
+  // The page is shown from the files it keeps while newer ones are fetched behind: when one
+  // of them changed, or a new service worker took over, the page says so rather than go on as
+  // the old version unnoticed.
+  function watchForNewVersion(workers) {
+    const hadController = workers.controller !== null;
+    const ready = () => {
+      $('update-notice').hidden = false;
+      countEvent('updates');
+    };
+    workers.addEventListener('message', (event) => {
+      if (event.data === 'eptable-update-ready') ready();
+    });
+    workers.addEventListener('controllerchange', () => {
+      if (hadController) ready();
+    });
+    workers.register('sw.js').then(() => workers.ready).then(() => {
+      if (workers.controller) workers.controller.postMessage('eptable-update-ask');
+    }).catch(() => {});
+  }
+
+  $('update-reload').addEventListener('click', () => location.reload());
+
   // Served, the page keeps its files for use offline (from a file:// address it needs none).
   if (/^https?:$/.test(location.protocol)) {
     const manifest = document.createElement('link');
     manifest.rel = 'manifest';
     manifest.href = 'manifest.webmanifest';
     document.head.append(manifest);
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    if ('serviceWorker' in navigator) watchForNewVersion(navigator.serviceWorker);
   }
 
   call('init', {}).then((init) => {

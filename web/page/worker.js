@@ -76,9 +76,16 @@ function eptWorkerMain(scope, createEptModule) {
             reason: decoder.decode(note.reason), leftOut: note.leftOut})),
         };
       }
-      case 'build':
-        return ept.build(textToBytes(args.pane, '\r\n'), args.options,
+      case 'build': {
+        const result = ept.build(textToBytes(args.pane, '\r\n'), args.options,
             (step, done, total) => scope.postMessage({progress: {step, done, total}}));
+        // Texts cross to the page faster than as many byte arrays as there are lines.
+        for (const key of ['badLines', 'skipped']) {
+          result[key] = result[key].map((fault) => ({paneLine: fault.paneLine,
+            text: decoder.decode(fault.text), outOfRange: fault.outOfRange}));
+        }
+        return result;
+      }
       case 'paneBytes':
         return textToBytes(args.pane, args.lineEnd || '\r\n');
       case 'textBytes':

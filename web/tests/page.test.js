@@ -759,6 +759,32 @@ describe('served on 127.0.0.1', () => {
   });
 });
 
+// Every row of a list of lines after its "show all", read by scrolling through its box, which
+// lays out only the rows in sight.
+async function allFaultRows(page, box) {
+  await page.after('showAll', () => page.page.click(`${box} .more button`));
+  const rows = new Map();
+  for (;;) {
+    const seen = await page.page.$eval(`${box} .fault-scroll`, (scroller) =>
+      Array.from(scroller.querySelectorAll('.fault-row'), (r) => ({
+        at: Number(r.getAttribute('aria-posinset')), of: Number(r.getAttribute('aria-setsize')),
+        text: r.textContent})));
+    for (const row of seen) rows.set(row.at, row.text);
+    const of = seen[0].of;
+    if (rows.size === of) break;
+    const moved = await page.page.$eval(`${box} .fault-scroll`, (scroller) => {
+      const before = scroller.scrollTop;
+      scroller.scrollTop += scroller.clientHeight;
+      return scroller.scrollTop !== before;
+    });
+    assert.ok(moved, `${rows.size} of ${of} rows seen at the end of the box`);
+    // The box lays its rows out at the next frame after it scrolls.
+    await page.page.evaluate(() => new Promise((resolve) =>
+      requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  }
+  return [...rows.keys()].sort((a, b) => a - b).map((k) => rows.get(k));
+}
+
 describe('the real list', () => {
   const real = path.join(sharedData, 'SUPROM39.A');
   test('SUPROM39.A without its wide lines, and a screenshot',
@@ -775,9 +801,14 @@ describe('the real list', () => {
           assert.equal(cli.status, 0);
           assert.equal(table.name, 'SUPROM39.hp');
           assert.ok(table.bytes.equals(fs.readFileSync(path.join(work, 'suprom.hp'))));
+          const cliWarnings = h.latin(cli.stderr).split('\n').filter((l) => l)
+              .map((l) => l.replace(/^eptable: /, ''));
+          // The first 20 at once, then the count of the rest, and all of them on request.
           const warnings = await page.page.$$eval('#skipped li', (ls) => ls.map((l) => l.textContent));
-          assert.deepEqual(warnings, h.latin(cli.stderr).split('\n').filter((l) => l)
-              .map((l) => l.replace(/^eptable: /, '')));
+          assert.deepEqual(warnings, cliWarnings.slice(0, 20));
+          assert.equal((await page.text('#skipped-box .more')).replace(/\s+/g, ' ').trim(),
+              `and ${cliWarnings.length - 20} more lines left out show all`);
+          assert.deepEqual(await allFaultRows(page, '#skipped-box'), cliWarnings);
           await page.page.select('#crc-values', '41');
           await page.page.waitForFunction(() => document.getElementById('crc-names').value !== '');
           await screenshot(page, 'web');
@@ -1272,8 +1303,12 @@ describe('a line of a 24,000-line list', () => {
             const drawn = Array.from(e.querySelectorAll('.CodeMirror-line'))
                 .find((l) => l.textContent === t);
             const box = drawn ? drawn.getBoundingClientRect() : null;
+            // The pane draws the selection itself, or the browser does (where the lines take
+            // the keys themselves).
+            const native = window.getSelection();
             const marks = Array.from(e.querySelectorAll('.CodeMirror-selected'), (m) =>
-              m.getBoundingClientRect());
+              m.getBoundingClientRect()).concat(native.rangeCount && !native.isCollapsed
+              ? Array.from(native.getRangeAt(0).getClientRects()) : []);
             const number = drawn && drawn.parentElement.querySelector('.CodeMirror-linenumber');
             // The extent of the glyphs themselves: a number wider than its box spills over.
             const glyphs = (element) => {

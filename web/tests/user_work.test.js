@@ -8,6 +8,7 @@ const {describe, test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const {spawn} = require('node:child_process');
 
 const h = require('./harness.js');
 const lists = require('./lists.js');
@@ -252,6 +253,261 @@ describe('edits kept in the browser', () => {
     ];
     for (const {what, prepare, asks} of cases) {
       assert.deepEqual(await closeAsks(prepare), asks, what);
+    }
+  });
+});
+
+describe('lines out of range', () => {
+  const good = ['=ONE EQU #00001', '=TWO EQU #00002', '=THREE EQU #00003'];
+  const wide = ['=W1 EQU #100000', '=W2 EQU #FFFFFFF', '=W3 EQU #123456'];
+  const badLines = (page) =>
+    page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent));
+
+  test('the message says which way to take; Remove takes them out in one undoable edit',
+      async () => {
+        const cases = [
+          {name: 'mixed.a', lines: [good[0], wide[0], '=NOTHEX EQU #12G45', good[1], wide[1],
+            wide[2], good[2]], left: ['mixed.a (edited):2: 12G45 is Not an hex value']},
+          {name: 'wide.a', lines: [wide[0], good[0], good[1], wide[1], good[2], wide[2]],
+            left: []},
+        ];
+        await withPage(async (page) => {
+          for (const {name, lines, left} of cases) {
+            const file = write(name, Buffer.from(lines.join('\r\n') + '\r\n'));
+            await page.openList(file);
+            const opened = await page.paneText();
+            await page.build();
+            assert.equal(await page.visible('#out-of-range-box'), true, name);
+            assert.equal(await page.text('#remove-out-of-range'), 'Remove the 3 lines out of range');
+            const note = await page.text('#out-of-range-note');
+            assert.match(note, /remove them from the pane/, name);
+            assert.match(note, /Leave out the lines/, name);
+
+            await page.after('builds', () => page.page.click('#remove-out-of-range'));
+            assert.equal(await page.paneText(),
+                lines.filter((l) => !wide.includes(l)).join('\n') + '\n', name);
+            assert.match(await page.text('#pane-status'),
+                /^3 lines out of range taken out of the pane \(Ctrl\+Z puts them back\)$/);
+            assert.deepEqual(await badLines(page), left, name);
+            if (left.length === 0) {
+              // What is left builds the table that eptable builds, leaving them out.
+              const cli = h.eptableCommand(['build', name, '-o', 'left.hp', '-q',
+                '--skip-out-of-range'], work);
+              assert.equal(cli.status, 0, h.latin(cli.stderr));
+              assert.ok((await page.downloadTable()).bytes.equals(
+                  fs.readFileSync(path.join(work, 'left.hp'))));
+            }
+            // One Ctrl+Z in the pane puts every one back.
+            await page.focusPane();
+            await page.chord('Control', 'z');
+            assert.equal(await page.paneText(), opened, name);
+          }
+          // Lines that cannot be read, none of them out of range: nothing to remove.
+          await page.openList(write('nothex.a', Buffer.from('=A EQU #XYZ\n=B EQU #1\n')));
+          await page.build();
+          assert.equal(await page.visible('#bad-lines-box'), true);
+          assert.equal(await page.visible('#out-of-range-box'), false);
+        });
+      });
+
+  test('24,000 of them: the first 20, the count of the rest, and all on request', async () => {
+    const n = 24000;
+    const lines = Array.from({length: n}, (_, i) =>
+      `=N${i} EQU #${(0x100000 + i * 37).toString(16).toUpperCase()}\n`);
+    write('allwide.a', Buffer.from(lines.join('')));
+    // eptable names the first 20 as it refuses the list, and every one as it leaves it out.
+    const refused = h.eptableCommand(['build', 'allwide.a', '-o', 'x.hp', '-q'], work);
+    const cliBad = h.latin(refused.stderr).split('\n').filter((l) => l.startsWith('eptable: '))
+        .map((l) => l.slice('eptable: '.length));
+    const skipped = h.eptableCommand(['build', 'allwide.a', '-o', 'x.hp', '-q',
+      '--skip-out-of-range'], work);
+    const cliSkipped = h.latin(skipped.stderr).split('\n')
+        .filter((l) => l.startsWith('eptable: warning: ')).map((l) => l.slice(9));
+    assert.equal(cliSkipped.length, n);
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'allwide.a'));
+      await page.build();
+      assert.deepEqual(await badLines(page), cliBad.slice(0, 20));
+      assert.equal(cliBad[20], 'and 23980 more lines that cannot be read');
+      assert.equal((await page.text('#bad-lines-box .more')).replace(/\s+/g, ' ').trim(),
+          'and 23980 more lines that cannot be read show all');
+      assert.equal(await page.text('#remove-out-of-range'), 'Remove the 24000 lines out of range');
+
+      // All of them, in a box that lays out only the rows in sight.
+      await page.after('showAll', () => page.page.click('#bad-lines-box .more button'));
+      const rows = () => page.page.$$eval('#bad-lines-box .fault-row', (rs) => rs.map((r) => ({
+        text: r.textContent, at: Number(r.getAttribute('aria-posinset')),
+        of: Number(r.getAttribute('aria-setsize')),
+      })));
+      let drawn = await rows();
+      assert.ok(drawn.length > 0 && drawn.length < 200, `${drawn.length} rows laid out`);
+      assert.deepEqual(drawn[0], {text: cliBad[0], at: 1, of: n});
+      await page.page.$eval('#bad-lines-box .fault-scroll', (box) => {
+        box.scrollTop = box.scrollHeight;
+      });
+      await page.page.waitForFunction(() => Array.from(
+          document.querySelectorAll('#bad-lines-box .fault-row'),
+          (r) => r.getAttribute('aria-posinset')).includes('24000'));
+      drawn = await rows();
+      assert.ok(drawn.length < 200, `${drawn.length} rows laid out`);
+      const last = drawn.find((r) => r.at === n);
+      assert.equal(last.text, cliSkipped[n - 1].replace(/^warning: /, '')
+          .replace(/; line left out$/, ''));
+      // A row chosen there puts the cursor on its line.
+      await page.page.click('#bad-lines-box .fault-row[aria-posinset="24000"] button');
+      assert.equal(await page.page.$eval('#pane .CodeMirror',
+          (e) => e.CodeMirror.getCursor('from').line + 1), n);
+
+      // Every line left out: the page says so, and lists them as it lists bad lines.
+      await page.setOptions({skip: true});
+      await page.build();
+      assert.equal(await page.text('#build-error'),
+          'allwide.a: all 24000 lines were left out: there is no entry to put in a table');
+      assert.deepEqual(await page.page.$$eval('#skipped li', (ls) => ls.map((l) => l.textContent)),
+          cliSkipped.slice(0, 20));
+      assert.equal((await page.text('#skipped-box .more')).replace(/\s+/g, ' ').trim(),
+          'and 23980 more lines left out show all');
+      await page.setOptions({});
+    });
+  });
+});
+
+describe('what a user notices on any screen', () => {
+  test('the focus ring of a file input is drawn on its button, not on the name beside it',
+      async () => {
+        await withPage(async (page) => {
+          for (const id of ['list-file', 'prefer-file', 'table-file']) {
+            // Reached by the keyboard, as a user reaches it.
+            await page.page.focus(`#${id}`);
+            await page.chord('Shift', 'Tab');
+            await page.page.keyboard.press('Tab');
+            const rings = await page.page.evaluate((i) => {
+              const input = document.getElementById(i);
+              const ring = (e) => getComputedStyle(e).outlineStyle;
+              return {focused: document.activeElement === input,
+                button: ring(document.querySelector(`label[for="${i}"]`)),
+                name: ring(input.nextElementSibling)};
+            }, id);
+            assert.deepEqual(rings, {focused: true, button: 'solid', name: 'none'}, id);
+          }
+        });
+      });
+
+  test('at 200 % zoom every choice of an option stands beside its title', async () => {
+    await withPage(async (page) => {
+      // A 1100 px window at 200 %: 550 px of the page's own, each two pixels wide.
+      await page.page.setViewport({width: 550, height: 900, deviceScaleFactor: 2});
+      const rows = await page.page.$$eval('#options .option-row', (rs) => rs.map((r) => {
+        const title = r.querySelector(':scope > span:first-child');
+        const titleRight = title ? title.getBoundingClientRect().right : -Infinity;
+        return {
+          title: title ? title.textContent : '',
+          under: Array.from(r.querySelectorAll('label, button'))
+              .filter((c) => c.getClientRects().length > 0 &&
+                  c.getBoundingClientRect().left < titleRight)
+              .map((c) => c.textContent.trim()),
+          cut: r.scrollWidth > r.clientWidth,
+        };
+      }));
+      assert.equal(rows.length, 4);
+      for (const row of rows) assert.deepEqual(row, {title: row.title, under: [], cut: false});
+    });
+  });
+
+  test('in dark mode the charts\' frames are the page\'s, the charts the same pixels', async () => {
+    await withPage(async (page) => {
+      await page.after('loads', () => page.page.click('#example'));
+      await page.build();
+      const look = () => page.page.evaluate(() => {
+        const panel = getComputedStyle(document.documentElement).getPropertyValue('--panel');
+        const probe = document.createElement('div');
+        probe.style.background = panel;
+        document.body.append(probe);
+        const pageFrame = getComputedStyle(probe).backgroundColor;
+        probe.remove();
+        return {
+          frames: Array.from(document.querySelectorAll('#charts figure'),
+              (f) => getComputedStyle(f).backgroundColor === pageFrame),
+          pixels: Array.from(document.querySelectorAll('#charts canvas'), (c) =>
+            Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data).join()),
+          pageFrame,
+        };
+      });
+      await page.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: 'light'}]);
+      const light = await look();
+      await page.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: 'dark'}]);
+      const dark = await look();
+      assert.notEqual(light.pageFrame, dark.pageFrame);
+      assert.deepEqual(light.frames, [true, true]);
+      assert.deepEqual(dark.frames, [true, true]);
+      assert.deepEqual(dark.pixels, light.pixels);
+      const shots = path.join(h.root, 'build', 'screenshots');
+      fs.mkdirSync(shots, {recursive: true});
+      await (await page.page.$('#charts')).screenshot({path: path.join(shots, 'web-dark-charts.png')});
+    });
+  });
+
+  test('on a phone every radio button and the checkbox is a target of 24 px at least',
+      async () => {
+        await withPage(async (page) => {
+          await page.page.setViewport({width: 360, height: 740, deviceScaleFactor: 2,
+            isMobile: true, hasTouch: true});
+          const small = await page.page.$$eval('input[type="radio"], input[type="checkbox"]',
+              (inputs) => inputs.map((i) => ({what: i.name || i.id, box: i.getBoundingClientRect()}))
+                  .filter(({box}) => box.width < 24 || box.height < 24)
+                  .map(({what, box}) => `${what}: ${box.width} x ${box.height}`));
+          assert.deepEqual(small, []);
+        });
+      });
+
+  test('a new version of a served page says it is ready, and a reload shows it', async () => {
+    // The page served from a copy of its folder, which the test then changes.
+    const site = h.tempDir('ept-web-site-');
+    fs.cpSync(h.pageDir, path.join(site, 'page'), {recursive: true});
+    const server = spawn(path.join(h.root, 'scripts', 'serve-web'), ['0'],
+        {stdio: ['ignore', 'pipe', 'ignore'], env: {...process.env, EPT_WEB_BUILD_DIR: site}});
+    const ended = new Promise((resolve) => server.on('exit', resolve));
+    try {
+      const url = await new Promise((resolve, reject) => {
+        let text = '';
+        server.stdout.on('data', (d) => {
+          text += d;
+          const found = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+          if (found) resolve(found[1]);
+        });
+        ended.then(() => reject(new Error('serve-web ended: ' + text)));
+      });
+      const page = await h.PageDriver.open(browser, url + 'index.html');
+      try {
+        await page.page.evaluate(() => navigator.serviceWorker.ready);
+        await page.page.waitForFunction(async () => navigator.serviceWorker.controller !== null &&
+            (await (await caches.open('eptable-page-v4')).keys()).length >= 12);
+        // The same files again: nothing new.
+        await page.page.reload();
+        await page.page.waitForFunction(() => document.body.dataset.ready === '1');
+        await page.page.evaluate(() => navigator.serviceWorker.ready);
+        assert.equal(await page.visible('#update-notice'), false);
+
+        // A new version on the server: the kept page shows, and says a new one is ready.
+        const app = path.join(site, 'page', 'app.js');
+        fs.appendFileSync(app, '\ndocument.body.dataset.version = "new";\n');
+        fs.utimesSync(app, new Date(), new Date(Date.now() + 5000));
+        await page.after('updates', () => page.page.reload());
+        assert.equal((await page.text('#update-notice')).replace(/\s+/g, ' ').trim(),
+            'a new version is ready — reload');
+        assert.equal(await page.page.evaluate(() => document.body.dataset.version), undefined);
+        await page.page.click('#update-reload');
+        await page.page.waitForFunction(() => document.body.dataset.version === 'new');
+        await page.page.waitForFunction(() => document.body.dataset.ready === '1');
+        assert.equal(await page.visible('#update-notice'), false);
+        assert.deepEqual(page.errors, []);
+      } finally {
+        await page.close();
+      }
+    } finally {
+      server.kill();
+      await ended;
+      fs.rmSync(site, {recursive: true, force: true});
     }
   });
 });
