@@ -126,6 +126,8 @@ async function main() {
     for (let run = 0; run < runs; ++run) {
       const page = await browser.newPage();
       await page.evaluateOnNewDocument(watchLongTasks);
+      // Each run starts with an empty pane, not the one the last run left to restore.
+      await page.evaluateOnNewDocument(() => indexedDB.deleteDatabase('eptable'));
       await page.goto(h.pageUrl);
       await page.waitForFunction(() => document.body.dataset.ready === '1');
       const driver = new h.PageDriver(page);
