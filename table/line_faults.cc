@@ -1,5 +1,7 @@
 #include "table/line_faults.h"
 
+#include "model/number_format.h"
+
 namespace ept {
 
 std::vector<TLineFault> FindLineFaults(const std::vector<std::string_view>& lines) {
@@ -15,6 +17,14 @@ std::vector<TLineFault> FindLineFaults(const std::vector<std::string_view>& line
 
 std::vector<TLineFault> FindLineFaults(const std::vector<std::string>& lines) {
   return FindLineFaults(std::vector<std::string_view>(lines.begin(), lines.end()));
+}
+
+std::string MoreBadLinesText(std::int64_t more) {
+  return "and " + CountText(more, "more line", "more lines") + " that cannot be read";
+}
+
+std::string MoreLeftOutText(std::int64_t more) {
+  return "and " + CountText(more, "more line", "more lines") + " left out";
 }
 
 }  // namespace ept

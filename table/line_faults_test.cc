@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "model/exception.h"
 #include "table/build.h"
 #include "tests/support/error_of.h"
@@ -53,4 +56,20 @@ TEST(FindLineFaultsTest, TheFirstIsWhereTheBuildStops) {
 }
 
 }  // namespace
+TEST(MoreLinesTextTest, CountsTheLinesPastTheNamedOnes) {
+  static const struct {
+    std::int64_t more;
+    std::string bad;
+    std::string leftOut;
+  } kCases[] = {
+      {1, "and 1 more line that cannot be read", "and 1 more line left out"},
+      {2, "and 2 more lines that cannot be read", "and 2 more lines left out"},
+      {23980, "and 23980 more lines that cannot be read", "and 23980 more lines left out"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(MoreBadLinesText(c.more), c.bad);
+    EXPECT_EQ(MoreLeftOutText(c.more), c.leftOut);
+  }
+}
+
 }  // namespace ept

@@ -13,6 +13,7 @@
 #include "model/default_name.h"
 #include "model/exception.h"
 #include "table/charts.h"
+#include "table/line_faults.h"
 #include "table/line_jump.h"
 #include "table/list_import.h"
 #include "table/session.h"
@@ -70,6 +71,13 @@ val Shared(const std::vector<ept::TSharedAddress>& shared) {
     list.call<void>("push", item);
   }
   return list;
+}
+
+// What counts the faults past the ones a face names (kLinesNamed); empty when it names all.
+std::string MoreText(const std::vector<ept::TListFault>& faults,
+                     std::string (*text)(std::int64_t more)) {
+  const auto more = static_cast<std::int64_t>(faults.size()) - ept::kLinesNamed;
+  return more > 0 ? text(more) : std::string();
 }
 
 using TProgress = std::function<void(const std::string& step, int done, int total)>;
@@ -144,6 +152,7 @@ class TWebModule {
 
   // options: {pickLast, prefer (Uint8Array or null), preferName, skipOutOfRange, header,
   // choices}
+  // badLinesMore and skippedMore count the faults past the first kLinesNamed (empty: none).
   // progress(step, done, total) is called as the build goes. The pane's lines are numbered as
   // the session numbers them against the list loaded last (badLines[i].text, "skipped").
   val Build(const std::string& paneBytes, const val& options, const val& progress) {
@@ -152,6 +161,8 @@ class TWebModule {
     result.set("errorNamesList", false);
     result.set("badLines", val::array());
     result.set("skipped", val::array());
+    result.set("badLinesMore", Bytes(""));
+    result.set("skippedMore", Bytes(""));
     result.set("shared", val::array());
     result.set("information", Bytes(""));
     result.set("summary", Bytes(""));
@@ -173,7 +184,9 @@ class TWebModule {
       return result;
     }
     if (options["skipOutOfRange"].as<bool>()) {
-      result.set("skipped", Faults(session_.LeaveOutOutOfRange()));
+      const std::vector<ept::TListFault> skipped = session_.LeaveOutOutOfRange();
+      result.set("skipped", Faults(skipped));
+      result.set("skippedMore", Bytes(MoreText(skipped, ept::MoreLeftOutText)));
     }
     session_.SetRule({options["pickLast"].as<bool>() ? ept::TPick::kLast : ept::TPick::kFirst});
     session_.SetChoices(IntVector(options["choices"]));
@@ -192,6 +205,7 @@ class TWebModule {
     }
     if (!built.ok()) {
       result.set("badLines", Faults(built.badLines));
+      result.set("badLinesMore", Bytes(MoreText(built.badLines, ept::MoreBadLinesText)));
       return result;
     }
 
@@ -364,6 +378,7 @@ EMSCRIPTEN_BINDINGS(eptable) {
       .class_function("jumpToLine", &TWebModule::JumpToLine)
       .class_function("defaultName", &TWebModule::DefaultName)
       .class_function("colors", &TWebModule::Colors);
+  emscripten::constant("linesNamed", ept::kLinesNamed);
   emscripten::constant("scatterWidth", ept::kScatterWidth);
   emscripten::constant("scatterHeight", ept::kScatterHeight);
   emscripten::constant("histogramWidth", ept::kHistogramWidth);

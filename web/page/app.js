@@ -670,17 +670,19 @@
 
   // ---- Lists of lines: the first few at once, all of them on request ----
 
-  const kFaultsShown = 20;
+  // How many faults a list names one by one, as every face does: the core's answer, given at
+  // start (before any build can answer).
+  let linesNamed = 0;
 
   function countOf(n, one, many) {
     return `${n} ${n === 1 ? one : many}`;
   }
 
-  // The faults of a build in `list` (an <ol>): the first kFaultsShown as items, then a line
-  // with the count of the rest and "show all", which puts all of them in a scrolled box that
-  // lays out only the items in sight, however many there are. `item(fault, label)` makes the
-  // content of one item; `rest` words the count of the others.
-  function faultList(list, item, rest) {
+  // The faults of a build in `list` (an <ol>): the first linesNamed as items, then a line with
+  // the count of the rest (the core's words, `rest`) and "show all", which puts all of them in a
+  // scrolled box that lays out only the items in sight, however many there are. `item(fault,
+  // label)` makes the content of one item.
+  function faultList(list, item) {
     const more = document.createElement('p');
     more.className = 'hint more';
     more.hidden = true;
@@ -753,20 +755,19 @@
     });
 
     return {
-      show(newFaults, newLabel) {
+      show(newFaults, newLabel, rest) {
         faults = newFaults;
         label = newLabel || '';
         list.hidden = false;
         all.hidden = true;
         spacer.replaceChildren();
         const part = document.createDocumentFragment();
-        for (const [k, fault] of faults.slice(0, kFaultsShown).entries()) {
+        for (const [k, fault] of faults.slice(0, linesNamed).entries()) {
           part.append(makeItem(fault, k, 'li'));
         }
         list.replaceChildren(part);
-        const others = faults.length - kFaultsShown;
-        more.hidden = others <= 0;
-        if (others > 0) count.textContent = rest(others);
+        more.hidden = faults.length <= linesNamed;
+        count.textContent = more.hidden ? '' : rest;
       },
     };
   }
@@ -779,11 +780,10 @@
     button.textContent = label + fault.text;
     button.addEventListener('click', () => goToLine(fault.paneLine));
     return button;
-  }, (n) => `and ${countOf(n, 'more line', 'more lines')} that cannot be read`);
+  });
 
   const skippedLines = faultList($('skipped'), (fault, label) =>
-    `warning: ${label}${fault.text}; line left out`,
-  (n) => `and ${countOf(n, 'more line', 'more lines')} left out`);
+    `warning: ${label}${fault.text}; line left out`);
 
   // ---- Lines out of range: taken out of the pane, or left out of the build ----
 
@@ -878,9 +878,9 @@
     $('build-error').hidden = true;
     $('bad-lines-box').hidden = result.badLines.length === 0;
     $('skipped-box').hidden = result.skipped.length === 0;
-    badLines.show(result.badLines, list.name);
+    badLines.show(result.badLines, list.name, result.badLinesMore);
     showOutOfRange(result.badLines);
-    skippedLines.show(result.skipped, list.name);
+    skippedLines.show(result.skipped, list.name, result.skippedMore);
 
     const error = bytesToText(result.error);
     if (error) showBuildError(result.errorNamesList ? `${label}: ${error}` : error);
@@ -1189,6 +1189,7 @@
 
   call('init', {}).then((init) => {
     colors = init.colors;
+    linesNamed = init.linesNamed;
     surface($('scatter'));
     surface($('histogram'));
     return restoreDraft();

@@ -59,6 +59,7 @@ function eptWorkerMain(scope, createEptModule) {
       case 'init':
         return {
           colors: module.Eptable.colors(),
+          linesNamed: module.linesNamed,
           scatter: [module.scatterWidth, module.scatterHeight],
           histogram: [module.histogramWidth, module.histogramHeight],
         };
@@ -83,6 +84,7 @@ function eptWorkerMain(scope, createEptModule) {
         for (const key of ['badLines', 'skipped']) {
           result[key] = result[key].map((fault) => ({paneLine: fault.paneLine,
             text: decoder.decode(fault.text), outOfRange: fault.outOfRange}));
+          result[key + 'More'] = decoder.decode(result[key + 'More']);
         }
         return result;
       }
