@@ -1,7 +1,8 @@
 'use strict';
 
 // What a screen reader and a keyboard meet in the page: axe-core (pinned in package-lock.json)
-// finds no violation at start, after a build, after a failed build and with a table opened.
+// finds no violation at start, after a build, after a failed build (its first bad lines and
+// all of them) and with a table opened.
 
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
@@ -47,6 +48,9 @@ test('axe-core finds no violation in any state of the page', async () => {
   fs.writeFileSync(good, lists.sharedAddresses(5));
   const bad = path.join(work, 'bad.a');
   fs.writeFileSync(bad, Buffer.from('=GOOD EQU #00001\n=WIDE EQU #1000000\n=NOTHEX EQU #XYZ\n'));
+  const many = path.join(work, 'many.a');
+  fs.writeFileSync(many, Buffer.from(Array.from({length: 30}, (_, i) =>
+    `=W${i} EQU #${(0x100000 + i).toString(16)}\n`).join('')));
   const table = path.join(work, 'good.hp');
   assert.equal(h.eptableCommand(['build', good, '-o', table, '-q'], work).status, 0);
 
@@ -65,6 +69,11 @@ test('axe-core finds no violation in any state of the page', async () => {
           await page.openList(bad);
           await page.build();
           assert.equal(await page.visible('#bad-lines-box'), true);
+        }],
+        ['with every bad line shown', async () => {
+          await page.openList(many);
+          await page.build();
+          await page.after('showAll', () => page.page.click('#bad-lines-box .more button'));
         }],
         ['with a table opened', async () => {
           await page.openTable(table);
