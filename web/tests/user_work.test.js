@@ -156,7 +156,7 @@ describe('"Download list" and line ends', () => {
 });
 
 describe('edits kept in the browser', () => {
-  // Reloads the page, answering a question before it goes with `answer` (true: leave).
+  // Reloads the tab and waits until the page has put back what it kept.
   async function reload(page) {
     await page.after('restores', () => page.page.reload());
     await page.page.waitForFunction(() => document.body.dataset.ready === '1');
