@@ -179,6 +179,19 @@ void TSession::SetListText(std::string paneText, std::string fileName) {
   SetLines(std::move(lines), std::move(fileLines), std::move(fileName));
 }
 
+void TSession::RestoreList(std::string listText, std::vector<int> fileLines, std::string fileName) {
+  auto text = std::make_shared<const std::string>(std::move(listText));
+  conversion_.reset();
+  opened_ = TOpenedFile();
+  lineEnd_ = "\r\n";
+  text_ = text;
+  SetLines(SplitPaneLineViews(*text), std::move(fileLines), std::move(fileName));
+  loadedText_ = std::move(text);
+  loadedLines_.clear();
+  loadedFileLines_.clear();
+  linesAreLoaded_ = true;
+}
+
 void TSession::ForgetLoadedLines() {
   linesAreLoaded_ = false;
   loadedText_.reset();

@@ -160,6 +160,11 @@ class TSession {
   /// The pane no longer holds a file's lines (a table's dump replaced them): from now on every
   /// line of SetListText is named by its pane line.
   void ForgetLoadedLines();
+  /// The list as a face kept it between two visits, as if LoadList had just made it: `listText`
+  /// holds the lines LoadList gave (each followed by CR LF) and `fileLines[i]` the file line of
+  /// line i (a missing one counts as its own number). Later SetListText numbers the pane's lines
+  /// against it as against a loaded file. Opened() says kList, Conversion() nothing.
+  void RestoreList(std::string listText, std::vector<int> fileLines, std::string fileName);
   /// The list's lines as the pane shows them: each one followed by CR LF.
   std::string ListText() const;
   const std::vector<int>& FileLines() const { return fileLines_; }

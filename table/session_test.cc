@@ -84,6 +84,29 @@ TEST(SessionList, KeepsTheFilesLineEnd) {
   EXPECT_EQ(session.LineEnd(), "\r\n");
 }
 
+// A list kept by a face and restored numbers its lines, edited or not, as the loaded one did.
+TEST(SessionList, ARestoredListNumbersItsLinesAsTheLoadedOneDid) {
+  TSession loaded;
+  TSession restored;
+  loaded.LoadList("* head\r\n=A EQU #0000X\r\n\r\n=B EQU #00002\r\n=C EQU #XYZ\r\n", "l.a");
+  restored.RestoreList(loaded.ListText(), loaded.FileLines(), "l.a");
+  EXPECT_EQ(restored.ListText(), loaded.ListText());
+  EXPECT_EQ(restored.FileLines(), (std::vector<int>{2, 4, 5}));
+  EXPECT_EQ(restored.Opened().kind, TOpenedKind::kList);
+  const auto badLines = [](const TSession& s) {
+    std::vector<std::string> texts;
+    for (const TListFault& f : s.BadLines()) texts.push_back(f.Text());
+    return texts;
+  };
+  EXPECT_EQ(badLines(restored), (std::vector<std::string>{"l.a:2: 0000X is Not an hex value",
+                                                          "l.a:5: XYZ is Not an hex value"}));
+  const std::string edited = "=A EQU #0000X\r\n=NEW EQU #Q\r\n=B EQU #00002\r\n=C EQU #XYZ\r\n";
+  loaded.SetListText(edited, "l.a");
+  restored.SetListText(edited, "l.a");
+  EXPECT_EQ(badLines(restored), badLines(loaded));
+  EXPECT_EQ(badLines(restored).at(1), "l.a: pane line 2: Q is Not an hex value");
+}
+
 TEST(SessionList, RefusesAFileThatIsNoListOrLongerThanAnyTableAndKeepsTheListBefore) {
   TSession session;
   EXPECT_EQ(session.LoadList("=A EQU #00010\r\n=B EQU #XYZ\r\n", "l.a").kind, TOpenedKind::kList);

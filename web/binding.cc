@@ -99,6 +99,12 @@ class TProgressView : public ept::TBuildView {
 
 class TWebModule {
  public:
+  // The list as the page kept it between two visits (the pane as LoadList gave it, with its
+  // file line numbers): the pane's lines are numbered against it from now on.
+  void RestoreList(const std::string& listBytes, const val& fileLines) {
+    session_.RestoreList(listBytes, IntVector(fileLines), "");
+  }
+
   // {fileBytes} -> {pane: Uint8Array, fileLines: Int32Array, refusal: Uint8Array,
   //                 converted: Uint8Array, notes: [{fileLine, reason: Uint8Array, leftOut}],
   //                 lineEnd: the file's line end, to write the list back with}
@@ -367,6 +373,7 @@ EMSCRIPTEN_BINDINGS(eptable) {
   emscripten::class_<TWebModule>("Eptable")
       .constructor<>()
       .function("loadList", &TWebModule::LoadList)
+      .function("restoreList", &TWebModule::RestoreList)
       .function("build", &TWebModule::Build)
       .function("choicesFile", &TWebModule::ChoicesFile)
       .function("crcNames", &TWebModule::CrcNames)

@@ -190,7 +190,10 @@
   // opens, scrolls and takes keys at once. Its text has LF between lines. Its state of edits
   // (CodeMirror's change generation) tells one text from another without comparing them.
   // `lineEnd` is the file's own, which "Download list" writes back (CR LF for a typed list).
-  const list = {name: 'untitled.a', generation: 0, fileLines: [], serial: 0, lineEnd: '\r\n'};
+  // `opened` is the pane's text as the list was opened (null for a typed list), which the core
+  // numbers the lines of an edited pane against.
+  const list = {name: 'untitled.a', generation: 0, fileLines: [], serial: 0, lineEnd: '\r\n',
+    opened: null};
   let numbersOfFile = false;  // whether the gutter shows the file's line numbers
   const editor = CodeMirror($('pane'), {
     value: '',
@@ -306,6 +309,7 @@
     list.serial += 1;
     list.fileLines = Array.from(loaded.fileLines);
     list.lineEnd = loaded.lineEnd;
+    list.opened = loaded.pane;
     editor.operation(() => {
       editor.setValue(loaded.pane);
       editor.clearHistory();
@@ -453,6 +457,8 @@
       fileLines: list.fileLines,
       lineEnd: list.lineEnd,
       edited: !unedited(),
+      // Unedited, the pane is the list as opened.
+      opened: unedited() ? null : list.opened,
       saved: !unsavedEdits(),
       at: Date.now(),
     };
@@ -499,6 +505,11 @@
     list.serial += 1;
     list.fileLines = Array.isArray(draft.fileLines) ? draft.fileLines : [];
     list.lineEnd = ['\r\n', '\n', '\r'].includes(draft.lineEnd) ? draft.lineEnd : '\r\n';
+    list.opened = draft.edited ? (typeof draft.opened === 'string' ? draft.opened : null)
+                               : draft.text;
+    // The core numbers the pane's lines against the list as it was opened, as before the visit.
+    await call('restoreList',
+        {pane: list.opened || '', fileLines: list.opened ? list.fileLines : []});
     editor.operation(() => {
       editor.setValue(draft.text);
       editor.clearHistory();
@@ -516,7 +527,9 @@
   }
 
   $('draft-discard').addEventListener('click', () => {
+    call('restoreList', {pane: '', fileLines: []});
     list.name = 'untitled.a';
+    list.opened = null;
     list.fileLines = [];
     list.lineEnd = '\r\n';
     list.generation = 0;

@@ -88,6 +88,8 @@ function eptWorkerMain(scope, createEptModule) {
         }
         return result;
       }
+      case 'restoreList':
+        return ept.restoreList(textToBytes(args.pane, '\r\n'), args.fileLines);
       case 'paneBytes':
         return textToBytes(args.pane, args.lineEnd || '\r\n');
       case 'textBytes':

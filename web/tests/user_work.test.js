@@ -164,7 +164,11 @@ describe('edits kept in the browser', () => {
 
   test('typed edits come back after a reload, with a notice and a way to discard them',
       async () => {
-        write('SUPROM39.A', lists.caretNames(5));
+        // A bad line of the file, which keeps its file's number after the edit.
+        write('SUPROM39.A', Buffer.concat([Buffer.from('* head\n\n=FILEBAD EQU #0G\n'),
+          lists.caretNames(5)]));
+        const badLines = (page) =>
+          page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent));
         await withPage(async (page) => {
           page.page.on('dialog', (dialog) => dialog.accept());
           await page.openList(path.join(work, 'SUPROM39.A'));
@@ -172,17 +176,19 @@ describe('edits kept in the browser', () => {
           await page.chord('Control', 'End');
           await page.after('drafts', () => page.page.keyboard.type('=TYPED EQU #XYZ'));
           const typed = await page.paneText();
+          await page.build();
+          const named = await badLines(page);
+          assert.equal(named.length, 2);
+          assert.equal(named[0], 'SUPROM39.A:3: 0G is Not an hex value');
           await reload(page);
           assert.equal(await page.paneText(), typed);
           assert.equal(await page.text('#list-name'), 'SUPROM39.A');
           assert.match((await page.text('#draft-notice')).replace(/\s+/g, ' ').trim(),
               /^restored SUPROM39\.A as you left it, \d\d:\d\d — discard$/);
-          // The restored pane is an edited one: its messages say so and name its own lines.
+          // The restored pane names its lines as before the reload: by the file where a line is
+          // as it was opened, by the pane where it was typed.
           await page.build();
-          const lines = typed.split('\n').length;
-          assert.deepEqual(
-              await page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent)),
-              [`SUPROM39.A (edited):${lines}: XYZ is Not an hex value`]);
+          assert.deepEqual(await badLines(page), named);
 
           // Discarded, it is gone for good.
           await page.after('drafts', () => page.page.click('#draft-discard'));
@@ -267,7 +273,7 @@ describe('lines out of range', () => {
       async () => {
         const cases = [
           {name: 'mixed.a', lines: [good[0], wide[0], '=NOTHEX EQU #12G45', good[1], wide[1],
-            wide[2], good[2]], left: ['mixed.a (edited):2: 12G45 is Not an hex value']},
+            wide[2], good[2]], left: ['mixed.a:3: 12G45 is Not an hex value']},
           {name: 'wide.a', lines: [wide[0], good[0], good[1], wide[1], good[2], wide[2]],
             left: []},
         ];
