@@ -105,10 +105,9 @@ struct TPrepared {
   }
   void Sort(TBuildHost& host) {
     const int n = static_cast<int>(byName.size());
-    const std::vector<Tentry*> entries = byName;
-    std::vector<std::uint32_t> nameRanks;
-    SortByName(byName, 0, n - 1, &nameRanks);
-    SortByLenName(crcTables.Lists(), entries, byName, nameRanks);
+    const TRankedOrder names = RankNames(byName.data(), byName.size());
+    SortByLenName(crcTables.Lists(), byName, names);
+    SortByName(byName, 0, n - 1, false, &names);
     SortByAdr(byAdr, 0, n - 1);
     ResolveSharedAddresses(byAdr, host);
   }
@@ -144,10 +143,8 @@ void BM_Sort(benchmark::State& state) {
   TPrepared p(lines);
   std::array<std::vector<Tentry*>, TCrcTables::kCount> crcInListOrder;
   for (int k = 0; k < TCrcTables::kCount; ++k) crcInListOrder[k] = p.crcTables[k];
-  // The crc lists are sorted from the name order and its ranks, as the build sorts them.
-  std::vector<Tentry*> byName = p.byName;
-  std::vector<std::uint32_t> nameRanks;
-  SortByName(byName, 0, static_cast<int>(byName.size()) - 1, &nameRanks);
+  // The crc lists are sorted from the name ranks, as the build sorts them.
+  const TRankedOrder names = RankNames(p.byName.data(), p.byName.size());
   std::vector<Tentry*> a;
   for (auto _ : state) {
     state.PauseTiming();
@@ -157,7 +154,7 @@ void BM_Sort(benchmark::State& state) {
     const int n = static_cast<int>(a.size());
     if (kWhich == 0) SortByName(a, 0, n - 1);
     if (kWhich == 2) SortByAdr(a, 0, n - 1);
-    if (kWhich == 1) SortByLenName(p.crcTables.Lists(), p.byName, byName, nameRanks);
+    if (kWhich == 1) SortByLenName(p.crcTables.Lists(), p.byName, names);
     benchmark::ClobberMemory();
   }
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/ranked_order.h"
+#include "model/side_task.h"
 
 namespace ept {
 
@@ -13,12 +14,18 @@ namespace {
 
 // Puts a[lo..lo + n - 1], n being the number of elements `order` ranks, in the order the
 // quicksort leaves them in with a comparison whose signs are those of the rank differences of
-// `order`, element i being a[lo + i]. The entries are not read.
-void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& order) {
+// `order`, element i being a[lo + i]. The entries are not read. With `parallel`, the long
+// parts of the sort run at once.
+void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& order,
+                       bool parallel = false) {
   std::vector<TRankedKey> keys;
   order.KeysInIndexOrder(keys);
-  QuickSortRanked(keys.data(), static_cast<int>(keys.size()), order.sorted.data(),
-                  order.firstOfRank.data(), order.RankCount());
+  {
+    TTaskGroup parts(parallel);
+    QuickSortRanked(keys.data(), static_cast<int>(keys.size()), order.sorted.data(),
+                    order.firstOfRank.data(), order.RankCount(), parallel ? &parts : nullptr);
+    parts.Wait();
+  }
   // The sorted entries are gathered over the keys, a word each, and copied back.
   Tentry** const part = a.data() + lo;
   // NOLINTBEGIN(bugprone-sizeof-expression): the size of the pointer is the one meant.
@@ -31,14 +38,15 @@ void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& orde
   // NOLINTEND(bugprone-sizeof-expression)
 }
 
+// The pieces the crc lists are sorted in at once.
+constexpr size_t kListPieces = 12;
+
 }  // namespace
 
-void SortByName(std::vector<Tentry*>& a, int lo, int hi, std::vector<std::uint32_t>* nameRanks) {
-  if (nameRanks != nullptr) nameRanks->clear();
+void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel, const TRankedOrder* names) {
   if (hi < lo) return;
-  TRankedOrder names = RankNames(a.data() + lo, static_cast<size_t>(hi - lo) + 1);
-  SortByRankedOrder(a, lo, names);
-  if (nameRanks != nullptr) *nameRanks = std::move(names.rankOfIndex);
+  if (names != nullptr) return SortByRankedOrder(a, lo, *names, parallel);
+  SortByRankedOrder(a, lo, RankNames(a.data() + lo, static_cast<size_t>(hi - lo) + 1), parallel);
 }
 
 // Each list in (length, name) order, from the name order: an entry's key is its name length
@@ -48,21 +56,25 @@ void SortByName(std::vector<Tentry*>& a, int lo, int hi, std::vector<std::uint32
 // keys are equal (no name repeats in it) takes that order as it is; the others follow the
 // quicksort's steps over those ranks.
 void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tentry*>& entries,
-                   const std::vector<Tentry*>& byName,
-                   const std::vector<std::uint32_t>& nameRanks) {
+                   const TRankedOrder& names, bool parallel) {
   if (entries.empty()) return;
+  assert(names.rankOfIndex.size() == entries.size());
+  const std::vector<std::uint32_t>& nameRanks = names.rankOfIndex;
   const Tentry* const first = entries.front();
   assert(entries.back() == first + (entries.size() - 1));
   const auto indexOf = [first](const Tentry* e) { return static_cast<size_t>(e - first); };
 
   // The (length, name) order: a counting sort of the name order by length.
-  size_t longest = 0;
-  for (const Tentry* e : byName) longest = std::max<size_t>(longest, e->name.length());
-  std::vector<std::uint32_t> next(longest + 2, 0);
-  for (const Tentry* e : byName) ++next[static_cast<size_t>(e->name.length()) + 1];
+  // Equal names stand in any order in `names.sorted`, which is no matter: the lists in which
+  // names repeat follow the quicksort's steps from their own order.
+  std::vector<std::uint32_t> next(TShortName::kMaxLength + 2, 0);
+  for (const Tentry* e : entries) ++next[static_cast<size_t>(e->name.length()) + 1];
   for (size_t len = 1; len < next.size(); ++len) next[len] += next[len - 1];
-  std::vector<Tentry*> byLenName(byName.size());
-  for (Tentry* e : byName) byLenName[next[static_cast<size_t>(e->name.length())]++] = e;
+  std::vector<Tentry*> byLenName(entries.size());
+  for (const TRankedKey key : names.sorted) {
+    Tentry* const e = entries[IndexOf(key)];
+    byLenName[next[static_cast<size_t>(e->name.length())]++] = e;
+  }
 
   // Each list's part of one array, filled in that order; and every entry's place in its list.
   std::vector<std::uint32_t> placeInList(entries.size());
@@ -81,43 +93,58 @@ void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tent
   const auto sameKey = [&](const Tentry* x, const Tentry* y) {
     return x->name.length() == y->name.length() && nameRanks[indexOf(x)] == nameRanks[indexOf(y)];
   };
-  TRankedOrder order;
-  for (size_t k = 0; k < lists.size(); ++k) {
-    std::vector<Tentry*>& list = lists[k];
-    const std::uint32_t m = static_cast<std::uint32_t>(list.size());
-    if (m < 2) continue;
-    Tentry* const* const sorted = sortedLists.data() + listStart[k];
-    bool ties = false;
-    for (std::uint32_t j = 1; j < m && !ties; ++j) ties = sameKey(sorted[j - 1], sorted[j]);
-    if (!ties) {
-      // Every correct sort gives this one order.
-      for (std::uint32_t j = 0; j < m; ++j) list[j] = sorted[j];
-      continue;
+  // Sorts the lists from..to-1.
+  const auto sortLists = [&](size_t from, size_t to) {
+    TRankedOrder order;
+    for (size_t k = from; k < to; ++k) {
+      std::vector<Tentry*>& list = lists[k];
+      const std::uint32_t m = static_cast<std::uint32_t>(list.size());
+      if (m < 2) continue;
+      Tentry* const* const sorted = sortedLists.data() + listStart[k];
+      bool ties = false;
+      for (std::uint32_t j = 1; j < m && !ties; ++j) ties = sameKey(sorted[j - 1], sorted[j]);
+      if (!ties) {
+        // Every correct sort gives this one order.
+        for (std::uint32_t j = 0; j < m; ++j) list[j] = sorted[j];
+        continue;
+      }
+      order.sorted.resize(m);
+      order.rankOfIndex.resize(m);
+      order.firstOfRank.clear();
+      std::uint32_t rank = 0;
+      for (std::uint32_t j = 0; j < m; ++j) {
+        if (j > 0 && !sameKey(sorted[j - 1], sorted[j])) ++rank;
+        if (order.firstOfRank.size() == rank) order.firstOfRank.push_back(j);
+        const std::uint32_t place = placeInList[indexOf(sorted[j])];
+        order.sorted[j] = MakeRankedKey(rank, place);
+        order.rankOfIndex[place] = rank;
+      }
+      order.firstOfRank.push_back(m);
+      SortByRankedOrder(list, 0, order);
     }
-    order.sorted.resize(m);
-    order.rankOfIndex.resize(m);
-    order.firstOfRank.clear();
-    std::uint32_t rank = 0;
-    for (std::uint32_t j = 0; j < m; ++j) {
-      if (j > 0 && !sameKey(sorted[j - 1], sorted[j])) ++rank;
-      if (order.firstOfRank.size() == rank) order.firstOfRank.push_back(j);
-      const std::uint32_t place = placeInList[indexOf(sorted[j])];
-      order.sorted[j] = MakeRankedKey(rank, place);
-      order.rankOfIndex[place] = rank;
-    }
-    order.firstOfRank.push_back(m);
-    SortByRankedOrder(list, 0, order);
+  };
+  // With `parallel`, the lists in pieces of about equal numbers of entries, one task each.
+  const size_t pieces = parallel ? kListPieces : 1;
+  TTaskGroup tasks(parallel);
+  size_t from = 0;
+  for (size_t piece = 1; piece <= pieces; ++piece) {
+    const std::uint32_t until = static_cast<std::uint32_t>(entries.size() * piece / pieces);
+    size_t to = from;
+    while (to < lists.size() && (listStart[to + 1] <= until || piece == pieces)) ++to;
+    if (to > from) tasks.Add([&sortLists, from, to] { sortLists(from, to); });
+    from = to;
   }
+  tasks.Wait();
 }
 
-void SortByAdr(std::vector<Tentry*>& a, int lo, int hi) {
+void SortByAdr(std::vector<Tentry*>& a, int lo, int hi, bool parallel) {
   if (hi <= lo) return;
   std::vector<std::int32_t> addresses(static_cast<size_t>(hi - lo + 1));
   for (int i = lo; i <= hi; ++i) {
     assert(a[i]->adr >= 0 && a[i]->adr <= kMaxAddress);
     addresses[static_cast<size_t>(i - lo)] = a[i]->adr;
   }
-  SortByRankedOrder(a, lo, RankAddresses(addresses));
+  SortByRankedOrder(a, lo, RankAddresses(addresses), parallel);
 }
 
 }  // namespace ept

@@ -12,26 +12,27 @@
 #include <span>
 #include <vector>
 
+#include "model/ranked_order.h"
 #include "model/tentry.h"
 
 namespace ept {
 
 /// Sorts a[lo..hi] (both included) by name, byte by byte as unsigned values; a name sorts
-/// before every longer name that begins with it. With `nameRanks`, also gives there the rank
-/// in the name order of each element a[lo + i] as it stood before the sort (equal names share a
-/// rank), from which SortByLenName sorts the crc lists.
-void SortByName(std::vector<Tentry*>& a, int lo, int hi,
-                std::vector<std::uint32_t>* nameRanks = nullptr);
+/// before every longer name that begins with it. `names`, where given, is RankNames of
+/// a[lo..hi] as they stand, which the sort would otherwise take itself. With `parallel`, the
+/// long parts of the sort run at once on the process's workers.
+void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel = false,
+                const TRankedOrder* names = nullptr);
 
 /// Sorts every crc list of `lists` by name length, then by name. `entries` are all entries of
-/// the lists, made in one block in this order, `nameRanks` their ranks that SortByName gave when
-/// it sorted them into `byName`.
+/// the lists, made in one block in this order, and `names` is RankNames of `entries`. With
+/// `parallel`, the lists are sorted in pieces at once.
 /// REQUIRES: entries[i] == entries[0] + i; list k holds exactly the entries whose crc is k.
 void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tentry*>& entries,
-                   const std::vector<Tentry*>& byName, const std::vector<std::uint32_t>& nameRanks);
+                   const TRankedOrder& names, bool parallel = false);
 
-/// Sorts a[lo..hi] (both included) by ascending address.
+/// Sorts a[lo..hi] (both included) by ascending address; with `parallel` as SortByName.
 /// REQUIRES: every address lies in 0..kMaxAddress, where the difference of two is an order.
-void SortByAdr(std::vector<Tentry*>& a, int lo, int hi);
+void SortByAdr(std::vector<Tentry*>& a, int lo, int hi, bool parallel = false);
 
 }  // namespace ept

@@ -43,9 +43,14 @@ TEST(KeyedSortTest, LeavesTheSameOrderAsTheQuicksort) {
     void (*keyed)(std::vector<Tentry*>& a, int lo, int hi);
     TEntryCompare plain;
   };
+  // Each order on one thread, and with its long parts sorted at once on the workers.
   static const Case kCases[] = {
       {[](std::vector<Tentry*>& a, int lo, int hi) { SortByName(a, lo, hi); }, LiteralCompareNames},
-      {SortByAdr, LiteralCompareAdr}};
+      {[](std::vector<Tentry*>& a, int lo, int hi) { SortByName(a, lo, hi, true); },
+       LiteralCompareNames},
+      {[](std::vector<Tentry*>& a, int lo, int hi) { SortByAdr(a, lo, hi); }, LiteralCompareAdr},
+      {[](std::vector<Tentry*>& a, int lo, int hi) { SortByAdr(a, lo, hi, true); },
+       LiteralCompareAdr}};
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
     std::vector<Tentry> block;
@@ -68,10 +73,7 @@ TEST(KeyedSortTest, LeavesTheSameOrderAsTheQuicksort) {
     std::vector<std::vector<Tentry*>> lists(128);
     for (Tentry* e : list) lists[e->crc].push_back(e);
     const std::vector<std::vector<Tentry*>> inLineOrder = lists;
-    std::vector<Tentry*> byName = list;
-    std::vector<std::uint32_t> ranks;
-    SortByName(byName, 0, n - 1, &ranks);
-    SortByLenName(lists, list, byName, ranks);
+    SortByLenName(lists, list, RankNames(list.data(), list.size()));
     for (size_t k = 0; k < lists.size(); ++k) {
       std::vector<Tentry*> plain = inLineOrder[k];
       LiteralQuickSort(plain, 0, static_cast<int>(plain.size()) - 1, LiteralCompareLenName);

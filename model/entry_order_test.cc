@@ -73,6 +73,7 @@ TEST(CompareTest, AddressDifferenceIsSigned) {
 }
 
 void ByName(std::vector<Tentry*>& a, int lo, int hi) { SortByName(a, lo, hi); }
+void ByAdr(std::vector<Tentry*>& a, int lo, int hi) { SortByAdr(a, lo, hi); }
 
 // The quicksort's own examples, on the oracle and on the build's fast orders.
 TEST(EntryOrderTest, LeavesEqualEntriesInTheQuicksortsOrder) {
@@ -85,7 +86,7 @@ TEST(EntryOrderTest, LeavesEqualEntriesInTheQuicksortsOrder) {
       // addresses 2, 1, 2, 1, 2 as a..e end as d, b, e, a, c
       {{{"a", 2}, {"b", 1}, {"c", 2}, {"d", 1}, {"e", 2}},
        LiteralCompareAdr,
-       SortByAdr,
+       ByAdr,
        {3, 1, 4, 0, 2}},
       // names B, A, B, A as a..d end as d, b, a, c
       {{{"B", 0}, {"A", 0}, {"B", 0}, {"A", 0}}, LiteralCompareNames, ByName, {3, 1, 0, 2}},
@@ -99,11 +100,8 @@ TEST(EntryOrderTest, LeavesEqualEntriesInTheQuicksortsOrder) {
        ByName,
        {2, 0, 4, 1, 3}},
       // X1 #20000, X2 #10000, X3 #20000: the address order is X2, X3, X1
-      {{{"X1", 0x20000}, {"X2", 0x10000}, {"X3", 0x20000}},
-       LiteralCompareAdr,
-       SortByAdr,
-       {1, 2, 0}},
-      {{{"only", 5}}, LiteralCompareAdr, SortByAdr, {0}},
+      {{{"X1", 0x20000}, {"X2", 0x10000}, {"X3", 0x20000}}, LiteralCompareAdr, ByAdr, {1, 2, 0}},
+      {{{"only", 5}}, LiteralCompareAdr, ByAdr, {0}},
   };
   for (const auto& c : cases) {
     Entries es;
@@ -135,10 +133,7 @@ TEST(EntryOrderTest, CrcListsAreSortedByLengthThenName) {
   for (Tentry* e : entries) lists[e->crc].push_back(e);
   const std::vector<std::vector<Tentry*>> inLineOrder = lists;
 
-  std::vector<Tentry*> byName = entries;
-  std::vector<std::uint32_t> ranks;
-  SortByName(byName, 0, static_cast<int>(byName.size()) - 1, &ranks);
-  SortByLenName(lists, entries, byName, ranks);
+  SortByLenName(lists, entries, RankNames(entries.data(), entries.size()));
   for (size_t k = 0; k < lists.size(); ++k) {
     std::vector<Tentry*> oracle = inLineOrder[k];
     LiteralQuickSort(oracle, 0, static_cast<int>(oracle.size()) - 1, LiteralCompareLenName);

@@ -38,8 +38,9 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,
 // may only read memory and call async-signal-safe functions, so the names live in a fixed table
 // of fixed buffers, and a slot changes only while the ending signals are held back: the handler
 // never sees a name half written, nor a file made or renamed whose slot does not say so yet.
-// Files are made and renamed by the thread that saves, at a time when it is the only one, so
-// holding the signals back on that thread holds them back from the program.
+// Files are made and renamed by the thread that saves; every other thread of the program (the
+// workers of side_task.h) holds the ending signals back for its whole life, so holding them
+// back on that thread holds them back from the program.
 struct TPendingName {
   volatile sig_atomic_t used = 0;
   char name[PATH_MAX] = {};

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/name_order.h"
+#include "model/side_task.h"
 
 namespace ept {
 
@@ -15,9 +16,14 @@ bool RanksDistinct(const std::uint32_t* firstOfRank, std::uint32_t kl, std::uint
   return firstOfRank[kh + 1] - firstOfRank[kl] == kh - kl + 1;
 }
 
+// A part of at least this many elements is worth a task of its own: shorter ones take less
+// time than handing them over.
+constexpr int kTaskFrom = 1024;
+
 struct TRankedSort {
   const TRankedKey* sorted;
   const std::uint32_t* firstOfRank;
+  TTaskGroup* tasks;  // where the long parts go, or none
 
   // a[lo..hi] holds every element whose rank lies strictly between kl and kh, and no element
   // of a rank outside kl..kh: the partitions above it put every element that is below or
@@ -155,7 +161,17 @@ struct TRankedSort {
     }
   }
 
-  // The quicksort's steps.
+  // Sorts a[lo..hi] as Sort does, in a task of its own where it is long enough.
+  void SortPart(TRankedKey* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
+    if (tasks != nullptr && hi - lo + 1 >= kTaskFrom) {
+      tasks->Add([sort = *this, a, lo, hi, kl, kh] { sort.Sort(a, lo, hi, kl, kh); });
+    } else {
+      Sort(a, lo, hi, kl, kh);
+    }
+  }
+
+  // The quicksort's steps. A part's steps depend on nothing outside it, so the parts may be
+  // sorted in any order, or at once.
   void Sort(TRankedKey* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
     while (lo < hi) {
       if (RanksDistinct(firstOfRank, kl, kh)) return TakeSorted(a, lo, hi, kl, kh);
@@ -167,11 +183,11 @@ struct TRankedSort {
       // recursion, the larger by the loop.
       const std::uint32_t pivot = RankOf(p);
       if (j - lo < hi - i) {
-        if (lo < j) Sort(a, lo, j, kl, pivot);
+        if (lo < j) SortPart(a, lo, j, kl, pivot);
         lo = i;
         kl = pivot;
       } else {
-        if (i < hi) Sort(a, i, hi, pivot, kh);
+        if (i < hi) SortPart(a, i, hi, pivot, kh);
         hi = j;
         kh = pivot;
       }
@@ -291,9 +307,9 @@ void TRankedOrder::KeysInIndexOrder(std::vector<TRankedKey>& keys) const {
 }
 
 void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
-                     const std::uint32_t* firstOfRank, std::uint32_t rankCount) {
+                     const std::uint32_t* firstOfRank, std::uint32_t rankCount, TTaskGroup* tasks) {
   if (n <= 1) return;
-  TRankedSort{sorted, firstOfRank}.Sort(a, 0, n - 1, 0, rankCount - 1);
+  TRankedSort{sorted, firstOfRank, tasks}.Sort(a, 0, n - 1, 0, rankCount - 1);
 }
 
 TRankedOrder RankNames(const Tentry* const* entries, std::size_t n) {

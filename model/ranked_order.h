@@ -19,6 +19,8 @@
 
 namespace ept {
 
+class TTaskGroup;
+
 using TRankedKey = std::uint64_t;
 
 inline constexpr TRankedKey MakeRankedKey(std::uint32_t rank, std::uint32_t index) {
@@ -45,9 +47,12 @@ struct TRankedOrder {
 /// `sorted` and `firstOfRank` describe the same keys as TRankedOrder does; `rankCount` is R.
 /// A part of the range whose ranks are all distinct is not partitioned further: its sorted
 /// keys are copied from `sorted`. Recursion goes into the smaller part, so its depth is at most
-/// log2 n.  REQUIRES: the ranks of a[] are dense in 0..rankCount-1.
+/// log2 n. With `tasks`, the long parts are sorted by tasks of that group, which may run at
+/// once, as they are disjoint: the sort has ended once the group has been waited for.
+///  REQUIRES: the ranks of a[] are dense in 0..rankCount-1.
 void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
-                     const std::uint32_t* firstOfRank, std::uint32_t rankCount);
+                     const std::uint32_t* firstOfRank, std::uint32_t rankCount,
+                     TTaskGroup* tasks = nullptr);
 
 /// The name order (CompareNameBytes) of the names of entries[0..n-1].
 TRankedOrder RankNames(const Tentry* const* entries, std::size_t n);

@@ -1,5 +1,6 @@
-// RunBeside: both pieces of work run, each exactly once, and a fault of either reaches the
-// caller only once both have ended.
+// TTaskGroup: every task runs exactly once, those that tasks add included; in turn they run in
+// the order they were added, on the caller's thread; a fault reaches the caller only once every
+// task begun has ended, and drops the tasks not yet begun.
 
 #include "model/side_task.h"
 
@@ -7,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -15,73 +18,112 @@
 namespace ept {
 namespace {
 
-TEST(RunBesideTest, RunsBothOnceInParallelOrInTurn) {
+// Whether a parallel group's tasks run on more than one thread here.
+bool SharedOut() { return EPT_HAS_THREADS && std::thread::hardware_concurrency() > 1; }
+
+TEST(TaskGroupTest, RunsEveryTaskOnceAndTheTasksTheyAdd) {
   for (const bool parallel : {false, true}) {
     SCOPED_TRACE(parallel ? "in parallel" : "in turn");
-    std::vector<int> mainOut;
-    std::vector<int> sideOut;
-    std::thread::id sideThread;
-    RunBeside(
-        parallel,
-        [&] {
-          for (int i = 0; i < 1000; ++i) mainOut.push_back(i);
-        },
-        [&] {
-          sideThread = std::this_thread::get_id();
-          for (int i = 0; i < 1000; ++i) sideOut.push_back(-i);
+    constexpr int kTasks = 64;
+    std::vector<std::atomic<int>> runs(2 * kTasks);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::vector<int> order;
+    TTaskGroup group(parallel);
+    for (int k = 0; k < kTasks; ++k) {
+      group.Add([&, k] {
+        ++runs[k];
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          threads.insert(std::this_thread::get_id());
+          order.push_back(k);
+        }
+        // At once, the first task waits until another thread has run one.
+        if (parallel && k == 0 && SharedOut()) {
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          for (;;) {
+            {
+              std::lock_guard<std::mutex> lock(mutex);
+              if (threads.size() > 1) break;
+            }
+            if (std::chrono::steady_clock::now() > until) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+          }
+        }
+        group.Add([&, k] {
+          ++runs[kTasks + k];
+          std::lock_guard<std::mutex> lock(mutex);
+          order.push_back(kTasks + k);
         });
-    ASSERT_EQ(mainOut.size(), 1000u);
-    ASSERT_EQ(sideOut.size(), 1000u);
-    EXPECT_EQ(mainOut.back(), 999);
-    EXPECT_EQ(sideOut.back(), -999);
-    // In turn the side work runs on the caller's thread; in parallel, where there are
-    // threads, on another.
-    EXPECT_EQ(sideThread == std::this_thread::get_id(), !parallel || !EPT_HAS_THREADS);
+      });
+    }
+    group.Wait();
+    for (int k = 0; k < 2 * kTasks; ++k) EXPECT_EQ(runs[k].load(), 1) << "task " << k;
+    if (!parallel || !SharedOut()) {
+      // First in, first out, all on the caller's thread.
+      std::vector<int> expected;
+      for (int k = 0; k < 2 * kTasks; ++k) expected.push_back(k);
+      EXPECT_EQ(order, expected);
+      EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    } else {
+      EXPECT_GT(threads.size(), 1u);
+    }
   }
 }
 
-TEST(RunBesideTest, AFaultReachesTheCallerOnceBothHaveEnded) {
-  struct TCase {
-    bool mainThrows;
-    bool sideThrows;
-    const char* expected;  // the message that reaches the caller
-  };
-  const TCase cases[] = {
-      {true, false, "main"},
-      {false, true, "side"},
-      {true, true, "main"},
-  };
+TEST(TaskGroupTest, AFaultReachesTheCallerOnceTheTasksBegunHaveEnded) {
   for (const bool parallel : {false, true}) {
-    for (const TCase& c : cases) {
-      SCOPED_TRACE(std::string(parallel ? "in parallel" : "in turn") + ", expecting " + c.expected);
-      std::atomic<bool> sideEnded{false};
-      std::atomic<bool> sideEndedBeforeCaller{false};
-      try {
-        RunBeside(
-            parallel,
-            [&] {
-              if (c.mainThrows) throw std::runtime_error("main");
-            },
-            [&] {
-              std::this_thread::sleep_for(std::chrono::milliseconds(20));
-              sideEnded = true;
-              if (c.sideThrows) throw std::runtime_error("side");
-            });
-        ADD_FAILURE() << "no exception";
-      } catch (const std::runtime_error& e) {
-        sideEndedBeforeCaller = sideEnded.load();
-        EXPECT_STREQ(e.what(), c.expected);
-      }
-      // In turn, a fault of the main work leaves the side work undone; in parallel it has
-      // already begun and is waited for.
-      if (parallel && EPT_HAS_THREADS) {
-        EXPECT_TRUE(sideEndedBeforeCaller);
-      }
-      if (!parallel && c.mainThrows) {
-        EXPECT_FALSE(sideEnded);
-      }
+    SCOPED_TRACE(parallel ? "in parallel" : "in turn");
+    std::atomic<int> begun{0};
+    std::atomic<int> running{0};
+    std::atomic<int> ended{0};
+    TTaskGroup group(parallel);
+    for (int k = 0; k < 16; ++k) {
+      group.Add([&, k] {
+        ++begun;
+        ++running;
+        if (k > 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        --running;
+        ++ended;
+        if (k == 1) throw std::runtime_error("task 1");
+        if (k == 2) throw std::runtime_error("task 2");
+      });
     }
+    try {
+      group.Wait();
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(running.load(), 0);
+      // In turn, the first fault stops the tasks after it; at once, others may have begun.
+      if (!parallel || !SharedOut()) {
+        EXPECT_STREQ(e.what(), "task 1");
+        EXPECT_EQ(begun.load(), 2);
+      } else {
+        EXPECT_TRUE(std::string(e.what()) == "task 1" || std::string(e.what()) == "task 2")
+            << e.what();
+      }
+      EXPECT_EQ(begun.load(), ended.load());
+    }
+    // The group can be used again, its fault taken.
+    bool ran = false;
+    group.Add([&] { ran = true; });
+    group.Wait();
+    EXPECT_TRUE(ran);
   }
+}
+
+TEST(TaskGroupTest, ATaskMayWaitForAGroupOfItsOwn) {
+  std::atomic<int> inner{0};
+  TTaskGroup outer(true);
+  for (int k = 0; k < 8; ++k) {
+    outer.Add([&] {
+      TTaskGroup mine(true);
+      for (int j = 0; j < 8; ++j) mine.Add([&] { ++inner; });
+      mine.Wait();
+    });
+  }
+  outer.Wait();
+  EXPECT_EQ(inner.load(), 64);
 }
 
 }  // namespace

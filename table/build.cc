@@ -8,6 +8,7 @@
 
 #include "model/entry_order.h"
 #include "model/exception.h"
+#include "model/ranked_order.h"
 #include "model/side_task.h"
 #include "table/layout.h"
 #include "table/shared_addresses.h"
@@ -27,44 +28,67 @@ std::string TooLargeText(std::int64_t n, std::int64_t objectNibbles, bool exact)
   throw Exception(TooLargeText(n, objectNibbles, exact));
 }
 
-// From this many entries on, a second thread shares the work: below, the work takes less time
-// than starting a thread.
+// From this many entries on, the work is shared out over the process's workers: below, it
+// takes less time than handing it over.
 constexpr std::size_t kBesideFrom = 2048;
+// A long list is made in pieces of about this many lines, at most kMostPieces of them, which
+// the workers take as they come free.
+constexpr std::size_t kPieceLines = 1024;
+constexpr std::size_t kMostPieces = 16;
 
 // Makes and files the entries of all lines; returns the sum of their name lengths. A long
-// list is made in two halves at once, on the caller's thread and on one of its own. The
-// entries are filed once all are made, so that every crc list is sized once. A line refused
-// ends its half; the entries before the first line refused are filed, and its own when its
-// address was read, and the build ends with its fault.
+// list is made in pieces at once, over the workers. The entries are filed once all are made, so
+// that every crc list is sized once. A line refused ends its piece; the entries before the
+// first line refused are filed, and its own when its address was read, and the build ends
+// with its fault.
 std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables& crcTables,
                          std::vector<Tentry*>& entries) {
   const size_t n = lines.size();
   Tentry* const made = crcTables.MakeRoom(n);
-  // Makes the entries of lines from..to-1 and adds up their name lengths; the fault of the
-  // first line refused.
-  const auto makeLines = [&lines, &entries, made](size_t from, size_t to, std::int64_t& nameBytes,
-                                                  std::optional<TLineFault>& fault) {
-    for (size_t i = from; i < to; ++i) {
-      fault = ParseEntryLine(lines[i], static_cast<int>(i), made[i]);
-      if (fault) return;
-      entries[i] = &made[i];
-      nameBytes += made[i].name.length();
-    }
+  struct TPiece {
+    size_t from = 0;
+    size_t to = 0;
+    std::int64_t nameBytes = 0;
+    std::optional<TLineFault> fault;  // of the first line refused
   };
-  const bool parallel = n >= kBesideFrom;
-  const size_t half = parallel ? n / 2 : n;
-  std::optional<TLineFault> below;
-  std::optional<TLineFault> above;
-  std::int64_t bytesBelow = 0;
-  std::int64_t bytesAbove = 0;
-  RunBeside(
-      parallel, [&] { makeLines(0, half, bytesBelow, below); },
-      [&] { makeLines(half, n, bytesAbove, above); });
-  std::optional<TLineFault>& refused = below ? below : above;
-  if (!refused) {
-    crcTables.KeepMade(n);
-    return bytesBelow + bytesAbove;
+  const size_t pieceCount =
+      n < kBesideFrom ? 1 : std::clamp<size_t>(n / kPieceLines, 1, kMostPieces);
+  std::array<TPiece, kMostPieces> pieces;
+  {
+    TTaskGroup tasks(pieceCount > 1);
+    for (size_t k = 0; k < pieceCount; ++k) {
+      TPiece& piece = pieces[k];
+      piece.from = n * k / pieceCount;
+      piece.to = n * (k + 1) / pieceCount;
+      // Each piece's results are kept in the task until it ends: the pieces stand side by
+      // side, and a line's writes to them would hold up the other threads.
+      tasks.Add([&lines, &entries, made, &piece] {
+        std::int64_t nameBytes = 0;
+        for (size_t i = piece.from; i < piece.to; ++i) {
+          if (std::optional<TLineFault> fault =
+                  ParseEntryLine(lines[i], static_cast<int>(i), made[i])) {
+            piece.fault = std::move(fault);
+            break;
+          }
+          entries[i] = &made[i];
+          nameBytes += made[i].name.length();
+        }
+        piece.nameBytes = nameBytes;
+      });
+    }
+    tasks.Wait();
   }
+  std::int64_t nameBytes = 0;
+  std::optional<TLineFault>* first = nullptr;
+  for (size_t k = 0; k < pieceCount && first == nullptr; ++k) {
+    nameBytes += pieces[k].nameBytes;
+    if (pieces[k].fault) first = &pieces[k].fault;
+  }
+  if (first == nullptr) {
+    crcTables.KeepMade(n);
+    return nameBytes;
+  }
+  std::optional<TLineFault>& refused = *first;
   crcTables.KeepMade(static_cast<size_t>(refused->lineNo) + (refused->outOfRange ? 1 : 0));
   // A line whose digits are not hexadecimal is told in the words of the digits alone.
   const std::string message =
@@ -102,19 +126,23 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
   if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles, true);
 
   host.ShowStep("sort lists");
-  // The name ranks of the entries, in line order, serve the crc lists' order too. The address
-  // order shares nothing with the name orders: for a long list it is sorted meanwhile, on a
-  // thread of its own.
+  // The name ranks of the entries, in line order, serve the crc lists' order too, which is
+  // sorted beside the name order's own steps. The address order shares nothing with the name
+  // orders. For a long list the three run at once, and the long parts of each sort too.
   std::vector<Tentry*> byName = entries;
   std::vector<Tentry*> byAdr = entries;
-  RunBeside(
-      static_cast<size_t>(n) >= kBesideFrom,
-      [&] {
-        std::vector<std::uint32_t> nameRanks;
-        SortByName(byName, 0, n - 1, &nameRanks);
-        SortByLenName(crcTables.Lists(), entries, byName, nameRanks);
-      },
-      [&] { SortByAdr(byAdr, 0, n - 1); });
+  {
+    const bool parallel = static_cast<size_t>(n) >= kBesideFrom;
+    TTaskGroup sorts(parallel);
+    TRankedOrder names;
+    sorts.Add([&] { SortByAdr(byAdr, 0, n - 1, parallel); });
+    sorts.Add([&] {
+      names = RankNames(entries.data(), entries.size());
+      sorts.Add([&] { SortByLenName(crcTables.Lists(), entries, names, parallel); });
+      SortByName(byName, 0, n - 1, parallel, &names);
+    });
+    sorts.Wait();
+  }
   ResolveSharedAddresses(byAdr, host);
 
   // The writer writes the whole object at once, in file order; the steps and the address
