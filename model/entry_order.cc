@@ -46,7 +46,8 @@ constexpr size_t kListPieces = 12;
 void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel, const TRankedOrder* names) {
   if (hi < lo) return;
   if (names != nullptr) return SortByRankedOrder(a, lo, *names, parallel);
-  SortByRankedOrder(a, lo, RankNames(a.data() + lo, static_cast<size_t>(hi - lo) + 1), parallel);
+  SortByRankedOrder(a, lo, RankNames(a.data() + lo, static_cast<size_t>(hi - lo) + 1, parallel),
+                    parallel);
 }
 
 // Each list in (length, name) order, from the name order: an entry's key is its name length

@@ -244,10 +244,14 @@ constexpr size_t kBucketsFrom = 512;
 // About one bucket for every element, 2^8 to 2^16 of them.
 int BucketBits(size_t n) { return std::clamp(static_cast<int>(std::bit_width(n)), 8, 16); }
 
+// The pieces the buckets are sorted in at once.
+constexpr size_t kBucketPieces = 12;
+
 // Sorts keys[] with `before`, which orders prefixes as numbers first: the keys are spread over
-// buckets by the highest BucketBits(n) bits that any prefix has, and each bucket sorted alone.
+// buckets by the highest BucketBits(n) bits that any prefix has, and each bucket sorted alone;
+// with `parallel`, in pieces of about equal numbers of keys at once.
 template <typename Before>
-void BucketSortPrefixes(std::vector<TPrefixed>& keys, Before before) {
+void BucketSortPrefixes(std::vector<TPrefixed>& keys, Before before, bool parallel) {
   std::uint64_t any = 0;
   for (const TPrefixed& k : keys) any |= k.prefix;
   const int bits = BucketBits(keys.size());
@@ -258,11 +262,31 @@ void BucketSortPrefixes(std::vector<TPrefixed>& keys, Before before) {
   std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
   std::vector<TPrefixed> spread(keys.size());
   for (const TPrefixed& k : keys) spread[next[k.prefix >> shift]++] = k;
-  for (size_t b = 0; b + 1 < start.size(); ++b) {
-    if (start[b + 1] - start[b] > 1) {
-      std::sort(spread.begin() + start[b], spread.begin() + start[b + 1], before);
+  const auto sortBuckets = [&spread, &start, &before](size_t from, size_t to) {
+    for (size_t b = from; b < to; ++b) {
+      if (start[b + 1] - start[b] > 1) {
+        std::sort(spread.begin() + start[b], spread.begin() + start[b + 1], before);
+      }
     }
+  };
+  const size_t buckets = start.size() - 1;
+  const size_t pieces = parallel ? kBucketPieces : 1;
+  TTaskGroup tasks(parallel);
+  size_t from = 0;
+  for (size_t piece = 1; piece <= pieces; ++piece) {
+    // The buckets up to the one in which the piece's share of keys ends.
+    const std::uint32_t until = static_cast<std::uint32_t>(keys.size() * piece / pieces);
+    size_t to =
+        piece == pieces
+            ? buckets
+            : static_cast<size_t>(std::upper_bound(start.begin() + from, start.end() - 1, until) -
+                                  start.begin()) -
+                  1;
+    to = std::max(to, from);
+    if (to > from) tasks.Add([&sortBuckets, from, to] { sortBuckets(from, to); });
+    from = to;
   }
+  tasks.Wait();
   keys.swap(spread);
 }
 
@@ -270,7 +294,7 @@ void BucketSortPrefixes(std::vector<TPrefixed>& keys, Before before) {
 // as the elements do; where they are equal `compare(x, y)`, three-way on element indices,
 // decides.
 template <typename Compare>
-TRankedOrder RankByPrefix(std::vector<TPrefixed>& keys, Compare compare) {
+TRankedOrder RankByPrefix(std::vector<TPrefixed>& keys, Compare compare, bool parallel = false) {
   const auto before = [&compare](const TPrefixed& x, const TPrefixed& y) {
     if (x.prefix != y.prefix) return x.prefix < y.prefix;
     return compare(x.index, y.index) < 0;
@@ -278,7 +302,7 @@ TRankedOrder RankByPrefix(std::vector<TPrefixed>& keys, Compare compare) {
   if (keys.size() < kBucketsFrom) {
     std::sort(keys.begin(), keys.end(), before);
   } else {
-    BucketSortPrefixes(keys, before);
+    BucketSortPrefixes(keys, before, parallel);
   }
   return RankSorted(
       keys, [](const TPrefixed& k) { return k.index; },
@@ -289,12 +313,15 @@ TRankedOrder RankByPrefix(std::vector<TPrefixed>& keys, Compare compare) {
 
 // RankNames of the n names nameAt(0..n-1), whose prefixes are prefixAt(0..n-1).
 template <typename NameAt, typename PrefixAt>
-TRankedOrder RankNamesAt(std::size_t n, NameAt nameAt, PrefixAt prefixAt) {
+TRankedOrder RankNamesAt(std::size_t n, NameAt nameAt, PrefixAt prefixAt, bool parallel) {
   std::vector<TPrefixed> keys(n);
   for (std::uint32_t i = 0; i < n; ++i) keys[i] = {prefixAt(i), i};
-  return RankByPrefix(keys, [&nameAt](std::uint32_t x, std::uint32_t y) {
-    return CompareNameBytes(nameAt(x), nameAt(y));
-  });
+  return RankByPrefix(
+      keys,
+      [&nameAt](std::uint32_t x, std::uint32_t y) {
+        return CompareNameBytes(nameAt(x), nameAt(y));
+      },
+      parallel);
 }
 
 }  // namespace
@@ -312,10 +339,10 @@ void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
   TRankedSort{sorted, firstOfRank, tasks}.Sort(a, 0, n - 1, 0, rankCount - 1);
 }
 
-TRankedOrder RankNames(const Tentry* const* entries, std::size_t n) {
+TRankedOrder RankNames(const Tentry* const* entries, std::size_t n, bool parallel) {
   return RankNamesAt(
       n, [entries](std::uint32_t i) { return entries[i]->name.view(); },
-      [entries](std::uint32_t i) { return NamePrefix(entries[i]->name); });
+      [entries](std::uint32_t i) { return NamePrefix(entries[i]->name); }, parallel);
 }
 
 TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses) {

@@ -54,8 +54,9 @@ void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
                      const std::uint32_t* firstOfRank, std::uint32_t rankCount,
                      TTaskGroup* tasks = nullptr);
 
-/// The name order (CompareNameBytes) of the names of entries[0..n-1].
-TRankedOrder RankNames(const Tentry* const* entries, std::size_t n);
+/// The name order (CompareNameBytes) of the names of entries[0..n-1]; with `parallel`, its
+/// sorting shared out over the process's workers.
+TRankedOrder RankNames(const Tentry* const* entries, std::size_t n, bool parallel = false);
 
 /// The order of the addresses, ascending. REQUIRES: every address lies in 0..kMaxAddress.
 TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses);

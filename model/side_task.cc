@@ -136,10 +136,10 @@ class TWorkers {
 
   std::once_flag started_;
   int count_ = 0;
-  std::vector<TTaskGroup*> offered_;  // groups with tasks not yet begun
+  std::vector<TTaskGroup*> offered_;     // groups with tasks not yet begun
   std::atomic<bool> anyOffered_{false};  // !offered_.empty(), to watch without the lock
   int sleeping_ = 0;                     // workers waiting on idle_
-  std::condition_variable_any idle_;         // told when a task is offered
+  std::condition_variable_any idle_;     // told when a task is offered
 };
 
 void StartWorkers() { TWorkers::Get().Start(); }
@@ -208,8 +208,9 @@ void TTaskGroup::Wait() {
       // Until a task ends or adds one.
       const std::size_t unfinished = running_;
       lock.unlock();
-      Watch([this, unfinished] { return unfinished_.load(std::memory_order_acquire) != unfinished; },
-            kCallerWatch);
+      Watch(
+          [this, unfinished] { return unfinished_.load(std::memory_order_acquire) != unfinished; },
+          kCallerWatch);
       lock.lock();
       if (next_ == queue_.size() && running_ > 0) workers.changed.wait(lock);
     }

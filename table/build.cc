@@ -137,7 +137,7 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
     TRankedOrder names;
     sorts.Add([&] { SortByAdr(byAdr, 0, n - 1, parallel); });
     sorts.Add([&] {
-      names = RankNames(entries.data(), entries.size());
+      names = RankNames(entries.data(), entries.size(), parallel);
       sorts.Add([&] { SortByLenName(crcTables.Lists(), entries, names, parallel); });
       SortByName(byName, 0, n - 1, parallel, &names);
     });
