@@ -24,18 +24,15 @@ inline constexpr std::string_view kHP48Header = "HPHP48-X";
 /// What an HP 49 or 50 takes as an object rather than as a string.
 inline constexpr std::string_view kHP49Header = "HPHP49-X";
 
-/// Writes the nibbles of one object in order, once each: the size is known before the first
-/// nibble, so the file image is made once at its full size and nothing moves. Nibbles gather
-/// in a 64-bit word that goes out 8 bytes at a time.
-class THPStream {
+/// Packs nibbles two a byte into a buffer from a byte boundary on, in order, once each: they
+/// gather in a 64-bit word that goes out 8 bytes at a time.
+class TNibblePacker {
  public:
-  /// A stream for an object of `nibbles` nibbles, in a file that begins with `header`.
-  THPStream(std::string_view header, std::int64_t nibbles);
-  THPStream(const THPStream&) = delete;
-  THPStream& operator=(const THPStream&) = delete;
+  TNibblePacker(const TNibblePacker&) = delete;
+  TNibblePacker& operator=(const TNibblePacker&) = delete;
 
   /// Appends the `count` lowest nibbles of `value`.
-  /// REQUIRES: 0 <= count <= 15; Position() + count <= the size given.
+  /// REQUIRES: 0 <= count <= 15; the buffer holds the nibbles written, and 8 bytes past them.
   void WriteNibbles(int count, std::uint64_t value) {
     value &= (std::uint64_t{1} << (4 * count)) - 1;
     FWord |= value << (4 * FPending);
@@ -64,31 +61,81 @@ class THPStream {
     }
   }
 
-  /// The number of nibbles written.
+  /// The position of the next nibble, counted from position 0 of the object.
   std::int64_t Position() const { return FPosition; }
 
-  /// The file image: the header, then the nibbles packed two a byte.
-  /// REQUIRES: every nibble of the size given is written.
-  std::string TakeHPFileImage();
+ protected:
+  /// Packs from `out` on, the first nibble being at object position `position`.
+  TNibblePacker(char* out, std::int64_t position) : FOut(out), FPosition(position) {}
+
+  /// Goes on from `out`, at object position `position`.  REQUIRES: nothing gathered.
+  void Restart(char* out, std::int64_t position) {
+    FOut = out;
+    FPosition = position;
+  }
+
+  /// Writes out the gathered nibbles that are left, the last byte half filled where they are
+  /// odd in number, and nothing past them.
+  void Flush() {
+    for (int k = 0; 2 * k < FPending; ++k) FOut[k] = static_cast<char>(FWord >> (8 * k));
+    FOut += (FPending + 1) / 2;
+    FWord = 0;
+    FPending = 0;
+  }
 
  private:
   // Writes out the 8 bytes of the gathered word.
   void Store() {
-    char* out = FImage.data() + FOut;
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(out, &FWord, 8);
+      std::memcpy(FOut, &FWord, 8);
     } else {
-      for (int k = 0; k < 8; ++k) out[k] = static_cast<char>(FWord >> (8 * k));
+      for (int k = 0; k < 8; ++k) FOut[k] = static_cast<char>(FWord >> (8 * k));
     }
     FOut += 8;
   }
 
-  std::string FImage;     // the header, the packed nibbles, then 8 spare bytes
-  std::size_t FOut;       // the byte of FImage that the gathered word goes to
-  std::int64_t FNibbles;  // the object's size
-  std::int64_t FPosition = 0;
+  char* FOut;  // where the gathered word goes
+  std::int64_t FPosition;
   std::uint64_t FWord = 0;
   int FPending = 0;  // nibbles gathered in FWord, from its low end; 0..15
+};
+
+/// Writes the nibbles of one object in order, once each: the size is known before the first
+/// nibble, so the file image is made once at its full size and nothing moves. Parts of the
+/// object from a byte boundary on may be left to THPStreamPart writers, which can write at once.
+class THPStream : public TNibblePacker {
+ public:
+  /// A stream for an object of `nibbles` nibbles, in a file that begins with `header`.
+  THPStream(std::string_view header, std::int64_t nibbles);
+
+  /// Leaves the nibbles from the stream's Position() to `end` to THPStreamPart writers, and
+  /// goes on at `end`.  REQUIRES: Position() even; `end` even, or the size given.
+  void LeaveToParts(std::int64_t end);
+
+  /// The file image: the header, then the nibbles packed two a byte.
+  /// REQUIRES: every nibble of the size given is written, by the stream or by its parts.
+  std::string TakeHPFileImage();
+
+ private:
+  friend class THPStreamPart;
+  // FImage's byte that nibble `position` goes to.  REQUIRES: position even.
+  char* ByteOf(std::int64_t position);
+
+  std::string FImage;     // the header, the packed nibbles, then 8 spare bytes
+  std::size_t FHeader;    // the header's size
+  std::int64_t FNibbles;  // the object's size
+};
+
+/// Writes one part of a stream's object, from an even position on, into the stream's image,
+/// apart from the stream and from its other parts: parts that do not overlap may be written at
+/// once, each on its own thread.  REQUIRES: the part ends at an even position or at the
+/// object's end; the stream has left it to parts, or does so before it takes its image.
+class THPStreamPart : public TNibblePacker {
+ public:
+  /// REQUIRES: `from` even and within the object.
+  THPStreamPart(THPStream& stream, std::int64_t from);
+  /// Writes out the part's last nibbles.
+  ~THPStreamPart() { Flush(); }
 };
 
 }  // namespace ept

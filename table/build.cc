@@ -155,7 +155,8 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
   for (std::int32_t i = 0; i < n; ++i)
     host.PlotAddressSlot(i, n, byAdr[static_cast<size_t>(i)]->adr);
   host.ShowStep("write crc index");
-  std::string image = WriteTableImage(header, byName, byAdr, crcTables);
+  std::string image =
+      WriteTableImage(header, byName, byAdr, crcTables, static_cast<size_t>(n) >= kBesideFrom);
   host.DrawCrcHistogram(crcTables);
   TCrcListSizes sizes;
   for (int k = 0; k < kCrcListCount; ++k) sizes[static_cast<size_t>(k)] = crcTables[k].size();

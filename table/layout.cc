@@ -1,5 +1,10 @@
 #include "table/layout.h"
 
+#include <algorithm>
+#include <array>
+
+#include "model/side_task.h"
+
 namespace ept {
 
 namespace {
@@ -7,6 +12,9 @@ namespace {
 // The entries are read in name, address and crc list order, each far from the last: the one
 // kAhead places on is asked for while this one is written.
 constexpr size_t kAhead = 8;
+
+// The parts of each kind (slots, records) that a long table is written in at once.
+constexpr int kParts = 6;
 
 inline void Prefetch(const Tentry* e) {
 #if defined(__GNUC__) || defined(__clang__)
@@ -34,54 +42,109 @@ std::int64_t PlaceRecords(const std::vector<Tentry*>& byName) {
 }
 
 std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>& byName,
-                            const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables) {
+                            const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables,
+                            bool parallel) {
   const std::int32_t n = static_cast<std::int32_t>(byName.size());
   // The body ends with the last record and the end mark.
   const std::int64_t bodyNibbles = n == 0 ? kEmptyBodyNibbles
                                           : byName.back()->dataPos + kNameLengthNibbles +
                                                 2 * byName.back()->name.length() + kEndMarkNibbles;
   THPStream stream(header, bodyNibbles + kWrapNibbles);
+  // The stream counts positions from the prolog, kWrapNibbles before body position 0.
+  const auto objectAt = [](std::int64_t bodyAt) { return bodyAt + kWrapNibbles; };
 
   stream.Write5(kEntryTableProlog);
   stream.Write5(static_cast<std::int32_t>(LengthFieldValue(bodyNibbles)));
   stream.Write5(n);
   stream.Write5(static_cast<std::int32_t>(DatabaseOffset(n)));
+  // Where crc list k's first slot is, counted in slots from the first crc list's.
+  std::array<std::int64_t, kCrcListCount + 1> listFirst{};
   std::int64_t list = CrcListsAt(n);
   for (int k = 0; k < kCrcListCount; ++k) {
     stream.Write5(static_cast<std::int32_t>(list - CrcPointerAt(k)));
     list += kFieldNibbles * static_cast<std::int64_t>(crcTables[k].size() + 1);
+    listFirst[static_cast<size_t>(k) + 1] =
+        listFirst[static_cast<size_t>(k)] + static_cast<std::int64_t>(crcTables[k].size()) + 1;
   }
+  stream.LeaveToParts(objectAt(bodyNibbles));
 
-  for (std::int32_t i = 0; i < n; ++i) {
-    if (static_cast<size_t>(i) + kAhead < byAdr.size())
-      Prefetch(byAdr[static_cast<size_t>(i) + kAhead]);
-    // Measured from the slot's end.
-    const std::int64_t slotEnd = AddressSlotAt(i) + kFieldNibbles;
-    stream.Write5(static_cast<std::int32_t>(byAdr[i]->dataPos - slotEnd));
-  }
+  // The rest is written in parts, each from an even position on, so that each fills whole
+  // bytes of its own: the slots (the address index, then the crc lists, 5 nibbles each, the
+  // first at an even position) from an even slot on, and the records from one that begins at
+  // an even position; with `parallel`, several of each at once.
+  const std::int64_t slotCount = 2 * static_cast<std::int64_t>(n) + kCrcListCount;
+  const int pieces = parallel ? kParts : 1;
+  TTaskGroup parts(parallel);
 
-  std::int64_t slot = CrcListsAt(n);
-  for (int k = 0; k < kCrcListCount; ++k) {
-    const std::vector<Tentry*>& entries = crcTables[k];
-    for (size_t j = 0; j < entries.size(); ++j) {
-      if (j + kAhead < entries.size()) Prefetch(entries[j + kAhead]);
-      stream.Write5(static_cast<std::int32_t>(entries[j]->dataPos - slot));
-      slot += kFieldNibbles;
+  // Slots s0..s1-1.
+  const auto writeSlots = [&](std::int64_t s0, std::int64_t s1) {
+    THPStreamPart part(stream, objectAt(AddressSlotAt(s0)));
+    std::int64_t s = s0;
+    for (; s < s1 && s < n; ++s) {
+      if (s + static_cast<std::int64_t>(kAhead) < n)
+        Prefetch(byAdr[static_cast<size_t>(s) + kAhead]);
+      // Measured from the slot's end.
+      part.Write5(static_cast<std::int32_t>(byAdr[static_cast<size_t>(s)]->dataPos -
+                                            (AddressSlotAt(s) + kFieldNibbles)));
     }
-    stream.Write5(0);  // the end slot
-    slot += kFieldNibbles;
-  }
+    if (s >= s1) return;
+    // The crc list slot s - n, in list k at place j; the place after a list's last entry is
+    // its end slot.
+    std::int64_t c = s - n;
+    size_t k = static_cast<size_t>(std::upper_bound(listFirst.begin(), listFirst.end(), c) -
+                                   listFirst.begin() - 1);
+    for (; s < s1; ++k) {
+      const std::vector<Tentry*>& entries = crcTables[static_cast<int>(k)];
+      for (size_t j = static_cast<size_t>(c - listFirst[k]); j < entries.size() && s < s1;
+           ++j, ++s, ++c) {
+        if (j + kAhead < entries.size()) Prefetch(entries[j + kAhead]);
+        part.Write5(static_cast<std::int32_t>(entries[j]->dataPos - AddressSlotAt(s)));
+      }
+      if (s < s1) {
+        part.Write5(0);  // the end slot
+        ++s;
+        ++c;
+      }
+    }
+  };
+  // Records r0..r1-1, and the end mark after the last.
+  const auto writeRecords = [&](size_t r0, size_t r1) {
+    THPStreamPart part(stream, objectAt(byName[r0]->dataPos - kRecordNameLengthAt));
+    for (size_t k = r0; k < r1; ++k) {
+      const Tentry* const e = byName[k];
+      if (k + kAhead < r1) Prefetch(byName[k + kAhead]);
+      const std::uint32_t length = static_cast<std::uint32_t>(e->name.length());
+      part.WriteNibbles(
+          kFieldNibbles + kNameLengthNibbles,
+          (static_cast<std::uint32_t>(e->adr) & kMaxAddress) | length << 4 * kFieldNibbles);
+      part.WriteBytes(e->name.data(), length);
+    }
+    if (r1 == byName.size()) part.WriteNibbles(kEndMarkNibbles, 0);
+  };
 
-  for (size_t k = 0; k < byName.size(); ++k) {
-    const Tentry* const e = byName[k];
-    if (k + kAhead < byName.size()) Prefetch(byName[k + kAhead]);
-    const std::uint32_t length = static_cast<std::uint32_t>(e->name.length());
-    stream.WriteNibbles(
-        kFieldNibbles + kNameLengthNibbles,
-        (static_cast<std::uint32_t>(e->adr) & kMaxAddress) | length << 4 * kFieldNibbles);
-    stream.WriteBytes(e->name.data(), length);
+  std::int64_t s0 = 0;
+  for (int piece = 1; piece <= pieces; ++piece) {
+    const std::int64_t s1 = piece == pieces ? slotCount : (slotCount * piece / pieces) & ~1;
+    if (s1 > s0) parts.Add([&writeSlots, s0, s1] { writeSlots(s0, s1); });
+    s0 = std::max(s0, s1);
   }
-  stream.WriteNibbles(kEndMarkNibbles, 0);
+  if (n == 0) {
+    parts.Add([&] {
+      THPStreamPart part(stream, objectAt(DatabaseAt(0)));
+      part.WriteNibbles(kEndMarkNibbles, 0);
+    });
+  }
+  size_t r0 = 0;
+  for (int piece = 1; piece <= pieces && r0 < byName.size(); ++piece) {
+    size_t r1 = piece == pieces ? byName.size() : byName.size() * piece / pieces;
+    // The next part begins with a record at an even position.
+    while (r1 < byName.size() && objectAt(byName[r1]->dataPos - kRecordNameLengthAt) % 2 != 0) {
+      ++r1;
+    }
+    if (r1 > r0) parts.Add([&writeRecords, r0, r1] { writeRecords(r0, r1); });
+    r0 = std::max(r0, r1);
+  }
+  parts.Wait();
   return stream.TakeHPFileImage();
 }
 

@@ -104,12 +104,12 @@ static_assert(kMaxAddress == (std::int32_t{1} << (4 * kFieldNibbles)) - 1);
 std::int64_t PlaceRecords(const std::vector<Tentry*>& byName);
 
 /// The HP 48 binary object file of the table: `header`, then the whole object as laid out above,
-/// written in that order into one THPStream. `byName` is in name order with its records placed
-/// by PlaceRecords, `byAdr` as ResolveSharedAddresses leaves it, and every crc table sorted by
-/// (length, name).
-/// REQUIRES: byName and byAdr hold the same N entries as the crc tables; the object stays
-/// below kMaxObjectNibbles.
+/// written into one THPStream, its index and its database in parts, at once with `parallel`.
+/// `byName` is in name order with its records placed by PlaceRecords, `byAdr` as
+/// ResolveSharedAddresses leaves it, and every crc table sorted by (length, name). REQUIRES: byName
+/// and byAdr hold the same N entries as the crc tables; the object stays below kMaxObjectNibbles.
 std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>& byName,
-                            const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables);
+                            const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables,
+                            bool parallel = false);
 
 }  // namespace ept

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "model/entry_order.h"
+#include "model/ranked_order.h"
 #include "nibble/nibble_field.h"
 #include "table/build.h"
+#include "table/shared_addresses.h"
 #include "tests/support/built_table.h"
+#include "tests/support/list_generator.h"
 
 namespace ept {
 namespace {
@@ -55,6 +59,58 @@ TEST(LayoutTest, WorkedExampleHasEveryFieldInPlace) {
   ASSERT_EQ(b.crcTables[90].size(), 1u);
   EXPECT_EQ(b.crcTables[3][0]->dataPos, 1315);
   EXPECT_EQ(b.crcTables[90][0]->dataPos, 1326);
+}
+
+// The table file of `lines` through each step of the build in turn, each step's work shared out
+// over the workers or not.
+std::string ImageInSteps(const std::vector<std::string>& lines, bool parallel) {
+  TCrcTables crcTables;
+  const size_t n = lines.size();
+  Tentry* const made = crcTables.MakeRoom(n);
+  std::vector<Tentry*> entries;
+  for (size_t i = 0; i < n; ++i) {
+    EXPECT_FALSE(ParseEntryLine(lines[i], static_cast<int>(i), made[i])) << lines[i];
+    entries.push_back(&made[i]);
+  }
+  crcTables.KeepMade(n);
+  std::vector<Tentry*> byName = entries;
+  std::vector<Tentry*> byAdr = entries;
+  const TRankedOrder names = RankNames(entries.data(), n, parallel);
+  SortByLenName(crcTables.Lists(), entries, names, parallel);
+  SortByName(byName, 0, static_cast<int>(n) - 1, parallel, &names);
+  SortByAdr(byAdr, 0, static_cast<int>(n) - 1, parallel);
+  TRecordingHost host;
+  ResolveSharedAddresses(byAdr, host);
+  PlaceRecords(byName);
+  return WriteTableImage(kHP48Header, byName, byAdr, crcTables, parallel);
+}
+
+// The index and the database are written in parts, each from a byte boundary, that may be
+// written at once; the parts must make the same bytes as one writer, for any count of entries
+// (an odd one puts the crc lists at an odd position) and any names, and the build's steps at
+// once the same bytes as in turn.
+TEST(LayoutTest, PartsWrittenAtOnceMakeTheSameFileAsInTurn) {
+  const struct {
+    int entries;
+    int meanNameLength;
+    int duplicatePercent;
+    bool anyNameBytes;
+  } cases[] = {{1, 8, 0, false},     {2, 1, 0, false},     {3, 12, 0, true},
+               {7, 30, 50, true},    {2047, 12, 1, false}, {2049, 5, 10, true},
+               {3001, 12, 1, false}, {5000, 20, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries");
+    TListShape shape;
+    shape.entries = c.entries;
+    shape.meanNameLength = c.meanNameLength;
+    shape.duplicatePercent = c.duplicatePercent;
+    shape.anyNameBytes = c.anyNameBytes;
+    shape.seed = static_cast<std::uint32_t>(c.entries);
+    const std::vector<std::string> lines = GenerateEntryLines(shape);
+    const std::string inTurn = ImageInSteps(lines, false);
+    EXPECT_TRUE(ImageInSteps(lines, true) == inTurn);
+    EXPECT_TRUE(TBuiltTable(lines).file == inTurn);
+  }
 }
 
 TEST(LayoutTest, EmptyTableIsHeaderPointersAndEndMark) {
