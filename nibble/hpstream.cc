@@ -29,7 +29,7 @@ void THPStream::LeaveToParts(std::int64_t end) {
 std::string THPStream::TakeHPFileImage() {
   assert(Position() >= FNibbles);
   Flush();
-  FImage.resize(FImage.size() - 8);
+  FImage.resize(FHeader + static_cast<std::size_t>(FNibbles + 1) / 2);
   return std::move(FImage);
 }
 

@@ -54,6 +54,32 @@ function eptWorkerMain(scope, createEptModule) {
     return out.slice(0, n);
   }
 
+  // The pane's text and its bytes as last turned one into the other, so that a pane built
+  // again, or built as it was loaded, is not turned into bytes anew.
+  let known = {text: null, bytes: null};
+
+  // Whether textToBytes(paneText(bytes), '\r\n') gives `bytes` back: every LF follows a CR.
+  function roundTrips(bytes) {
+    for (let i = bytes.indexOf(10); i >= 0; i = bytes.indexOf(10, i + 1)) {
+      if (i === 0 || bytes[i - 1] !== 13) return false;
+    }
+    return true;
+  }
+
+  // The bytes a build takes of the pane's text, its lines ended by CR LF.
+  function paneBytes(text) {
+    if (text !== known.text) known = {text, bytes: textToBytes(text, '\r\n')};
+    return known.bytes;
+  }
+
+  // The buffers of a build's result that go back to the page moved rather than copied: each
+  // is its own (the binding hands out copies).
+  function buildTransfers(result) {
+    return [result.table, result.scatter, result.histogram]
+        .filter((a) => a && a.buffer)
+        .map((a) => a.buffer);
+  }
+
   async function run(module, ept, op, args) {
     switch (op) {
       case 'init':
@@ -67,8 +93,11 @@ function eptWorkerMain(scope, createEptModule) {
         // A File is read here, off the page's thread, whatever its size.
         const bytes = args.file ? new Uint8Array(await args.file.arrayBuffer()) : args.bytes;
         const loaded = ept.loadList(bytes);
+        const pane = paneText(loaded.pane);
+        known = roundTrips(loaded.pane) ? {text: pane, bytes: loaded.pane}
+                                        : {text: null, bytes: null};
         return {
-          pane: paneText(loaded.pane),
+          pane,
           fileLines: loaded.fileLines,
           refusal: decoder.decode(loaded.refusal),
           lineEnd: loaded.lineEnd,
@@ -78,7 +107,7 @@ function eptWorkerMain(scope, createEptModule) {
         };
       }
       case 'build': {
-        const result = ept.build(textToBytes(args.pane, '\r\n'), args.options,
+        const result = ept.build(paneBytes(args.pane), args.options,
             (step, done, total) => scope.postMessage({progress: {step, done, total}}));
         // Texts cross to the page faster than as many byte arrays as there are lines.
         for (const key of ['badLines', 'skipped']) {
@@ -125,7 +154,8 @@ function eptWorkerMain(scope, createEptModule) {
     const {id, op, args} = event.data;
     queue = queue.then(async ({module, ept}) => {
       try {
-        scope.postMessage({id, result: await run(module, ept, op, args || {})});
+        const result = await run(module, ept, op, args || {});
+        scope.postMessage({id, result}, op === 'build' ? buildTransfers(result) : []);
       } catch (e) {
         scope.postMessage({id, error: String(e && e.stack ? e.stack : e)});
       }
