@@ -8,8 +8,10 @@
 # Beside them it times ept_save_floor, which reads the list and saves a file of the table's size
 # as eptable does (fsync and rename included) and builds nothing: what is left of sort's time
 # for the build itself is the ratio of eptable less that of the save alone.
-# Targets: eptable in at most half the time of sort on the made-up lists, at most 1.2 times on
-# the sample (start-up and the fsync weigh most there); at most 32 MB resident.
+# It also times eptable with its table to /dev/null, beside the same sort runs.
+# Targets: eptable in at most half the time of sort on the made-up lists (0.45 to /dev/null), at
+# most the time of sort on the sample (start-up and the fsync weigh most there); at most 16 MiB
+# resident.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
@@ -57,13 +59,17 @@ echo "$(nproc) cores; $runs runs each, alternately; eptable ${quiet[*]:-(stdout 
 status=0
 for list in "$tmp"/*.a; do
   : > "$tmp/ept"; : > "$tmp/sort"; : > "$tmp/ratio"; : > "$tmp/floor"; : > "$tmp/floor-ratio"
+  : > "$tmp/null"; : > "$tmp/null-ratio"
   "$eptable" build "$list" -o "$tmp/table.hp" "${quiet[@]}" > /dev/null
   size=$(stat -c %s "$tmp/table.hp")
   for ((i = 0; i < runs; ++i)); do
     e=$(elapsed "$eptable" build "$list" -o "$tmp/table.hp" "${quiet[@]}")
     s=$(elapsed env LC_ALL=C sort -k3 "$list")
     f=$(elapsed "$floor" "$list" "$tmp/floor.hp" "$size")
+    z=$(elapsed "$eptable" build "$list" -o /dev/null "${quiet[@]}")
     echo "$e" >> "$tmp/ept"; echo "$s" >> "$tmp/sort"; echo "$f" >> "$tmp/floor"
+    echo "$z" >> "$tmp/null"
+    awk -v z="$z" -v s="$s" 'BEGIN {print z / s}' >> "$tmp/null-ratio"
     awk -v e="$e" -v s="$s" 'BEGIN {print e / s}' >> "$tmp/ratio"
     awk -v f="$f" -v s="$s" 'BEGIN {print f / s}' >> "$tmp/floor-ratio"
   done
@@ -76,11 +82,16 @@ for list in "$tmp"/*.a; do
     "$(median < "$tmp/sort" | awk '{print $1 / 1000}')" "$ratio" "$peak"
   printf '  the save alone (read the list, write, fsync and rename %d bytes): %.2f ms, median ratio %.3f\n' \
     "$size" "$(median < "$tmp/floor" | awk '{print $1 / 1000}')" "$(median < "$tmp/floor-ratio")"
+  nullRatio=$(median < "$tmp/null-ratio")
+  printf '  the table to /dev/null: %.2f ms, median ratio %.3f\n' \
+    "$(median < "$tmp/null" | awk '{print $1 / 1000}')" "$nullRatio"
   if [[ $list == */made-up-* ]]; then
     awk -v r="$ratio" 'BEGIN {exit !(r <= 0.5)}' || { echo "  over half the time of sort"; status=1; }
+    awk -v r="$nullRatio" 'BEGIN {exit !(r <= 0.45)}' ||
+      { echo "  to /dev/null, over 0.45 times sort"; status=1; }
   else
-    awk -v r="$ratio" 'BEGIN {exit !(r <= 1.2)}' || { echo "  over 1.2 times sort"; status=1; }
+    awk -v r="$ratio" 'BEGIN {exit !(r <= 1.0)}' || { echo "  over the time of sort"; status=1; }
   fi
-  (( peak <= 32768 )) || { echo "  over 32 MB"; status=1; }
+  (( peak <= 16384 )) || { echo "  over 16 MiB"; status=1; }
 done
 exit $status
