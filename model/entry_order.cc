@@ -65,20 +65,28 @@ void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tent
   assert(entries.back() == first + (entries.size() - 1));
   const auto indexOf = [first](const Tentry* e) { return static_cast<size_t>(e - first); };
 
-  // The (length, name) order: a counting sort of the name order by length.
+  // The entries' name lengths and crcs, read in one pass over their block: the passes below
+  // take the entries in other orders, and find them here rather than each far from the last.
+  const size_t n = entries.size();
+  std::vector<std::uint8_t> lengthOf(n);
+  std::vector<std::uint8_t> crcOf(n);
+  for (size_t i = 0; i < n; ++i) {
+    lengthOf[i] = static_cast<std::uint8_t>(first[i].name.length());
+    crcOf[i] = static_cast<std::uint8_t>(first[i].crc);
+  }
+
+  // The (length, name) order, by entry index: a counting sort of the name order by length.
   // Equal names stand in any order in `names.sorted`, which is no matter: the lists in which
   // names repeat follow the quicksort's steps from their own order.
   std::vector<std::uint32_t> next(TShortName::kMaxLength + 2, 0);
-  for (const Tentry* e : entries) ++next[static_cast<size_t>(e->name.length()) + 1];
+  for (const std::uint8_t length : lengthOf) ++next[static_cast<size_t>(length) + 1];
   for (size_t len = 1; len < next.size(); ++len) next[len] += next[len - 1];
-  std::vector<Tentry*> byLenName(entries.size());
-  for (const TRankedKey key : names.sorted) {
-    Tentry* const e = entries[IndexOf(key)];
-    byLenName[next[static_cast<size_t>(e->name.length())]++] = e;
-  }
+  std::vector<std::uint32_t> byLenName(n);
+  for (const TRankedKey key : names.sorted)
+    byLenName[next[lengthOf[IndexOf(key)]]++] = IndexOf(key);
 
   // Each list's part of one array, filled in that order; and every entry's place in its list.
-  std::vector<std::uint32_t> placeInList(entries.size());
+  std::vector<std::uint32_t> placeInList(n);
   std::vector<std::uint32_t> listStart(lists.size() + 1, 0);
   for (size_t k = 0; k < lists.size(); ++k) {
     const std::vector<Tentry*>& list = lists[k];
@@ -88,11 +96,11 @@ void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tent
     }
   }
   std::vector<std::uint32_t> fill(listStart.begin(), listStart.end() - 1);
-  std::vector<Tentry*> sortedLists(entries.size());
-  for (Tentry* e : byLenName) sortedLists[fill[e->crc]++] = e;
+  std::vector<std::uint32_t> sortedLists(n);
+  for (const std::uint32_t i : byLenName) sortedLists[fill[crcOf[i]]++] = i;
 
-  const auto sameKey = [&](const Tentry* x, const Tentry* y) {
-    return x->name.length() == y->name.length() && nameRanks[indexOf(x)] == nameRanks[indexOf(y)];
+  const auto sameKey = [&](std::uint32_t x, std::uint32_t y) {
+    return lengthOf[x] == lengthOf[y] && nameRanks[x] == nameRanks[y];
   };
   // Sorts the lists from..to-1.
   const auto sortLists = [&](size_t from, size_t to) {
@@ -101,12 +109,12 @@ void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tent
       std::vector<Tentry*>& list = lists[k];
       const std::uint32_t m = static_cast<std::uint32_t>(list.size());
       if (m < 2) continue;
-      Tentry* const* const sorted = sortedLists.data() + listStart[k];
+      const std::uint32_t* const sorted = sortedLists.data() + listStart[k];
       bool ties = false;
       for (std::uint32_t j = 1; j < m && !ties; ++j) ties = sameKey(sorted[j - 1], sorted[j]);
       if (!ties) {
         // Every correct sort gives this one order.
-        for (std::uint32_t j = 0; j < m; ++j) list[j] = sorted[j];
+        for (std::uint32_t j = 0; j < m; ++j) list[j] = entries[sorted[j]];
         continue;
       }
       order.sorted.resize(m);
@@ -116,7 +124,7 @@ void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tent
       for (std::uint32_t j = 0; j < m; ++j) {
         if (j > 0 && !sameKey(sorted[j - 1], sorted[j])) ++rank;
         if (order.firstOfRank.size() == rank) order.firstOfRank.push_back(j);
-        const std::uint32_t place = placeInList[indexOf(sorted[j])];
+        const std::uint32_t place = placeInList[sorted[j]];
         order.sorted[j] = MakeRankedKey(rank, place);
         order.rankOfIndex[place] = rank;
       }
