@@ -97,7 +97,7 @@ TEST(LayoutTest, PartsWrittenAtOnceMakeTheSameFileAsInTurn) {
     bool anyNameBytes;
   } cases[] = {{1, 8, 0, false},     {2, 1, 0, false},     {3, 12, 0, true},
                {7, 30, 50, true},    {2047, 12, 1, false}, {2049, 5, 10, true},
-               {3001, 12, 1, false}, {5000, 20, 0, true}};
+               {3001, 12, 1, false}, {5000, 20, 0, true},  {9001, 12, 2, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.entries) + " entries");
     TListShape shape;
