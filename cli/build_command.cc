@@ -10,7 +10,6 @@
 #include "model/default_name.h"
 #include "model/exception.h"
 #include "model/file_io.h"
-#include "model/side_task.h"
 #include "nibble/hpstream.h"
 #include "table/preferred_names.h"
 #include "table/session.h"
@@ -50,8 +49,6 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     return context.Fail(table + ": the table would replace its own input; " +
                         (options.table.empty() ? "name it with -o" : "give -o another file name"));
   }
-  // The build's workers start while the list is read.
-  StartWorkers();
   TSession session;
   std::string preferBytes;
   try {
