@@ -144,6 +144,12 @@ class TWorkers {
   std::condition_variable_any idle_;     // told when a task is offered
 };
 
+void TWatchedLock::Yield() {
+#if EPT_HAS_THREADS
+  std::this_thread::yield();
+#endif
+}
+
 void StartWorkers() { TWorkers::Get().Start(); }
 
 TTaskGroup::TTaskGroup(bool parallel) : parallel_(parallel) {

@@ -26,7 +26,9 @@ class TWatchedLock {
  public:
   void lock() {
     while (held_.exchange(true, std::memory_order_acquire)) {
-      while (held_.load(std::memory_order_relaxed)) {
+      // A holder that the system has set aside gets its turn back sooner.
+      for (int k = 1; held_.load(std::memory_order_relaxed); ++k) {
+        if (k % 64 == 0) Yield();
       }
     }
   }
@@ -34,6 +36,7 @@ class TWatchedLock {
   void unlock() { held_.store(false, std::memory_order_release); }
 
  private:
+  static void Yield();
   std::atomic<bool> held_{false};
 };
 
