@@ -128,8 +128,9 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
 
   host.ShowStep("sort lists");
   // The name ranks of the entries, in line order, serve the crc lists' order too, which is
-  // sorted beside the name order's own steps. The address order shares nothing with the name
-  // orders. For a long list the three run at once, and the long parts of each sort too.
+  // sorted beside the name order's own steps, on the thread that took the ranks. The address order
+  // shares nothing with the name orders. For a long list the three run at once, and the long parts
+  // of each sort too.
   std::vector<Tentry*> byName = entries;
   std::vector<Tentry*> byAdr = entries;
   {
@@ -139,8 +140,9 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
     sorts.Add([&] { SortByAdr(byAdr, 0, n - 1, parallel); });
     sorts.Add([&] {
       names = RankNames(entries.data(), entries.size(), parallel);
-      sorts.Add([&] { SortByLenName(crcTables.Lists(), entries, names, parallel); });
-      SortByName(byName, 0, n - 1, parallel, &names);
+      // The crc lists take longer than the name order's own steps: they go on here at once.
+      sorts.Add([&] { SortByName(byName, 0, n - 1, parallel, &names); });
+      SortByLenName(crcTables.Lists(), entries, names, parallel);
     });
     sorts.Wait();
   }
