@@ -44,11 +44,14 @@ async function main() {
   fs.writeFileSync(list, spawnSync(makeList, ['24000', '12'], {maxBuffer: 64 << 20}).stdout);
 
   const native = [];
+  // Timed by a shell around the one process, as bench/compare.sh times it: node's own start of
+  // a process takes some milliseconds more.
   const nativeBuild = () => {
-    const start = process.hrtime.bigint();
-    const result = spawnSync(h.eptable, ['build', list, '-o', table, '-q']);
-    native.push(Number(process.hrtime.bigint() - start) / 1e6);
+    const result = spawnSync('bash', ['-c',
+      's=$EPOCHREALTIME; "$@" > /dev/null || exit; e=$EPOCHREALTIME; echo $(( ${e/./} - ${s/./} ))',
+      'time', h.eptable, 'build', list, '-o', table, '-q']);
     if (result.status !== 0) throw new Error(String(result.stderr));
+    native.push(Number(String(result.stdout).trim()) / 1e3);
   };
   nativeBuild();
   native.length = 0;
