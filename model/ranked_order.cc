@@ -276,12 +276,13 @@ void BucketSortPrefixes(std::vector<TPrefixed>& keys, Before before, bool parall
   for (size_t piece = 1; piece <= pieces; ++piece) {
     // The buckets up to the one in which the piece's share of keys ends.
     const std::uint32_t until = static_cast<std::uint32_t>(keys.size() * piece / pieces);
-    size_t to =
-        piece == pieces
-            ? buckets
-            : static_cast<size_t>(std::upper_bound(start.begin() + from, start.end() - 1, until) -
-                                  start.begin()) -
-                  1;
+    size_t to = piece == pieces
+                    ? buckets
+                    : static_cast<size_t>(
+                          std::upper_bound(start.begin() + static_cast<std::ptrdiff_t>(from),
+                                           start.end() - 1, until) -
+                          start.begin()) -
+                          1;
     to = std::max(to, from);
     if (to > from) tasks.Add([&sortBuckets, from, to] { sortBuckets(from, to); });
     from = to;

@@ -24,13 +24,13 @@ bool SharedOut() { return EPT_HAS_THREADS && std::thread::hardware_concurrency()
 TEST(TaskGroupTest, RunsEveryTaskOnceAndTheTasksTheyAdd) {
   for (const bool parallel : {false, true}) {
     SCOPED_TRACE(parallel ? "in parallel" : "in turn");
-    constexpr int kTasks = 64;
+    constexpr size_t kTasks = 64;
     std::vector<std::atomic<int>> runs(2 * kTasks);
     std::mutex mutex;
     std::set<std::thread::id> threads;
-    std::vector<int> order;
+    std::vector<size_t> order;
     TTaskGroup group(parallel);
-    for (int k = 0; k < kTasks; ++k) {
+    for (size_t k = 0; k < kTasks; ++k) {
       group.Add([&, k] {
         ++runs[k];
         {
@@ -58,11 +58,11 @@ TEST(TaskGroupTest, RunsEveryTaskOnceAndTheTasksTheyAdd) {
       });
     }
     group.Wait();
-    for (int k = 0; k < 2 * kTasks; ++k) EXPECT_EQ(runs[k].load(), 1) << "task " << k;
+    for (size_t k = 0; k < 2 * kTasks; ++k) EXPECT_EQ(runs[k].load(), 1) << "task " << k;
     if (!parallel || !SharedOut()) {
       // First in, first out, all on the caller's thread.
-      std::vector<int> expected;
-      for (int k = 0; k < 2 * kTasks; ++k) expected.push_back(k);
+      std::vector<size_t> expected;
+      for (size_t k = 0; k < 2 * kTasks; ++k) expected.push_back(k);
       EXPECT_EQ(order, expected);
       EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
     } else {

@@ -135,8 +135,9 @@ std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>&
     });
   }
   size_t r0 = 0;
-  for (int piece = 1; piece <= pieces && r0 < byName.size(); ++piece) {
-    size_t r1 = piece == pieces ? byName.size() : byName.size() * piece / pieces;
+  const size_t recordPieces = static_cast<size_t>(pieces);
+  for (size_t piece = 1; piece <= recordPieces && r0 < byName.size(); ++piece) {
+    size_t r1 = piece == recordPieces ? byName.size() : byName.size() * piece / recordPieces;
     // The next part begins with a record at an even position.
     while (r1 < byName.size() && objectAt(byName[r1]->dataPos - kRecordNameLengthAt) % 2 != 0) {
       ++r1;
