@@ -24,6 +24,7 @@
 #include "model/tentry.h"
 #include "table/build.h"
 #include "table/layout.h"
+#include "table/line_faults.h"
 #include "table/session.h"
 #include "table/shared_addresses.h"
 #include "tests/support/list_generator.h"
@@ -211,6 +212,14 @@ void BM_SessionBuild(benchmark::State& state) {
   }
 }
 
+// The scan for values of 6 or more digits that every session build makes for its warning.
+void BM_FindPointerLines(benchmark::State& state) {
+  std::vector<std::string> lines;
+  if (!Lines(state, lines)) return;
+  const std::vector<std::string_view> views(lines.begin(), lines.end());
+  for (auto _ : state) benchmark::DoNotOptimize(FindPointerLines(views));
+}
+
 void BM_WorstCaseBuild(benchmark::State& state) {
   const std::vector<std::string> lines = ListThatDrivesTheSortDeep(61000);
   TCrcTables crcTables;
@@ -231,6 +240,7 @@ BENCHMARK(BM_Layout)->EPT_INPUTS;
 BENCHMARK(BM_WholeBuild)->EPT_INPUTS;
 BENCHMARK(BM_BuildImage)->EPT_INPUTS;
 BENCHMARK(BM_SessionBuild)->EPT_INPUTS;
+BENCHMARK(BM_FindPointerLines)->EPT_INPUTS;
 BENCHMARK(BM_WorstCaseBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -24,6 +24,7 @@ struct TBuildOptions {
   TPick pick = TPick::kFirst;
   std::string prefer;
   bool skipOutOfRange = false;
+  bool skipPointers = false;
   int header = 48;
   bool quiet = false;
 };
@@ -52,8 +53,9 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   TSession session;
   std::string preferBytes;
   try {
+    // Read whole where it is a symbol file, whose NUL bytes end no text.
     if (const TOpenedFile& opened =
-            session.LoadList(ReadInputBytes(options.list, context.in), listName);
+            session.LoadList(ReadListOrTableBytes(options.list, context.in), listName);
         opened.Refused()) {
       return context.Fail(listName + ": " + opened.text);
     }
@@ -64,22 +66,16 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }
-  if (options.skipOutOfRange) {
-    for (const TListFault& fault : session.LeaveOutOutOfRange()) {
-      context.err << "eptable: warning: " << fault.Text() << "; line left out\n";
-    }
-    if (session.LineCount() > 0 && session.KeptLineCount() == 0) {
-      return context.Fail(listName +
-                          ": --skip-out-of-range left out every entry line: there is no entry "
-                          "to put in a table");
-    }
-  }
   if (!options.prefer.empty()) {
     try {
       session.SetPreferences(std::move(preferBytes), DisplayName(options.prefer, false));
     } catch (const Exception& e) {
       return context.Fail(e.what());
     }
+  }
+  ReportPreferencesByteOrderMark(session, DisplayName(options.prefer, false), context);
+  if (!LeaveOutLines(session, options.skipPointers, options.skipOutOfRange, listName, context)) {
+    return;
   }
   session.SetRule({options.pick});
 
@@ -93,6 +89,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     return context.Fail(listName + ": " + e.what());
   }
   if (!built.ok()) return ReportBadLines(built.badLines, context);
+  ReportPointerWarning(built, listName, context);
   for (const TPreferenceFault& fault : session.UnmatchedPreferences()) {
     context.err << "eptable: warning: " << DisplayName(options.prefer, false) << ":"
                 << fault.fileLine << ": " << fault.reason << "\n";
@@ -108,8 +105,9 @@ void AddBuildCommand(CLI::App& app, TCommandContext& context) {
   build
       ->add_option("LIST", options->list,
                    "Entry point list: its lines that begin with \"=\" (\"-\": standard input). "
-                   "A list with lines that cannot be read builds no table: the first 20 of them "
-                   "are named")
+                   "A tab-separated table or a debugger symbol file is converted first, as "
+                   "import converts it. A list with lines that cannot be read builds no table: "
+                   "the first 20 of them are named")
       ->required()
       ->check(FileNameValidator());
   build
@@ -138,6 +136,8 @@ void AddBuildCommand(CLI::App& app, TCommandContext& context) {
       ->check(FileNameValidator());
   build->add_flag("--skip-out-of-range", options->skipOutOfRange,
                   "Leave out, with a warning, the lines whose address does not fit in 5 nibbles");
+  build->add_flag("--skip-pointers", options->skipPointers,
+                  std::string("Leave out, with a warning, ") + kSkipPointersLines);
   const std::vector<std::string> headers{"48", "49"};
   build
       ->add_option("--header", options->header,

@@ -31,13 +31,16 @@ struct TCommandContext {
   /// Flushes standard output. When a write to it failed, reports "Cannot write standard
   /// output: <why>" (once), followed by "; <consequence>" when one is given, and returns false.
   bool CheckOutput(const std::string& consequence = "");
-  /// Writes `bytes` to the output `file` once the command's report has reached standard output;
-  /// a report that did not fails the command ("...; <what> was not saved", `what` as "the
-  /// table t.hp") and nothing is written. An output that is standard output itself
-  /// (`onStandardOutput`, the report then on standard error) is written without that check. A
-  /// failed write fails the command with its message.
+  /// Writes `bytes` to the output `file`, then `report` (the lines that say it was written) to
+  /// standard output, or to standard error when the output is standard output itself
+  /// (`onStandardOutput`). What the command printed before must have reached standard output
+  /// first: when it did not, the command fails ("...; <what> was not saved", `what` as "the
+  /// table t.hp") and nothing is written. A file that replaces another is stored beside it
+  /// first, and put in place only once the report has reached standard output too; a device
+  /// or a pipe is written into before the report. A failed write fails the command with its
+  /// message, and the report is not given.
   void SaveOutput(const std::string& file, std::string_view bytes, bool onStandardOutput,
-                  const std::string& what);
+                  const std::string& what, const std::string& report = "");
 };
 
 /// Refuses an empty file name as bad usage: "" names no file.

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/standard_output.h"
 #include "model/exception.h"
+#include "model/file_io.h"
 
 namespace ept {
 
@@ -161,13 +162,31 @@ bool TCommandContext::CheckOutput(const std::string& consequence) {
 }
 
 void TCommandContext::SaveOutput(const std::string& file, std::string_view bytes,
-                                 bool onStandardOutput, const std::string& what) {
+                                 bool onStandardOutput, const std::string& what,
+                                 const std::string& report) {
+  std::ostream& reportTo = onStandardOutput ? err : out;
+  if (file == kStdio) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!CheckOutput()) return;
+    reportTo << report;
+    return;
+  }
   if (!onStandardOutput && !CheckOutput(what + " was not saved")) return;
   try {
-    WriteOutputBytes(file, bytes, out);
+    TPendingFile pending(file, bytes);
+    if (!pending.inPlace()) {
+      // The report first, so that a report that cannot be given leaves the target as it was.
+      reportTo << report;
+      if (!onStandardOutput && !CheckOutput(what + " was not saved")) return;
+      pending.Commit();
+      return;
+    }
+    pending.Commit();
   } catch (const Exception& e) {
     Fail(e.what());
+    return;
   }
+  reportTo << report;
 }
 
 const CLI::Validator& FileNameValidator() {

@@ -3,9 +3,11 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "cli/list_or_table.h"
+#include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/file_io.h"
 #include "model/number_format.h"
+#include "table/build.h"
 #include "table/list_import.h"
 #include "table/session.h"
 
@@ -22,7 +24,9 @@ struct TImportOptions {
 
 std::string FormatText(const TImportResult& result) {
   const std::string what = result.format == TImportFormat::kTsv ? "a tab-separated table (tsv)"
-                                                                : "an entry point list (sasm)";
+                           : result.format == TImportFormat::kSymbols
+                               ? "a debugger symbol file (a Saturn3 object)"
+                               : "an entry point list (sasm)";
   return what + (result.recognised ? ", recognised from its content" : ", as --format says");
 }
 
@@ -35,15 +39,18 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
   }
   std::string bytes;
   try {
-    bytes = ReadInputBytes(options.file, context.in);  // its faults name the file
+    // Its faults name the file; a symbol file is read whole, its NUL bytes ending no text.
+    bytes = ReadListOrTableBytes(options.file, context.in);
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }
   // A file that is no text of entries is named as every command names it; a text without an
-  // entry line may still be a table of another form, which the import tells.
+  // entry line may still be a table of another form, which the import tells, and a list longer
+  // than a table holds is written, with a warning that no build can make a table of it.
   TSession probe;
   if (const TOpenedFile& opened = probe.LoadList(bytes, fileName);
-      opened.Refused() && opened.kind != TOpenedKind::kNoEntryLine) {
+      opened.Refused() && opened.kind != TOpenedKind::kNoEntryLine &&
+      opened.kind != TOpenedKind::kTooManyEntries) {
     return context.Fail(fileName + ": " + opened.text);
   }
   TImportResult result;
@@ -63,24 +70,40 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
       return context.Fail(e.what());
     }
   }
+  if (result.byteOrderMark) {
+    context.err << "eptable: warning: " << fileName << ": " << kByteOrderMarkNotice << "\n";
+  }
+  if (options.keepPointers && result.format == TImportFormat::kSasm) {
+    context.err << "eptable: warning: " << fileName
+                << ": --keep-pointers applies to a tab-separated table or a symbol file only; an "
+                   "entry point list keeps every value as it stands\n";
+  }
   ReportImportNotes(result, fileName, context);
   if (result.entries == 0) {
     return context.Fail(fileName + ": read as " + FormatText(result) +
                         ", it gives no entry: nothing written");
   }
+  if (const std::string over = TooManyEntriesText(result.entries); !over.empty()) {
+    context.err << "eptable: warning: " << fileName << ": " << over
+                << "; the list is written, but no build can make a table of it\n";
+  }
   // The list on standard output, by any of its names, leaves the report to standard error.
   const bool listOnStandardOutput = GoesToStandardOutput(options.list);
   std::ostream& report = listOnStandardOutput ? context.err : context.out;
-  report << fileName << ": read as " << FormatText(result) << "\n"
-         << CountText(result.entries, "entry", "entries") << " written to "
-         << DisplayName(options.list, true);
-  if (result.format == TImportFormat::kTsv) {
-    report << ", " << CountText(result.pointersLeftOut, "pointer", "pointers")
-           << " (values of 6 digits or more) left out";
-    if (result.pointersLeftOut > 0) report << " (--keep-pointers keeps them)";
+  report << fileName << ": read as " << FormatText(result) << "\n";
+  std::string written = CountText(result.entries, "entry", "entries") + " written to " +
+                        DisplayName(options.list, true);
+  if (result.format != TImportFormat::kSasm) {
+    written += ", " + CountText(result.pointersLeftOut, "pointer", "pointers") +
+               " (values of 6 digits or more) left out";
+    if (result.pointersLeftOut > 0) written += " (--keep-pointers keeps them)";
+    if (options.keepPointers) {
+      written += ", " + CountText(result.pointersKept, "pointer", "pointers") +
+                 " kept: a build reads each as the 5-nibble address of its value";
+    }
   }
-  report << "\n";
-  context.SaveOutput(options.list, result.list, listOnStandardOutput, "the list " + options.list);
+  context.SaveOutput(options.list, result.list, listOnStandardOutput, "the list " + options.list,
+                     written + "\n");
 }
 
 }  // namespace
@@ -89,12 +112,13 @@ void AddImportCommand(CLI::App& app, TCommandContext& context) {
   auto options = std::make_shared<TImportOptions>();
   CLI::App* import = app.add_subcommand(
       "import",
-      "Write an entry point list from a tab-separated entry table or normalise a list, in the "
-      "file's order");
+      "Write an entry point list from a tab-separated entry table or a debugger symbol file, or "
+      "normalise a list, in the file's order");
   import
       ->add_option("FILE", options->file,
-                   "Tab-separated table (ADDR<TAB>NAME[<TAB>...]) or entry point list (\"-\": "
-                   "standard input)")
+                   "Tab-separated table (ADDR<TAB>NAME[<TAB>...]), debugger symbol file (a "
+                   "Saturn3 object of resolved symbols, recognised by its content) or entry point "
+                   "list (\"-\": standard input)")
       ->required()
       ->check(FileNameValidator());
   import
@@ -111,8 +135,9 @@ void AddImportCommand(CLI::App& app, TCommandContext& context) {
       ->type_name(WordsTypeName({"sasm", "tsv"}));
   import->add_flag(
       "--keep-pointers", options->keepPointers,
-      "tsv: keep, as written, the values of 6 digits or more (library or flash pointers, "
-      "not ROM addresses), which are left out otherwise");
+      "tsv and symbol files: keep, as written, the values of 6 digits or more (library or "
+      "flash pointers, not ROM addresses), which are left out otherwise; a build reads each as "
+      "the 5-nibble address of its value, with a warning");
   import->callback([options, &context] { RunImport(*options, context);
 });
 }  // namespace ept

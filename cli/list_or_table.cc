@@ -1,17 +1,32 @@
 #include "cli/list_or_table.h"
 
+#include <algorithm>
+
 #include "cli/bad_lines.h"
 #include "cli/cli_io.h"
+#include "model/entry_list_text.h"
 #include "model/exception.h"
+#include "model/tentry.h"
 #include "nibble/hpstream.h"
 #include "table/session.h"
 
 namespace ept {
 
+std::vector<std::string> TListOptions::Given() const {
+  std::vector<std::string> given;
+  if (pickGiven) given.push_back("--pick");
+  if (!prefer.empty()) given.push_back("--prefer");
+  if (skipOutOfRange) given.push_back("--skip-out-of-range");
+  if (skipPointers) given.push_back("--skip-pointers");
+  return given;
+}
+
 void AddListOptions(CLI::App& command, TListOptions& options, bool choices) {
   command.add_flag("--skip-out-of-range", options.skipOutOfRange,
                    "A list: leave out, with a warning, the lines whose address does not fit in 5 "
                    "nibbles");
+  command.add_flag("--skip-pointers", options.skipPointers,
+                   std::string("A list: leave out, with a warning, ") + kSkipPointersLines);
   if (!choices) return;
   const std::vector<std::string> picks{"first", "last"};
   command
@@ -19,6 +34,7 @@ void AddListOptions(CLI::App& command, TListOptions& options, bool choices) {
           "--pick",
           [&options](const std::string& pick) {
             options.pick = pick == "last" ? TPick::kLast : TPick::kFirst;
+            options.pickGiven = true;
           },
           "A list: where names share an address, the name the address keeps, as build takes "
           "it: the first (the default) or the last in address-index order")
@@ -40,45 +56,89 @@ void ReportImportNotes(const TImportResult& result, const std::string& fileName,
 
 void ReportConversion(const TSession& session, const std::string& fileName,
                       TCommandContext& context) {
+  if (session.ListByteOrderMark()) {
+    context.err << "eptable: warning: " << fileName << ": " << kByteOrderMarkNotice << "\n";
+  }
   const std::optional<TImportResult>& conversion = session.Conversion();
   if (!conversion) return;
   ReportImportNotes(*conversion, fileName, context);
   context.err << "eptable: " << fileName << ": " << ImportSummaryText(*conversion) << "\n";
 }
 
+void ReportPreferencesByteOrderMark(const TSession& session, const std::string& preferName,
+                                    TCommandContext& context) {
+  if (session.PreferencesByteOrderMark()) {
+    context.err << "eptable: warning: " << preferName << ": " << kByteOrderMarkNotice << "\n";
+  }
+}
+
+bool LeaveOutLines(TSession& session, bool skipPointers, bool skipOutOfRange,
+                   const std::string& listName, TCommandContext& context) {
+  const bool hadLines = session.KeptLineCount() > 0;
+  std::vector<TListFault> left;
+  if (skipPointers) left = session.LeaveOutPointers();
+  if (skipOutOfRange) {
+    std::vector<TListFault> more = session.LeaveOutOutOfRange();
+    left.insert(left.end(), more.begin(), more.end());
+    std::stable_sort(left.begin(), left.end(),
+                     [](const TListFault& a, const TListFault& b) { return a.line < b.line; });
+  }
+  for (const TListFault& fault : left) {
+    context.err << "eptable: warning: " << fault.Text() << "; line left out\n";
+  }
+  if (hadLines && session.KeptLineCount() == 0) {
+    const std::string options = skipPointers && skipOutOfRange
+                                    ? "--skip-pointers and --skip-out-of-range"
+                                    : (skipPointers ? "--skip-pointers" : "--skip-out-of-range");
+    context.Fail(listName + ": " + options +
+                 " left out every entry line: there is no entry to put in a table");
+    return false;
+  }
+  return true;
+}
+
+void ReportPointerWarning(const TSessionBuild& build, const std::string& listName,
+                          TCommandContext& context) {
+  if (build.pointerWarning.empty()) return;
+  context.err << "eptable: warning: " << listName << ": " << build.pointerWarning
+              << "; --skip-pointers leaves them out\n";
+}
+
 namespace {
+
+// "a", "a and b", "a, b and c".
+std::string AndList(const std::vector<std::string>& words) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " and " : ", ";
+    text += words[i];
+  }
+  return text;
+}
 
 // The table that the list `bytes` builds, as `eptable build` with the same options would save
 // it, read back; nullopt after a fault reported through `context`.
-std::optional<TEntryTable> TableOfList(TSession& session, std::string bytes,
-                                       const std::string& fileName, const TListOptions& options,
-                                       TCommandContext& context) {
+std::optional<TEntryTable> TableOfList(
+    TSession& session, std::string bytes, const std::string& fileName, const TListOptions& options,
+    TCommandContext& context, std::map<std::pair<std::string, std::int32_t>, int>* fileLines) {
   if (const TOpenedFile& opened = session.LoadList(std::move(bytes), fileName); opened.Refused()) {
     context.Fail(fileName + ": " + opened.text);
     return std::nullopt;
   }
   ReportConversion(session, fileName, context);
   session.SetRule({options.pick, false});
+  const std::string preferName = DisplayName(options.prefer, false);
   try {
     if (!options.prefer.empty()) {
-      session.SetPreferences(ReadInputBytes(options.prefer, context.in),
-                             DisplayName(options.prefer, false));
+      session.SetPreferences(ReadInputBytes(options.prefer, context.in), preferName);
     }
   } catch (const Exception& e) {
     context.Fail(e.what());
     return std::nullopt;
   }
-  if (options.skipOutOfRange) {
-    const bool hadLines = session.KeptLineCount() > 0;
-    for (const TListFault& fault : session.LeaveOutOutOfRange()) {
-      context.err << "eptable: warning: " << fault.Text() << "; line left out\n";
-    }
-    if (hadLines && session.KeptLineCount() == 0) {
-      context.Fail(fileName +
-                   ": --skip-out-of-range left out every entry line: there is no entry to put in "
-                   "a table");
-      return std::nullopt;
-    }
+  ReportPreferencesByteOrderMark(session, preferName, context);
+  if (!LeaveOutLines(session, options.skipPointers, options.skipOutOfRange, fileName, context)) {
+    return std::nullopt;
   }
   try {
     const TSessionBuild build = session.Build(kHP48Header);
@@ -86,7 +146,20 @@ std::optional<TEntryTable> TableOfList(TSession& session, std::string bytes,
       ReportBadLines(build.badLines, context);
       return std::nullopt;
     }
+    ReportPointerWarning(build, fileName, context);
     session.OpenTable(build.tableFile);
+    if (fileLines != nullptr) {
+      // The lines the build read: the table holds the entry of each of them.
+      const std::vector<int>& lines = session.FileLines();
+      const std::vector<std::string_view> kept = session.KeptLines();
+      const std::vector<int>& keptIndexes = session.KeptLineIndexes();
+      Tentry entry;
+      for (size_t k = 0; k < kept.size(); ++k) {
+        if (ParseEntryLine(kept[k], 0, entry)) continue;
+        fileLines->try_emplace({entry.name.str(), entry.adr},
+                               lines[static_cast<size_t>(keptIndexes[k])]);
+      }
+    }
   } catch (const Exception& e) {
     context.Fail(fileName + ": " + e.what());
     return std::nullopt;
@@ -96,8 +169,9 @@ std::optional<TEntryTable> TableOfList(TSession& session, std::string bytes,
 
 }  // namespace
 
-std::optional<TEntryTable> ReadListOrTable(const std::string& name, const TListOptions& options,
-                                           TCommandContext& context) {
+std::optional<TEntryTable> ReadListOrTable(
+    const std::string& name, const TListOptions& options, TCommandContext& context,
+    std::map<std::pair<std::string, std::int32_t>, int>* fileLines) {
   const std::string fileName = DisplayName(name, false);
   if (name == kStdio && options.prefer == kStdio) {
     context.UsageError("the input and the --prefer names cannot both come from standard input");
@@ -116,14 +190,15 @@ std::optional<TEntryTable> ReadListOrTable(const std::string& name, const TListO
   } catch (const TableError& e) {
     // A file without a table's header is a list; any other broken rule is a broken table.
     if (e.rule() == TTableRule::kFileHeader) {
-      return TableOfList(session, std::move(bytes), fileName, options, context);
+      return TableOfList(session, std::move(bytes), fileName, options, context, fileLines);
     }
     context.Fail(fileName + ": " + e.what());
     return std::nullopt;
   }
-  if (!options.prefer.empty() || options.skipOutOfRange) {
-    context.err << "eptable: warning: " << fileName
-                << " is a table: --prefer and --skip-out-of-range apply to a list only\n";
+  if (const std::vector<std::string> given = options.Given(); !given.empty()) {
+    context.err << "eptable: warning: " << fileName << " is a table: " << AndList(given)
+                << (given.size() == 1 ? " applies" : " apply")
+                << " to a list only, and the table is read as it stands\n";
   }
   return session.Table();
 }

@@ -46,7 +46,9 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
       return context.Fail(e.what());
     }
   }
-  const std::optional<TEntryTable> table = ReadListOrTable(options.input, options.list, context);
+  std::map<std::pair<std::string, std::int32_t>, int> fileLines;
+  const std::optional<TEntryTable> table =
+      ReadListOrTable(options.input, options.list, context, &fileLines);
   if (!table) return;
   TSymbolFile file;
   try {
@@ -55,18 +57,22 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
     return context.Fail(DisplayName(options.input, false) + ": " + e.what());
   }
   for (const TSymbolFault& fault : file.leftOut) {
-    context.err << "eptable: warning: " << DisplayName(options.input, false) << ": "
-                << fault.symbol.name << " at " << FormatHex5(fault.symbol.value) << ": "
-                << fault.reason << "; symbol left out\n";
+    // A list names the line of the entry; a table has none.
+    const auto line = fileLines.find({fault.symbol.name, fault.symbol.value});
+    context.err << "eptable: warning: " << DisplayName(options.input, false)
+                << (line == fileLines.end() ? "" : ":" + std::to_string(line->second)) << ": "
+                << (fault.symbol.name.empty() ? "the entry" : QuotedText(fault.symbol.name))
+                << " at " << FormatHex5(fault.symbol.value) << ": " << fault.reason
+                << "; symbol left out\n";
   }
   // A symbol file on standard output, by any of its names, leaves the report to standard error.
   const bool fileOnStandardOutput = GoesToStandardOutput(output);
-  std::ostream& report = fileOnStandardOutput ? context.err : context.out;
-  report << CountText(file.symbols, "symbol", "symbols") << " at "
-         << CountText(table->distinctAddresses, "address", "addresses") << " written to "
-         << DisplayName(output, true) << " ("
-         << CountText(static_cast<std::int64_t>(file.bytes.size()), "byte", "bytes") << ")\n";
-  context.SaveOutput(output, file.bytes, fileOnStandardOutput, "the symbol file " + output);
+  context.SaveOutput(output, file.bytes, fileOnStandardOutput, "the symbol file " + output,
+                     CountText(file.symbols, "symbol", "symbols") + " at " +
+                         CountText(file.addresses, "address", "addresses") + " written to " +
+                         DisplayName(output, true) + " (" +
+                         CountText(static_cast<std::int64_t>(file.bytes.size()), "byte", "bytes") +
+                         ")\n");
 }
 
 }  // namespace

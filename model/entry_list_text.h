@@ -10,12 +10,29 @@
 
 namespace ept {
 
+/// The three bytes that a UTF-8 byte order mark takes at the start of a text.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+/// What a face says, once, of a file that began with a UTF-8 byte order mark, which every
+/// reader of a text file skips.
+inline constexpr std::string_view kByteOrderMarkNotice =
+    "the byte order mark at the start was skipped";
+
+/// Whether `bytes` begin with a UTF-8 byte order mark.
+inline bool StartsWithByteOrderMark(std::string_view bytes) {
+  return bytes.starts_with(kUtf8ByteOrderMark);
+}
+
 /// Calls `line(view, fileLine)` for each line of the bytes of a list file, `fileLine` counting
-/// from 1. A line ends at CR LF, at a lone CR or at a lone LF; a line end at the very end of the
-/// text does not open another line. A NUL byte ends the text: its line ends there and nothing
-/// after it is read. Every reader of a list file cuts its lines here.
+/// from 1. A UTF-8 byte order mark at the start is no part of the first line. A line ends at CR
+/// LF, at a lone CR or at a lone LF; a line end at the very end of the text does not open
+/// another line. A NUL byte ends the text: its line ends there and nothing after it is read.
+/// Every reader of a list file (lists, tab-separated tables, preference files) cuts its lines
+/// here.
 template <typename F>
 void ForEachFileLine(std::string_view bytes, F&& line) {
+  // Editors that save UTF-8 put the mark in front of the first line, which would lose its "=".
+  if (StartsWithByteOrderMark(bytes)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   if (const void* nul = std::memchr(p, '\0', bytes.size())) end = static_cast<const char*>(nul);

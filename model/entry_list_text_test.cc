@@ -98,6 +98,37 @@ TEST(FileLineEndTest, IsTheFirstLineBreaksOrCrLfWhereThereIsNone) {
   }
 }
 
+// A UTF-8 byte order mark is skipped at the start of the text only, where an editor puts it;
+// elsewhere its bytes are bytes of a line.
+TEST(ByteOrderMarkTest, IsNoPartOfTheFirstLine) {
+  struct Case {
+    std::string bytes;
+    bool mark;
+    Lines kept;
+    std::vector<int> fileLines;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF=DUP EQU #03188\r\n=SWAP EQU #03223",
+       true,
+       {"=DUP EQU #03188", "=SWAP EQU #03223"},
+       {1, 2}},
+      {"\xEF\xBB\xBF* note\n=DUP EQU #03188\n", true, {"=DUP EQU #03188"}, {2}},
+      {"\xEF\xBB\xBF", true, {}, {}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF=DUP", true, {}, {}},
+      {"=A\n\xEF\xBB\xBF=B\n", false, {"=A"}, {1}},
+      {"=\xEF\xBB\xBF\n", false, {"=\xEF\xBB\xBF"}, {1}},
+      {"\xEF\xBB=DUP\n", false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartsWithByteOrderMark(c.bytes), c.mark) << testing::PrintToString(c.bytes);
+    const EntryLines read = ReadEntryLines(c.bytes);
+    EXPECT_EQ(read.lines, c.kept) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(read.fileLineNumbers, c.fileLines) << testing::PrintToString(c.bytes);
+    const EntryLineViews viewed = ScanEntryLines(c.bytes);
+    EXPECT_EQ(Lines(viewed.lines.begin(), viewed.lines.end()), c.kept);
+  }
+}
+
 TEST(JoinLinesTest, EndsEveryLineWithCrLf) {
   EXPECT_EQ(JoinLines({}), "");
   EXPECT_EQ(JoinLines({"=A", "", "=B"}), "=A\r\n\r\n=B\r\n");

@@ -289,6 +289,14 @@ TTarget ExamineTarget(const std::string& fileName) {
   return target;
 }
 
+// Why a temporary file could not be made for `target` (error `error`): where the target exists,
+// the fault lies with the temporary file beside it, not with the target, and the message says
+// so (a file in /proc may be written, but no file can be made beside it).
+std::string WhyNoTemporaryFile(const TTarget& target, const std::string& pattern, int error) {
+  if (!target.replaces) return Why(error);
+  return "the temporary file " + pattern + " beside it cannot be made: " + Why(error);
+}
+
 // The pattern for mkstemp of a file with a short name of its own in the folder of `file`, so
 // that the rename that puts it in place stays within one file system and any name that fits
 // the folder works.
@@ -346,11 +354,12 @@ TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
 
   // The new content goes to a file of its own beside the target.
   temporary_ = TemporaryNameBeside(target_);
+  const std::string pattern = temporary_;
   FileDescriptor file(MakeTemporaryFile(temporary_, pendingSlot_));
   if (file.get() < 0) {
     const int error = errno;
     temporary_.clear();
-    ThrowCannotCreate(fileName, Why(error));
+    ThrowCannotCreate(fileName, WhyNoTemporaryFile(target, pattern, error));
   }
 
   int error = WriteAll(file.get(), bytes);
@@ -396,9 +405,10 @@ void CheckFileWritable(const std::string& fileName) {
     if (::access(fileName.c_str(), W_OK) != 0) ThrowCannotCreate(fileName, Why(errno));
   } else if (target.way == TWriteWay::kReplace) {
     std::string probe = TemporaryNameBeside(target.file);
+    const std::string pattern = probe;
     int slot = -1;
     const int fd = MakeTemporaryFile(probe, slot);
-    if (fd < 0) ThrowCannotCreate(fileName, Why(errno));
+    if (fd < 0) ThrowCannotCreate(fileName, WhyNoTemporaryFile(target, pattern, errno));
     ::close(fd);
     RemoveTemporaryFile(probe, slot);
   }

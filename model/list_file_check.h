@@ -16,12 +16,14 @@ namespace ept {
 inline constexpr std::size_t kOpenedSampleBytes = 4096;
 
 /// What an opened file holds, as the session tells it (TSession::LoadList): an entry point
-/// list, a tab-separated table converted into one, or one of the files that cannot be built
-/// from.
+/// list, a tab-separated table or a debugger symbol file converted into one, or one of the
+/// files that cannot be built from.
 enum class TOpenedKind {
   kList,
-  kConvertedTable,  // a tab-separated entry table, converted as it loads
-  kTable,           // an entry point table (an HP 48 object file)
+  kConvertedTable,    // a tab-separated entry table, converted as it loads
+  kConvertedSymbols,  // a debugger symbol file, converted as it loads
+  kBadSymbolFile,     // a Saturn3 object that is no debugger symbol file (code, references...)
+  kTable,             // an entry point table (an HP 48 object file)
   kUtf16,
   kBinary,
   kEmpty,
@@ -37,7 +39,8 @@ struct TOpenedFile {
 
   /// Whether the file cannot go into the list pane or be built from.
   bool Refused() const {
-    return kind != TOpenedKind::kList && kind != TOpenedKind::kConvertedTable;
+    return kind != TOpenedKind::kList && kind != TOpenedKind::kConvertedTable &&
+           kind != TOpenedKind::kConvertedSymbols;
   }
 };
 

@@ -67,6 +67,12 @@ std::string FormatGeneral(long double value, char decimalSeparator) {
   return text;
 }
 
+std::string QuotedText(std::string_view text) {
+  if (text.size() <= kQuotedBytes) return std::string(text);
+  return std::string(text.substr(0, kQuotedBytes)) + "... (" +
+         CountText(static_cast<std::int64_t>(text.size()), "byte", "bytes") + ")";
+}
+
 std::optional<std::int32_t> ParseAddress(std::string_view text) {
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.empty() || text.size() > 5) return std::nullopt;
@@ -76,7 +82,7 @@ std::optional<std::int32_t> ParseAddress(std::string_view text) {
 }
 
 std::string NotAnAddressText(std::string_view text) {
-  return std::string(text) + " is not an address: give one to five hexadecimal digits";
+  return QuotedText(text) + " is not an address: give one to five hexadecimal digits";
 }
 
 }  // namespace ept

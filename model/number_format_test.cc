@@ -47,6 +47,15 @@ TEST(CountTextTest, OneIsSingularEveryOtherCountPlural) {
   EXPECT_EQ(CountText(1, "nibble follows", "nibbles follow"), "1 nibble follows");
 }
 
+TEST(QuotedTextTest, CutsALongPieceAndSaysHowLongItWas) {
+  EXPECT_EQ(QuotedText(""), "");
+  EXPECT_EQ(QuotedText(std::string(kQuotedBytes, 'A')), std::string(kQuotedBytes, 'A'));
+  EXPECT_EQ(
+      QuotedText(std::string(kQuotedBytes, 'A') + "B"),
+      std::string(kQuotedBytes, 'A') + "... (" + std::to_string(kQuotedBytes + 1) + " bytes)");
+  EXPECT_EQ(QuotedText(std::string(1 << 20, 'N')).size(), kQuotedBytes + 19);
+}
+
 TEST(FormatHex5Test, PadsToFiveUpperCaseDigits) {
   EXPECT_EQ(FormatHex5(0x2A), "0002A");
   EXPECT_EQ(FormatHex5(0xFFFFF), "FFFFF");

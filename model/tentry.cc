@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "model/name_order.h"
+#include "model/number_format.h"
 
 namespace ept {
 
@@ -112,7 +113,7 @@ std::optional<TLineFault> ParseEntryLine(std::string_view line, int lineNo, Tent
       wordEnd - word >= 2 ? std::string_view(word + 1, static_cast<size_t>(wordEnd - word - 1))
                           : std::string_view();
   const std::optional<std::int64_t> value = HexToInt64(digits);
-  if (!value) return TLineFault{lineNo, false, std::string(digits) + " is Not an hex value"};
+  if (!value) return TLineFault{lineNo, false, QuotedText(digits) + " is Not an hex value"};
   entry.adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(*value));
   if (IsCaretName(entry.name)) entry.adr = CaretAddress(entry.adr);
   entry.crc = static_cast<std::uint8_t>(NameHash(entry.name.view()));

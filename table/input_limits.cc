@@ -5,10 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/file_io.h"
 #include "model/list_file_check.h"
 #include "table/build.h"
+#include "table/symbol_file.h"
 
 namespace ept {
 
@@ -20,7 +22,12 @@ bool TListText::Take(std::string_view piece) {
   // LF of a CR LF opens no line of its own: the byte after it does). The search goes from one
   // "=" to the next, about one a line, instead of looking at every byte.
   for (size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1)) {
-    const bool lineStart = at == 0 ? atLineStart_ : text[at - 1] == '\r' || text[at - 1] == '\n';
+    // The first line may follow a byte order mark, which every reader skips.
+    const bool afterMark =
+        bytes_.empty() && at == kUtf8ByteOrderMark.size() && StartsWithByteOrderMark(text);
+    const bool lineStart = at == 0     ? atLineStart_
+                           : afterMark ? true
+                                       : text[at - 1] == '\r' || text[at - 1] == '\n';
     if (lineStart && ++entryLines_ > kMaxTableEntries) {
       // In the build's words: even the entries read so far cannot fit.
       throw Exception(fileName_ + ": " + TooManyEntriesText(entryLines_));
@@ -41,34 +48,61 @@ bool TListText::KeepSample(std::string_view piece) {
 }
 
 bool TTableFileText::Take(std::string_view piece) {
-  if (static_cast<std::int64_t>(bytes_.size() + piece.size()) > kMaxTableFileBytes) {
-    throw Exception(fileName_ + ": the file is longer than " + std::to_string(kMaxTableFileBytes) +
-                    " bytes, the longest an entry point table file can be");
+  if (static_cast<std::int64_t>(bytes_.size() + piece.size()) > limit_) {
+    throw Exception(fileName_ + ": the file is longer than " + std::to_string(limit_) +
+                    " bytes, the longest " + what_ + " can be");
   }
   bytes_.append(piece);
   return true;
 }
 
+TListOrTableText::TListOrTableText(const std::string& fileName)
+    : list_(fileName),
+      table_(fileName),
+      symbols_(fileName, kMaxSymbolFileBytes, "a Saturn3 symbol file") {}
+
 bool TListOrTableText::Take(std::string_view piece) {
-  if (!isTable_) {
+  if (!kind_) {
     const size_t headerBytes = kHP48Header.size();
     const size_t more = std::min(piece.size(), headerBytes - head_.size());
     head_.append(piece.substr(0, more));
     piece.remove_prefix(more);
     if (head_.size() < headerBytes) return true;
-    isTable_ = head_ == kHP48Header || head_ == kHP49Header;
-    if (!(*isTable_ ? table_.Take(head_) : list_.Take(head_))) return false;
+    kind_ = head_ == kHP48Header || head_ == kHP49Header ? TKind::kTable
+            : IsSymbolFile(head_)                        ? TKind::kSymbols
+                                                         : TKind::kList;
+    if (*kind_ == TKind::kList) {
+      if (!list_.Take(head_)) return false;
+    } else {
+      (*kind_ == TKind::kTable ? table_ : symbols_).Take(head_);
+    }
   }
-  return *isTable_ ? table_.Take(piece) : list_.Take(piece);
+  switch (*kind_) {
+    case TKind::kTable:
+      return table_.Take(piece);
+    case TKind::kSymbols:
+      return symbols_.Take(piece);
+    case TKind::kList:
+      break;
+  }
+  return list_.Take(piece);
 }
 
 std::string& TListOrTableText::bytes() {
-  if (!isTable_) {
+  if (!kind_) {
     // Shorter than a header: a list, if anything.
-    isTable_ = false;
+    kind_ = TKind::kList;
     list_.Take(head_);
   }
-  return *isTable_ ? table_.bytes() : list_.bytes();
+  switch (*kind_) {
+    case TKind::kTable:
+      return table_.bytes();
+    case TKind::kSymbols:
+      return symbols_.bytes();
+    case TKind::kList:
+      break;
+  }
+  return list_.bytes();
 }
 
 namespace {

@@ -56,24 +56,30 @@ class TListText {
 /// The bytes of a table file, collected piece by piece as they are read.
 class TTableFileText {
  public:
-  explicit TTableFileText(std::string fileName) : fileName_(std::move(fileName)) {}
+  /// `limit` and `what` say how long the file may be and what it is, for the message.
+  explicit TTableFileText(std::string fileName, std::int64_t limit = kMaxTableFileBytes,
+                          std::string what = "an entry point table file")
+      : fileName_(std::move(fileName)), limit_(limit), what_(std::move(what)) {}
 
   /// Takes the next piece of the file; returns true. Throws Exception("<name>: the file is
-  /// longer than 524296 bytes, ...") once it holds more than kMaxTableFileBytes.
+  /// longer than 524296 bytes, ...") once it holds more than the limit.
   bool Take(std::string_view piece);
   std::string& bytes() { return bytes_; }
 
  private:
   std::string fileName_;
+  std::int64_t limit_;
+  std::string what_;
   std::string bytes_;
 };
 
-/// The bytes of a file that is either a table file or a list: one that begins with a table's
-/// file header ("HPHP48-X" or "HPHP49-X") is read as TTableFileText reads a table, any other
-/// as TListText reads a list.
+/// The bytes of a file that is either a table file, a debugger symbol file or a list: one that
+/// begins with a table's file header ("HPHP48-X" or "HPHP49-X") is read as TTableFileText reads
+/// a table, one that begins with "Saturn3" whole up to the longest symbol file, any other as
+/// TListText reads a list.
 class TListOrTableText {
  public:
-  explicit TListOrTableText(const std::string& fileName) : list_(fileName), table_(fileName) {}
+  explicit TListOrTableText(const std::string& fileName);
 
   /// Takes the next piece of the file; false once no more is needed. Throws as the reader of
   /// the kind of the file does.
@@ -82,10 +88,12 @@ class TListOrTableText {
   std::string& bytes();
 
  private:
-  std::string head_;             // the first bytes, until they tell which it is
-  std::optional<bool> isTable_;  // unknown until then
+  enum class TKind { kList, kTable, kSymbols };
+  std::string head_;           // the first bytes, until they tell which it is
+  std::optional<TKind> kind_;  // unknown until then
   TListText list_;
   TTableFileText table_;
+  TTableFileText symbols_;
 };
 
 /// The text of the entry point list file `fileName`, as TListText reads it. Throws Exception

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "model/entry_list_text.h"
 #include "model/file_io.h"
 #include "model/list_file_check.h"
 #include "table/build.h"
+#include "table/symbol_file.h"
 #include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
 
@@ -87,6 +89,12 @@ TEST(InputLimitsTest, AListWithMoreEntryLinesThanATableHoldsIsRefused) {
                 "l.a: " + TooManyEntriesText(kMaxTableEntries + 1));
     }
   }
+  // The first line after a byte order mark is an entry line as every reader takes it.
+  std::vector<std::string> marked = EntryLines(kMaxTableEntries + 1, "\n", 65536);
+  marked.front().insert(0, kUtf8ByteOrderMark);
+  bool markedEnded = false;
+  EXPECT_EQ(ErrorOf([&] { Collect(marked, markedEnded); }),
+            "l.a: " + TooManyEntriesText(kMaxTableEntries + 1));
   // Lines that begin otherwise, and a "=" inside a line, are no entry lines.
   std::string others;
   for (std::int64_t i = 0; i < kMaxTableEntries + 1; ++i) others += " =A X #1\nx=\n\n";
@@ -118,6 +126,9 @@ TEST(InputLimitsTest, AListOrATableIsReadAsItsFirstBytesSay) {
       {{"=A", std::string("\0", 1)}, std::string("=A\0", 3)},
       {{"=A"}, "=A"},
       {{"HPHP47-X", std::string("\0z", 2)}, std::string("HPHP47-X\0z", 10)},
+      // A symbol file is binary: its NUL bytes end no text.
+      {{"Satu", "rn3", std::string("\0\1\0\0", 4)}, std::string("Saturn3\0\1\0\0", 11)},
+      {{"Saturn3"}, "Saturn3"},
   };
   for (const auto& c : cases) {
     TListOrTableText text("f");
@@ -126,6 +137,11 @@ TEST(InputLimitsTest, AListOrATableIsReadAsItsFirstBytesSay) {
     }
     EXPECT_EQ(text.bytes(), c.kept);
   }
+  TListOrTableText tooLongSymbols("s.o");
+  tooLongSymbols.Take("Saturn3");
+  EXPECT_EQ(ErrorOf([&] { tooLongSymbols.Take(std::string(kMaxSymbolFileBytes, '\0')); }),
+            "s.o: the file is longer than 16776960 bytes, the longest a Saturn3 symbol file can "
+            "be");
   TListOrTableText tooLong("t.hp");
   tooLong.Take(kHP48Header);
   EXPECT_EQ(ErrorOf([&] { tooLong.Take(std::string(kMaxTableFileBytes, '\0')); }),

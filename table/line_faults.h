@@ -26,4 +26,28 @@ std::string MoreBadLinesText(std::int64_t more);
 /// What counts the lines left out past the named ones: "and 23980 more lines left out".
 std::string MoreLeftOutText(std::int64_t more);
 
+/// A line whose address word is a pointer rather than a ROM address: after its prefix it holds
+/// 6 or more hexadecimal digits (tables of library and flash pointers write them so, "0000B1"),
+/// and its name does not begin with "^", whose wide words the caret rule reads as its own.
+struct TPointerLine {
+  int lineNo = 0;        // 0-based index among the lines given
+  std::string name;      // the name as the line writes it
+  std::string digits;    // the address word without its prefix, as written
+  bool fits = false;     // the value fits in 5 nibbles: a build takes it for an address
+  std::int32_t adr = 0;  // the value, when it fits
+};
+
+/// Every pointer line of `lines`, in line order.
+std::vector<TPointerLine> FindPointerLines(const std::vector<std::string_view>& lines);
+
+/// The warning that a build gives, once, of the pointer lines that it read as addresses, or ""
+/// when there is none: "3 values of 6 or more digits were read as 5-nibble addresses, such as
+/// ~DoMsgBox 0000B1 read as 000B1: such a value is a library or flash pointer, not a ROM
+/// address, and the table answers its address with that name".
+std::string PointerWarningText(const std::vector<TPointerLine>& pointers);
+
+/// Why a pointer line is left out on request: "~DoMsgBox at 0000B1: a value of 6 or more
+/// digits is a library or flash pointer, not a ROM address".
+std::string PointerLeftOutReason(const TPointerLine& pointer);
+
 }  // namespace ept

@@ -55,6 +55,56 @@ TEST(FindLineFaultsTest, TheFirstIsWhereTheBuildStops) {
   }
 }
 
+// A pointer is a value of 6 or more digits on a name without the caret rule, whether the build
+// takes it for an address (it fits) or refuses it; a word that is not hexadecimal is the
+// build's to refuse.
+TEST(FindPointerLinesTest, WideWordsOnNamesWithoutTheCaretRule) {
+  const std::vector<std::string_view> lines = {
+      "=DUP EQU #03188",           "=~DoMsgBox EQU #0000B1", "=^CARET EQU #12005",
+      "=~*ord\tEQU\t#00640AB sup", "=WIDE EQU #12F0F2",      "=BAD EQU #00000G",
+      "=FIVE EQU $FFFFF",          "=SIX X #000000",         "=NOWORD",
+  };
+  const std::vector<TPointerLine> pointers = FindPointerLines(lines);
+  struct Want {
+    int lineNo;
+    const char* name;
+    const char* digits;
+    bool fits;
+    std::int32_t adr;
+  };
+  const Want want[] = {{1, "~DoMsgBox", "0000B1", true, 0xB1},
+                       {3, "~*ord", "00640AB", true, 0x640AB},
+                       {4, "WIDE", "12F0F2", false, 0},
+                       {7, "SIX", "000000", true, 0}};
+  ASSERT_EQ(pointers.size(), std::size(want));
+  for (size_t i = 0; i < pointers.size(); ++i) {
+    EXPECT_EQ(pointers[i].lineNo, want[i].lineNo) << i;
+    EXPECT_EQ(pointers[i].name, want[i].name) << i;
+    EXPECT_EQ(pointers[i].digits, want[i].digits) << i;
+    EXPECT_EQ(pointers[i].fits, want[i].fits) << i;
+    if (want[i].fits) {
+      EXPECT_EQ(pointers[i].adr, want[i].adr) << i;
+    }
+  }
+  EXPECT_EQ(PointerWarningText(pointers),
+            "3 values of 6 or more digits were read as 5-nibble addresses, such as ~DoMsgBox "
+            "0000B1 read as 000B1: such a value is a library or flash pointer, not a ROM address, "
+            "and the table answers that address with its name");
+  EXPECT_EQ(PointerLeftOutReason(pointers[2]),
+            "WIDE at 12F0F2: a value of 6 or more digits is a library or flash pointer, not a ROM "
+            "address");
+}
+
+TEST(FindPointerLinesTest, NoWarningWithoutAPointerTheBuildReads) {
+  const std::vector<std::vector<std::string_view>> lists = {
+      {}, {"=DUP EQU #03188", "=^C EQU #1234567"}, {"=WIDE EQU #12F0F2"}};
+  for (const auto& lines : lists) EXPECT_EQ(PointerWarningText(FindPointerLines(lines)), "");
+  EXPECT_EQ(PointerWarningText(FindPointerLines({{"=P EQU #000001"}})),
+            "1 value of 6 or more digits was read as 5-nibble addresses, such as P 000001 read as "
+            "00001: such a value is a library or flash pointer, not a ROM address, and the table "
+            "answers that address with its name");
+}
+
 }  // namespace
 TEST(MoreLinesTextTest, CountsTheLinesPastTheNamedOnes) {
   static const struct {

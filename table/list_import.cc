@@ -1,11 +1,14 @@
 #include "table/list_import.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/number_format.h"
 #include "model/tentry.h"
+#include "table/symbol_file.h"
 #include "table/table_export.h"
 
 namespace ept {
@@ -38,7 +41,7 @@ std::string NameFault(std::string_view name) {
 }
 
 std::string LongNameNote(std::string_view name) {
-  return "the name " + std::string(name) + " is " + std::to_string(name.size()) +
+  return "the name " + QuotedText(name) + " is " + std::to_string(name.size()) +
          " bytes long; a table keeps its first " + std::to_string(TShortName::kMaxLength);
 }
 
@@ -63,9 +66,13 @@ void ImportTsv(std::string_view bytes, bool keepPointers, TImportResult& result,
     const std::string_view digits = line.substr(0, tab);
     const std::string_view rest = line.substr(tab + 1);
     const std::string_view name = rest.substr(0, rest.find('\t'));
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsHexDigit)) {
+    if (digits.empty()) {
+      result.notes.push_back({fileLine, true, "the line has no address before its first tab"});
+      return;
+    }
+    if (!std::all_of(digits.begin(), digits.end(), IsHexDigit)) {
       result.notes.push_back(
-          {fileLine, true, "the address " + std::string(digits) + " is not hexadecimal"});
+          {fileLine, true, "the address " + QuotedText(digits) + " is not hexadecimal"});
       return;
     }
     if (const std::string fault = NameFault(name); !fault.empty()) {
@@ -80,6 +87,7 @@ void ImportTsv(std::string_view bytes, bool keepPointers, TImportResult& result,
       result.notes.push_back({fileLine, false, LongNameNote(name)});
     }
     if (digits.size() > kRomAddressDigits) {
+      ++result.pointersKept;
       out.push_back("=" + std::string(name) + " EQU #" + std::string(digits));
     } else {
       TTableRecord record;
@@ -89,6 +97,37 @@ void ImportTsv(std::string_view bytes, bool keepPointers, TImportResult& result,
     }
     result.fileLines.push_back(fileLine);
   });
+}
+
+void ImportSymbols(std::string_view bytes, bool keepPointers, TImportResult& result,
+                   std::vector<std::string>& out) {
+  const std::vector<TSymbol> symbols = ReadSymbolFile(bytes);
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    const TSymbol& symbol = symbols[i];
+    const int place = static_cast<int>(i) + 1;
+    if (const std::string fault = NameFault(symbol.name); !fault.empty()) {
+      result.notes.push_back({place, true, "symbol " + std::to_string(place) + ": " + fault});
+      continue;
+    }
+    const auto value = static_cast<std::uint32_t>(symbol.value);
+    if (symbol.name.size() > static_cast<size_t>(TShortName::kMaxLength)) {
+      result.notes.push_back(
+          {place, false, "symbol " + std::to_string(place) + ": " + LongNameNote(symbol.name)});
+    }
+    if (value > static_cast<std::uint32_t>(kMaxAddress)) {
+      if (!keepPointers) {
+        ++result.pointersLeftOut;
+        continue;
+      }
+      ++result.pointersKept;
+      char digits[9];
+      std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(value));
+      out.push_back("=" + symbol.name + " EQU #" + digits);
+    } else {
+      out.push_back(EntryLineOfRecord({symbol.value, symbol.name, 0}));
+    }
+    result.fileLines.push_back(place);
+  }
 }
 
 void ImportSasm(std::string_view bytes, TImportResult& result, std::vector<std::string>& out) {
@@ -129,11 +168,18 @@ void ImportSasm(std::string_view bytes, TImportResult& result, std::vector<std::
 
 std::string ImportSummaryText(const TImportResult& result) {
   std::string text = result.format == TImportFormat::kTsv ? "converted from a tab-separated table: "
-                                                          : "normalised from an entry point list: ";
+                     : result.format == TImportFormat::kSymbols
+                         ? "converted from a debugger symbol file: "
+                         : "normalised from an entry point list: ";
   text += CountText(result.entries, "entry", "entries");
-  if (result.format == TImportFormat::kTsv) {
+  if (result.format != TImportFormat::kSasm) {
     text += ", " + CountText(result.pointersLeftOut, "pointer", "pointers") +
             " (values of 6 digits or more) left out";
+    if (result.pointersKept > 0) {
+      text += ", " + CountText(result.pointersKept, "pointer", "pointers") +
+              " (values of 6 digits or more) kept: a build reads each as the 5-nibble address "
+              "of its value";
+    }
   }
   const auto leftOut = std::count_if(result.notes.begin(), result.notes.end(),
                                      [](const TImportNote& note) { return note.leftOut; });
@@ -147,6 +193,8 @@ std::string_view ImportFormatName(TImportFormat format) {
       return "sasm";
     case TImportFormat::kTsv:
       return "tsv";
+    case TImportFormat::kSymbols:
+      return "o";
     case TImportFormat::kAuto:
       break;
   }
@@ -154,6 +202,7 @@ std::string_view ImportFormatName(TImportFormat format) {
 }
 
 TImportFormat RecogniseImportFormat(std::string_view bytes) {
+  if (IsSymbolFile(bytes)) return TImportFormat::kSymbols;
   long tsv = 0;
   long sasm = 0;
   ForEachFileLine(bytes, [&](std::string_view line, int) {
@@ -178,8 +227,12 @@ TImportResult ImportEntryList(std::string_view bytes, TImportFormat format, bool
     }
   }
   std::vector<std::string> lines;
-  NoteNul(bytes, result);
-  if (result.format == TImportFormat::kTsv) {
+  result.byteOrderMark = result.format != TImportFormat::kSymbols && StartsWithByteOrderMark(bytes);
+  // A symbol file is binary: its NUL bytes end no text.
+  if (result.format != TImportFormat::kSymbols) NoteNul(bytes, result);
+  if (result.format == TImportFormat::kSymbols) {
+    ImportSymbols(bytes, keepPointers, result, lines);
+  } else if (result.format == TImportFormat::kTsv) {
     ImportTsv(bytes, keepPointers, result, lines);
   } else {
     ImportSasm(bytes, result, lines);

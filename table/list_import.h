@@ -12,22 +12,25 @@ namespace ept {
 
 /// The formats an import reads.
 enum class TImportFormat {
-  kAuto,  // recognised from the content (RecogniseImportFormat)
-  kSasm,  // an entry point list: its lines that begin with "="
-  kTsv,   // a tab-separated table: ADDR<TAB>NAME[<TAB>...]
+  kAuto,     // recognised from the content (RecogniseImportFormat)
+  kSasm,     // an entry point list: its lines that begin with "="
+  kTsv,      // a tab-separated table: ADDR<TAB>NAME[<TAB>...]
+  kSymbols,  // a debugger symbol file: a Saturn3 object of resolved symbols (ReadSymbolFile)
 };
 
-/// "sasm" or "tsv" (kAuto gives "auto").
+/// "sasm", "tsv" or "o" (kAuto gives "auto").
 std::string_view ImportFormatName(TImportFormat format);
 
-/// The format of `bytes`: kTsv when more lines read as ADDR<TAB>NAME (hexadecimal digits, a
-/// tab) than begin with "=", kSasm when more begin with "=", kAuto when neither kind of line is
-/// there (or as many of each), which no import can settle.
+/// The format of `bytes`: kSymbols for a file that begins with the "Saturn3" mark; kTsv when more
+/// lines read as ADDR<TAB>NAME (hexadecimal digits, a tab) than begin with "=", kSasm when more
+/// begin with "=", kAuto when neither kind of line is there (or as many of each), which no import
+/// can settle.
 TImportFormat RecogniseImportFormat(std::string_view bytes);
 
 /// A line of the imported file that is left out or changes as it is written, and why.
 struct TImportNote {
-  int fileLine = 0;     // 1-based, as the file's reader counts its lines
+  int fileLine = 0;     // 1-based, as the file's reader counts its lines; a symbol's place in a
+                        // symbol file
   bool leftOut = true;  // false: the line is written, the note only warns
   std::string reason;
 };
@@ -38,14 +41,18 @@ struct TImportResult {
   bool recognised = false;                      // the format came from the content
   std::string list;                             // "=NAME EQU #ADDR" lines, each ending in CR LF
   std::vector<int> fileLines;                   // the 1-based file line of each line of `list`
+                                                // (for a symbol file: the symbol's place)
   int entries = 0;                              // the lines of `list`
   int pointersLeftOut = 0;                      // tsv: the 6-digit values left out
+  int pointersKept = 0;                         // tsv, keepPointers: the 6-digit values kept
+  bool byteOrderMark = false;                   // a UTF-8 byte order mark was skipped
   std::vector<TImportNote> notes;               // in file order
 };
 
 /// A few words on what an import did, for a face to show beside its list: "converted from a
 /// tab-separated table: 4211 entries, 118 pointers (values of 6 digits or more) left out, 2 lines
-/// left out".
+/// left out"; with pointers kept, "..., 75 pointers (values of 6 digits or more) kept: a build
+/// reads each as the 5-nibble address of its value".
 std::string ImportSummaryText(const TImportResult& result);
 
 /// Imports the bytes of a file as an entry point list, in the file's order.
@@ -61,6 +68,11 @@ std::string ImportSummaryText(const TImportResult& result);
 ///   its first three words joined by one blank: notes after the address and runs of blanks
 ///   go. A line whose address is not hexadecimal is noted and left out; a line of fewer than
 ///   three words is written as it stands, with a note that its address reads as 0.
+/// - kSymbols: every symbol of the symbol file (ReadSymbolFile), in file order, written as a
+///   table's record is (5 digits; the caret rule's word for a "^" name). A value above FFFFF is
+///   a pointer, left out or with `keepPointers` written in hexadecimal as it stands; a name that
+///   no list line can carry is noted and left out. Throws Exception for a file that
+///   ReadSymbolFile refuses.
 /// - kAuto: RecogniseImportFormat, then as above.
 /// Names longer than the 33 bytes a table keeps are written whole, with a note.
 /// Throws Exception when the format is kAuto and the content settles none.

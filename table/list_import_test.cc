@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "model/entry_list_text.h"
+#include "model/number_format.h"
 #include "model/tentry.h"
+#include "table/symbol_file.h"
 #include "table/table_export.h"
 #include "table/table_reader.h"
 #include "tests/support/built_table.h"
@@ -55,6 +59,103 @@ constexpr char kTable[] =
     "3223\tSWAP\n"
     "00125\t^CARET\n"
     "   \t\n";
+
+TEST(ImportTsv, SkipsAByteOrderMarkAndKeepsTheFirstRow) {
+  const std::string bytes = std::string(kUtf8ByteOrderMark) + "03188\tDUP\n03223\tSWAP\n";
+  for (const TImportFormat format : {TImportFormat::kAuto, TImportFormat::kTsv}) {
+    const TImportResult result = ImportEntryList(bytes, format);
+    EXPECT_TRUE(result.byteOrderMark);
+    EXPECT_EQ(result.list, "=DUP EQU #03188\r\n=SWAP EQU #03223\r\n");
+    EXPECT_EQ(NotesText(result), "");
+  }
+  const TImportResult list =
+      ImportEntryList(std::string(kUtf8ByteOrderMark) + "=DUP EQU #03188\n", TImportFormat::kAuto);
+  EXPECT_TRUE(list.byteOrderMark);
+  EXPECT_EQ(list.list, "=DUP EQU #03188\r\n");
+  EXPECT_FALSE(ImportEntryList("03188\tDUP\n", TImportFormat::kTsv).byteOrderMark);
+}
+
+TEST(ImportTsv, CountsThePointersItKeepsAndSaysHowABuildReadsThem) {
+  const TImportResult kept = ImportEntryList(kTable, TImportFormat::kTsv, true);
+  EXPECT_EQ(kept.pointersKept, 2);
+  EXPECT_EQ(kept.pointersLeftOut, 0);
+  EXPECT_NE(ImportSummaryText(kept).find(", 2 pointers (values of 6 digits or more) kept: a build "
+                                         "reads each as the 5-nibble address of its value"),
+            std::string::npos)
+      << ImportSummaryText(kept);
+  const TImportResult left = ImportEntryList(kTable, TImportFormat::kTsv);
+  EXPECT_EQ(left.pointersKept, 0);
+  EXPECT_EQ(ImportSummaryText(left).find("kept"), std::string::npos);
+}
+
+// The messages quote what the file holds, but neither an empty field nor a megabyte of it.
+TEST(ImportTsv, NamesAnEmptyAddressAndCutsALongName) {
+  const std::string longName(1 << 20, 'N');
+  const TImportResult result =
+      ImportEntryList("\tNONAME\n03188\t" + longName + "\n0G\tBAD\n", TImportFormat::kTsv);
+  EXPECT_EQ(NotesText(result),
+            "1 out: the line has no address before its first tab\n"
+            "2 kept: the name " +
+                std::string(kQuotedBytes, 'N') +
+                "... (1048576 bytes) is 1048576 bytes long; a table keeps its "
+                "first 33\n"
+                "3 out: the address 0G is not hexadecimal\n");
+}
+
+// A symbol file reads back as a list, in file order, pointers left out or kept as the
+// tab-separated reader keeps them, names no list line can carry left out.
+TEST(ImportSymbols, ReadsASymbolFileBackAsAList) {
+  std::string file =
+      WriteSymbolFile(
+          {{"DUP", 0x03188}, {"^CARET", 0x125}, {"~PTR", 0x1170F2}, {"NULX", 5}, {"SWAP", 0x03223}})
+          .bytes;
+  // The writer carries no control byte; another writer might: the 4th record's name.
+  file[256 + 4 + 3 * 42 + 3] = '\x01';
+  EXPECT_EQ(RecogniseImportFormat(file), TImportFormat::kSymbols);
+  const TImportResult result = ImportEntryList(file, TImportFormat::kAuto);
+  EXPECT_EQ(result.format, TImportFormat::kSymbols);
+  EXPECT_EQ(result.list, "=DUP EQU #03188\r\n=^CARET EQU #12005\r\n=SWAP EQU #03223\r\n");
+  EXPECT_EQ(result.fileLines, (std::vector<int>{1, 2, 5}));
+  EXPECT_EQ(result.pointersLeftOut, 1);
+  EXPECT_EQ(NotesText(result),
+            "4 out: symbol 4: the name NUL\x01 holds the byte 1, a blank, which no entry point "
+            "list line can carry\n");
+  EXPECT_EQ(ImportSummaryText(result),
+            "converted from a debugger symbol file: 3 entries, 1 pointer (values of 6 digits or "
+            "more) left out, 1 line left out");
+  const TImportResult kept = ImportEntryList(file, TImportFormat::kAuto, true);
+  EXPECT_EQ(kept.pointersKept, 1);
+  EXPECT_NE(kept.list.find("=~PTR EQU #1170F2\r\n"), std::string::npos) << kept.list;
+  EXPECT_EQ(ErrorOf([&] { ImportEntryList(file.substr(0, 300), TImportFormat::kAuto); }),
+            "the header gives 2 pages of 256 bytes, but the file holds 300 bytes");
+}
+
+// symbols then import gives every entry of the list that a symbol can carry.
+TEST(ImportSymbols, RoundTripsTheEntriesOfGeneratedLists) {
+  for (const std::uint32_t seed : {1u, 2u, 3u}) {
+    TListShape shape;
+    shape.entries = 2000;
+    shape.seed = seed;
+    shape.caretNames = true;
+    shape.anyNameBytes = true;
+    shape.extremeAddresses = true;
+    shape.duplicatePercent = 5;
+    const TBuiltTable built(GenerateEntryLines(shape));
+    const TEntryTable table = ReadEntryTable(built.file);
+    const TSymbolFile file = WriteSymbolFile(SymbolsOfTable(table));
+    const TImportResult back = ImportEntryList(file.bytes, TImportFormat::kAuto);
+    std::multiset<std::pair<std::string, std::int32_t>> want;
+    for (const TTableRecord& record : table.records) {
+      if (!record.name.empty()) want.insert({record.name, record.adr});
+    }
+    std::multiset<std::pair<std::string, std::int32_t>> got;
+    for (const std::string& line : SplitPaneLines(back.list)) {
+      const Tentry entry = EntryOfLine(line);
+      got.insert({entry.name.str(), entry.adr});
+    }
+    EXPECT_EQ(got, want) << seed;
+  }
+}
 
 TEST(ImportTsv, WritesTheRomAddressesInFileOrderWithCrLfOrLf) {
   const std::string expected =

@@ -10,6 +10,7 @@
 #include "table/build.h"
 #include "table/line_faults.h"
 #include "table/line_jump.h"
+#include "table/symbol_file.h"
 #include "table/table_export.h"
 
 namespace ept {
@@ -128,19 +129,29 @@ const TOpenedFile& TSession::LoadList(std::string fileBytes, std::string fileNam
   std::optional<TImportResult> conversion;
   TOpenedFile opened;
   std::string_view lineEnd = FileLineEnd(*text);
-  // A tab-separated table has more lines like "ADDR<TAB>NAME" than lines that begin with "=";
-  // where the other lines are too few for that, the file is a list and needs no second look.
-  const auto entryLines = static_cast<int>(list.lines.size());
-  if (list.fileLineCount - entryLines > entryLines &&
-      RecogniseImportFormat(*text) == TImportFormat::kTsv) {
-    TImportResult imported = ImportEntryList(*text, TImportFormat::kTsv);
+  // A tab-separated table or a symbol file is converted into the list it holds.
+  const auto adopt = [&](TImportResult imported, TOpenedKind kind) {
     text = std::make_shared<std::string>(std::move(imported.list));
     imported.list.clear();
     list.lines = SplitPaneLineViews(*text);
     list.fileLineNumbers = imported.fileLines;
-    opened = {TOpenedKind::kConvertedTable, ImportSummaryText(imported)};
+    opened = {kind, ImportSummaryText(imported)};
     conversion = std::move(imported);
     lineEnd = "\r\n";
+  };
+  // A tab-separated table has more lines like "ADDR<TAB>NAME" than lines that begin with "=";
+  // where the other lines are too few for that, the file is a list and needs no second look.
+  const auto entryLines = static_cast<int>(list.lines.size());
+  if (IsSymbolFile(*text)) {
+    // Binary: its NUL bytes end no text, and no guess from its bytes applies.
+    try {
+      adopt(ImportEntryList(*text, TImportFormat::kSymbols), TOpenedKind::kConvertedSymbols);
+    } catch (const Exception& e) {
+      opened = {TOpenedKind::kBadSymbolFile, e.what()};
+    }
+  } else if (list.fileLineCount - entryLines > entryLines &&
+             RecogniseImportFormat(*text) == TImportFormat::kTsv) {
+    adopt(ImportEntryList(*text, TImportFormat::kTsv), TOpenedKind::kConvertedTable);
   } else {
     opened = ClassifyListBytes(*text, list.lines.size());
   }
@@ -152,6 +163,7 @@ const TOpenedFile& TSession::LoadList(std::string fileBytes, std::string fileNam
   }
   opened_ = std::move(opened);
   if (opened_.Refused()) return opened_;
+  listByteOrderMark_ = StartsWithByteOrderMark(*text) || (conversion && conversion->byteOrderMark);
   conversion_ = std::move(conversion);
   lineEnd_ = lineEnd;
   text_ = text;
@@ -166,6 +178,7 @@ const TOpenedFile& TSession::LoadList(std::string fileBytes, std::string fileNam
 void TSession::SetListText(std::string paneText, std::string fileName) {
   conversion_.reset();
   lineEnd_ = "\r\n";
+  listByteOrderMark_ = false;
   if (linesAreLoaded_) {
     // The list as loaded is kept aside, unchanged, to number the pane's lines by.
     loadedLines_ = std::move(lines_);
@@ -216,10 +229,15 @@ TListFault TSession::FaultOf(int kept, std::string reason, bool outOfRange) cons
   return {static_cast<int>(i) + 1, fileLines_[i], listName_, std::move(reason), outOfRange};
 }
 
-std::vector<TListFault> TSession::BadLines() const {
+std::vector<std::string_view> TSession::KeptLines() const {
   std::vector<std::string_view> lines;
   lines.reserve(kept_.size());
   for (const int i : kept_) lines.push_back(lines_[static_cast<size_t>(i)]);
+  return lines;
+}
+
+std::vector<TListFault> TSession::BadLines() const {
+  const std::vector<std::string_view> lines = KeptLines();
   std::vector<TListFault> bad;
   for (TLineFault& fault : FindLineFaults(lines)) {
     bad.push_back(FaultOf(fault.lineNo, std::move(fault.reason), fault.outOfRange));
@@ -227,23 +245,36 @@ std::vector<TListFault> TSession::BadLines() const {
   return bad;
 }
 
-std::vector<TListFault> TSession::LeaveOutOutOfRange() {
-  std::vector<std::string_view> lines;
-  lines.reserve(kept_.size());
-  for (const int i : kept_) lines.push_back(lines_[static_cast<size_t>(i)]);
-  std::vector<bool> out(kept_.size());
-  std::vector<TListFault> left;
-  for (TLineFault& fault : FindLineFaults(lines)) {
-    if (!fault.outOfRange) continue;
-    out[static_cast<size_t>(fault.lineNo)] = true;
-    left.push_back(FaultOf(fault.lineNo, std::move(fault.reason), true));
-  }
+void TSession::LeaveOut(const std::vector<TListFault>& left) {
+  // `left` is in list order, as the kept lines are.
   std::vector<int> kept;
   kept.reserve(kept_.size() - left.size());
-  for (size_t k = 0; k < kept_.size(); ++k) {
-    if (!out[k]) kept.push_back(kept_[k]);
+  size_t next = 0;
+  for (const int i : kept_) {
+    if (next < left.size() && left[next].line == i + 1) {
+      ++next;
+    } else {
+      kept.push_back(i);
+    }
   }
   kept_ = std::move(kept);
+}
+
+std::vector<TListFault> TSession::LeaveOutPointers() {
+  std::vector<TListFault> left;
+  for (const TPointerLine& pointer : FindPointerLines(KeptLines())) {
+    left.push_back(FaultOf(pointer.lineNo, PointerLeftOutReason(pointer), !pointer.fits));
+  }
+  LeaveOut(left);
+  return left;
+}
+
+std::vector<TListFault> TSession::LeaveOutOutOfRange() {
+  std::vector<TListFault> left;
+  for (TLineFault& fault : FindLineFaults(KeptLines())) {
+    if (fault.outOfRange) left.push_back(FaultOf(fault.lineNo, std::move(fault.reason), true));
+  }
+  LeaveOut(left);
   return left;
 }
 
@@ -254,6 +285,10 @@ void TSession::SetPreferences(std::string fileBytes, std::string fileName) {
   prefer_ = std::move(prefer);
   preferBytes_ = std::move(fileBytes);
   preferName_ = std::move(fileName);
+}
+
+bool TSession::PreferencesByteOrderMark() const {
+  return prefer_ && StartsWithByteOrderMark(preferBytes_);
 }
 
 void TSession::ClearPreferences() {
@@ -282,9 +317,7 @@ void TSession::SetChoices(const std::vector<int>& choices) {
 
 TSessionBuild TSession::Build(std::string_view header, TBuildView* view) {
   TSessionBuild result;
-  std::vector<std::string_view> lines;
-  lines.reserve(kept_.size());
-  for (const int i : kept_) lines.push_back(lines_[static_cast<size_t>(i)]);
+  const std::vector<std::string_view> lines = KeptLines();
   // A list whose every line was left out is not empty: say what became of its lines.
   if (lines.empty() && !lines_.empty()) {
     throw Exception(AllLinesLeftOutText(static_cast<std::int64_t>(lines_.size())));
@@ -306,6 +339,7 @@ TSessionBuild TSession::Build(std::string_view header, TBuildView* view) {
     return result;
   }
   shared_ = result.shared;
+  result.pointerWarning = PointerWarningText(FindPointerLines(lines));
   return result;
 }
 
@@ -411,7 +445,7 @@ TLookup TSession::GetAdr(std::string_view name) const {
   if (const std::optional<int> record = FindByName(table, name)) {
     lookup.answer = FormatHex5(table.records[static_cast<size_t>(*record)].adr);
   } else {
-    lookup.miss = "no entry named " + std::string(name);
+    lookup.miss = "no entry named " + QuotedText(name);
     lookup.missNamesTable = true;
   }
   return lookup;
@@ -424,7 +458,7 @@ TNameListing TSession::Names(std::string_view prefix, int limit) const {
     if (record.name.compare(0, prefix.size(), prefix) != 0) continue;
     if (listing.count++ < limit) listing.names.push_back(record.name);
   }
-  if (listing.count == 0) listing.miss = "no name begins with \"" + std::string(prefix) + "\"";
+  if (listing.count == 0) listing.miss = "no name begins with \"" + QuotedText(prefix) + "\"";
   return listing;
 }
 

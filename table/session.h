@@ -91,6 +91,9 @@ struct TSessionBuild {
   std::vector<TListFault> badLines;    // every line that stopped the build, in list order
   std::vector<TSharedAddress> shared;  // in increasing order of address
   std::string information;             // "There is N entry discarded"
+  /// The lines whose values of 6 or more digits the build read as addresses
+  /// (PointerWarningText), or "" when there is none.
+  std::string pointerWarning;
   TBuildSummary summary;
 
   bool ok() const { return badLines.empty(); }
@@ -141,17 +144,23 @@ class TSession {
   /// `fileName` names the list in faults. Lines left out before come back in. A file that
   /// reads as a tab-separated entry table (RecogniseImportFormat) is converted first
   /// (ImportEntryList, pointers left out): its list becomes the list, each line with the file
-  /// line it came from, and Conversion() says so. A refused file changes nothing else: the
-  /// list, its numbers and its conversion stay those of the file loaded before.
+  /// line it came from, and Conversion() says so. A debugger symbol file (IsSymbolFile) is
+  /// converted the same way (ImportEntryList, kSymbols, pointers left out), and one that
+  /// ReadSymbolFile refuses is refused (kBadSymbolFile) with its reason. A refused file changes
+  /// nothing else: the list, its numbers and its conversion stay those of the file loaded
+  /// before.
   const TOpenedFile& LoadList(std::string fileBytes, std::string fileName);
-  /// What the last LoadList found: a list, a converted table, or why the file cannot be built
-  /// from (a table, UTF-16 text, a binary or empty file, no entry line, or more entry lines
-  /// than any table holds: TooManyEntriesText), in the one text every face shows after the
-  /// file's name.
+  /// What the last LoadList found: a list, a converted table or symbol file, or why the file
+  /// cannot be built from (a table, a symbol file that cannot be read, UTF-16 text, a binary or
+  /// empty file, no entry line, or more entry lines than any table holds: TooManyEntriesText), in
+  /// the one text every face shows after the file's name.
   const TOpenedFile& Opened() const { return opened_; }
   /// What the last LoadList that was not refused converted, notes and counts (its list is the
   /// list now); nullopt when it loaded a list as it stands, or the list was set since.
   const std::optional<TImportResult>& Conversion() const { return conversion_; }
+  /// Whether the file that LoadList read last began with a UTF-8 byte order mark, which its
+  /// reading skipped: a face says so once (kByteOrderMarkNotice). False after SetListText.
+  bool ListByteOrderMark() const { return listByteOrderMark_; }
   /// The pane's text (lines separated by CR LF, as SplitPaneLines cuts it) becomes the list.
   /// Each line keeps the number of its line in the file last loaded until it is edited
   /// (FileLinesAfterEdit against the list as LoadList made it); an edited or added line has
@@ -180,8 +189,14 @@ class TSession {
   /// returns them in list order. A line whose address is not hexadecimal stays, for the build to
   /// refuse.
   std::vector<TListFault> LeaveOutOutOfRange();
+  /// Leaves out of the builds the lines whose address word is a pointer (FindPointerLines): 6
+  /// or more digits, on a name that does not begin with "^". Returns them in list order.
+  std::vector<TListFault> LeaveOutPointers();
   /// The lines that the builds read: the list without the lines left out.
   int KeptLineCount() const { return static_cast<int>(kept_.size()); }
+  /// The lines that the builds read, in list order, and the index of each in the list.
+  std::vector<std::string_view> KeptLines() const;
+  const std::vector<int>& KeptLineIndexes() const { return kept_; }
 
   // ---- How shared addresses are settled ----
 
@@ -192,6 +207,9 @@ class TSession {
   void SetPreferences(std::string fileBytes, std::string fileName);
   void ClearPreferences();
   bool HasPreferences() const { return prefer_.has_value(); }
+  /// Whether the preference file in use began with a UTF-8 byte order mark, which its reading
+  /// skipped.
+  bool PreferencesByteOrderMark() const;
   /// The lines of the preference file that matched no entry of the last build (the list named
   /// by ListName in the reasons); none without a preference file.
   std::vector<TPreferenceFault> UnmatchedPreferences() const;
@@ -272,6 +290,8 @@ class TSession {
   void SetLines(std::vector<std::string_view> lines, std::vector<int> fileLines,
                 std::string fileName);
   TListFault FaultOf(int kept, std::string reason, bool outOfRange = false) const;
+  // Takes the lines of `left` (faults of kept lines, in list order) out of the builds.
+  void LeaveOut(const std::vector<TListFault>& left);
   const TEntryTable& OpenTableOrThrow() const;
 
   // The list: views of text_'s bytes, which stay where they are while text_ holds them.
@@ -289,6 +309,7 @@ class TSession {
   std::vector<int> loadedFileLines_;
   bool linesAreLoaded_ = false;
   std::string_view lineEnd_ = "\r\n";
+  bool listByteOrderMark_ = false;
   std::vector<int> kept_;  // the lines the builds read, as indexes into lines_
 
   TSettleRule rule_;

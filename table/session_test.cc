@@ -13,6 +13,7 @@
 #include "nibble/hpstream.h"
 #include "table/build.h"
 #include "table/charts.h"
+#include "table/symbol_file.h"
 #include "table/table_export.h"
 #include "tests/support/entry_of_line.h"
 #include "tests/support/error_of.h"
@@ -151,6 +152,105 @@ TEST(SessionList, LoadConvertsATabSeparatedTable) {
   session.LoadList("03188\tDUP\n", "rom.tsv");
   session.SetListText("=DUP EQU #03188\r\n", "rom.tsv");
   EXPECT_FALSE(session.Conversion());
+}
+
+// A byte order mark in front of the first line loses no entry in a list, a tab-separated table or
+// a preference file, and the session tells the face once.
+TEST(SessionList, SkipsTheByteOrderMarkOfEveryFileItReads) {
+  const std::string mark(kUtf8ByteOrderMark);
+  TSession session;
+  session.LoadList(mark + "=DUP EQU #03188\n=SWAP EQU #03223\n", "bom.a");
+  EXPECT_TRUE(session.ListByteOrderMark());
+  EXPECT_EQ(session.ListText(), "=DUP EQU #03188\r\n=SWAP EQU #03223\r\n");
+  EXPECT_EQ(session.FileLines(), (std::vector<int>{1, 2}));
+
+  session.LoadList(mark + "03188\tDUP\n03223\tSWAP\n", "bom.tsv");
+  EXPECT_TRUE(session.ListByteOrderMark());
+  ASSERT_TRUE(session.Conversion());
+  EXPECT_TRUE(session.Conversion()->notes.empty());
+  EXPECT_EQ(session.ListText(), "=DUP EQU #03188\r\n=SWAP EQU #03223\r\n");
+
+  session.LoadList(mark + "=A EQU #00100\n=B EQU #00100\n", "shared.a");
+  session.SetPreferences(mark + "B\n", "p.txt");
+  EXPECT_TRUE(session.PreferencesByteOrderMark());
+  const TSessionBuild built = session.Build(kHP48Header);
+  ASSERT_TRUE(built.ok());
+  ASSERT_EQ(built.shared.size(), 1u);
+  EXPECT_EQ(built.shared[0].names[static_cast<size_t>(built.shared[0].chosen)], "B");
+  EXPECT_EQ(built.shared[0].rulePick, built.shared[0].chosen);
+  EXPECT_TRUE(session.UnmatchedPreferences().empty());
+
+  session.LoadList("=DUP EQU #03188\n", "plain.a");
+  EXPECT_FALSE(session.ListByteOrderMark());
+  session.SetListText(mark + "=DUP EQU #03188\r\n", "pane");
+  EXPECT_FALSE(session.ListByteOrderMark());
+  session.ClearPreferences();
+  EXPECT_FALSE(session.PreferencesByteOrderMark());
+}
+
+// A kept pointer builds the table it always built, with one warning; left out on request, it
+// is gone from the table, named with its line as a line out of range is.
+TEST(SessionList, WarnsOfPointersReadAsAddressesAndLeavesThemOutOnRequest) {
+  const std::string list = "* kept pointers\r\n" + Line("~DoMsgBox", "0000B1") +
+                           Line("DUP", "03188") + Line("~INTEMPOB?", "01E0E8") +
+                           Line("xCENTR", "1E0E8") + Line("^C", "12005") + Line("~FAR", "12F0F2");
+  TSession session;
+  session.LoadList(list, "k.a");
+  session.LeaveOutOutOfRange();
+  TSessionBuild built = session.Build(kHP48Header);
+  ASSERT_TRUE(built.ok());
+  TRecordingHost host;
+  EXPECT_EQ(built.tableFile,
+            DirectBuild({"=~DoMsgBox EQU #0000B1", "=DUP EQU #03188", "=~INTEMPOB? EQU #01E0E8",
+                         "=xCENTR EQU #1E0E8", "=^C EQU #12005"},
+                        host));
+  EXPECT_EQ(built.pointerWarning.rfind("2 values of 6 or more digits were read as 5-nibble "
+                                       "addresses, such as ~DoMsgBox 0000B1 read as 000B1: ",
+                                       0),
+            0u)
+      << built.pointerWarning;
+
+  session.LoadList(list, "k.a");
+  const std::vector<TListFault> left = session.LeaveOutPointers();
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[0].Text(),
+            "k.a:2: ~DoMsgBox at 0000B1: a value of 6 or more digits is a library or flash "
+            "pointer, not a ROM address");
+  EXPECT_EQ(left[1].fileLine, 4);
+  EXPECT_EQ(left[2].fileLine, 7);
+  EXPECT_TRUE(left[2].outOfRange);
+  EXPECT_EQ(session.KeptLineCount(), 3);
+  built = session.Build(kHP48Header);
+  ASSERT_TRUE(built.ok());
+  EXPECT_EQ(built.pointerWarning, "");
+  EXPECT_EQ(built.tableFile,
+            DirectBuild({"=DUP EQU #03188", "=xCENTR EQU #1E0E8", "=^C EQU #12005"}, host));
+
+  session.LoadList(Line("DUP", "03188"), "plain.a");
+  EXPECT_EQ(session.Build(kHP48Header).pointerWarning, "");
+}
+
+TEST(SessionList, LoadConvertsASymbolFileOrSaysWhyNot) {
+  const std::string file = WriteSymbolFile({{"DUP", 0x03188}, {"~P", 0x1170F2}}).bytes;
+  TSession session;
+  const TOpenedFile& opened = session.LoadList(file, "s.o");
+  ASSERT_TRUE(session.Conversion());
+  EXPECT_EQ(opened.kind, TOpenedKind::kConvertedSymbols);
+  EXPECT_EQ(opened.text,
+            "converted from a debugger symbol file: 1 entry, 1 pointer (values of 6 digits or "
+            "more) left out");
+  EXPECT_EQ(session.ListText(), "=DUP EQU #03188\r\n");
+  EXPECT_TRUE(session.Build(kHP48Header).ok());
+
+  std::string withCode = file;
+  withCode[12] = 1;
+  const TOpenedFile& refused = session.LoadList(withCode, "code.o");
+  EXPECT_EQ(refused.kind, TOpenedKind::kBadSymbolFile);
+  EXPECT_TRUE(refused.Refused());
+  EXPECT_EQ(refused.text,
+            "the object holds 1 nibble of code: a debugger symbol file has no code pages");
+  // A refused file leaves the list of the file before.
+  EXPECT_EQ(session.ListText(), "=DUP EQU #03188\r\n");
 }
 
 // A line keeps its file number until it is edited; an edited or added line goes by its pane
@@ -523,6 +623,14 @@ TEST_F(SessionTable, LooksUpAddressesAndNames) {
   const TNameListing nothing = session_.Names("Q", 100);
   EXPECT_EQ(nothing.count, 0);
   EXPECT_EQ(nothing.miss, "no name begins with \"Q\"");
+
+  // A megabyte asked for is quoted cut, with its length.
+  const std::string huge(1 << 20, 'Q');
+  const std::string quoted = std::string(kQuotedBytes, 'Q') + "... (1048576 bytes)";
+  EXPECT_EQ(session_.GetAdr(huge).miss, "no entry named " + quoted);
+  EXPECT_EQ(session_.Names(huge, 1).miss, "no name begins with \"" + quoted + "\"");
+  EXPECT_EQ(session_.GetNam(huge).miss,
+            quoted + " is not an address: give one to five hexadecimal digits");
 }
 
 TEST_F(SessionTable, DumpsTheListsOfTheTable) {

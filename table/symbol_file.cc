@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/exception.h"
+#include "model/number_format.h"
 
 // The file is a sequence of 256-byte pages, every number big-endian:
 //
@@ -59,7 +60,88 @@ std::string NameFault(const std::string& name) {
   return "";
 }
 
+std::uint32_t GetBigEndian(std::string_view bytes, size_t at, int width) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < width; ++i) {
+    value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+  }
+  return value;
+}
+
+std::string Hex(std::uint32_t value) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  do {
+    text.insert(text.begin(), kDigits[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  return text;
+}
+
 }  // namespace
+
+bool IsSymbolFile(std::string_view bytes) { return bytes.starts_with(kMagic); }
+
+std::vector<TSymbol> ReadSymbolFile(std::string_view bytes) {
+  if (!IsSymbolFile(bytes)) throw Exception("no \"Saturn3\" mark: this is no Saturn3 object file");
+  if (bytes.size() < static_cast<size_t>(kSymbolFilePage)) {
+    throw Exception("the Saturn3 header takes 256 bytes; the file holds " +
+                    std::to_string(bytes.size()));
+  }
+  const std::uint32_t pages = GetBigEndian(bytes, 7, 2);
+  const std::uint32_t codeNibbles = GetBigEndian(bytes, 9, 4);
+  const std::uint32_t count = GetBigEndian(bytes, 13, 2);
+  const std::uint32_t references = GetBigEndian(bytes, 15, 2);
+  if (static_cast<std::uint64_t>(pages) * kSymbolFilePage != bytes.size()) {
+    throw Exception("the header gives " + std::to_string(pages) +
+                    " pages of 256 bytes, but the file holds " + std::to_string(bytes.size()) +
+                    " bytes");
+  }
+  if (codeNibbles != 0) {
+    throw Exception("the object holds " + CountText(codeNibbles, "nibble", "nibbles") +
+                    " of code: a debugger symbol file has no code pages");
+  }
+  if (references != 0) {
+    throw Exception("the object has " + CountText(references, "reference", "references") +
+                    " to resolve: a debugger symbol file holds resolved symbols only");
+  }
+  const std::uint32_t symbolPages = pages - 1;
+  const std::uint32_t needed = (count + kRecordsPerPage - 1) / kRecordsPerPage;
+  if (symbolPages != needed) {
+    throw Exception("the header counts " + CountText(count, "symbol", "symbols") + ", which take " +
+                    CountText(needed, "symbol page", "symbol pages") + ", but the file has " +
+                    std::to_string(symbolPages));
+  }
+  std::vector<TSymbol> symbols;
+  symbols.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const size_t page = (1 + i / kRecordsPerPage) * static_cast<size_t>(kSymbolFilePage);
+    if (i % kRecordsPerPage == 0 && bytes.substr(page, 4) != kSymbolPageMark) {
+      throw Exception("symbol page " + std::to_string(page / kSymbolFilePage) +
+                      " lacks its \"Symb\" mark");
+    }
+    const size_t at = page + 4 + (i % kRecordsPerPage) * kRecordBytes;
+    std::string_view name = bytes.substr(at, kSymbolNameBytes);
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    const std::uint32_t type = GetBigEndian(bytes, at + kSymbolNameBytes, 2);
+    if (type != kResolved) {
+      throw Exception("symbol " + std::to_string(i + 1) + ", " + std::string(name) +
+                      ", has the type " + Hex(type) +
+                      ", not 8000 (resolved): a debugger symbol file holds resolved symbols only");
+    }
+    const std::uint32_t value = GetBigEndian(bytes, at + kSymbolNameBytes + 2, 4);
+    symbols.push_back({std::string(name), static_cast<std::int32_t>(value)});
+  }
+  // The room after the last symbol is zero: a record there is a symbol the count leaves out.
+  const size_t end = (1 + count / kRecordsPerPage) * static_cast<size_t>(kSymbolFilePage) + 4 +
+                     (count % kRecordsPerPage) * kRecordBytes;
+  if (count % kRecordsPerPage != 0 &&
+      bytes.substr(end, bytes.size() - end).find_first_not_of('\0') != std::string_view::npos) {
+    throw Exception("the header counts " + CountText(count, "symbol", "symbols") +
+                    ", but the last symbol page holds more");
+  }
+  return symbols;
+}
 
 std::vector<TSymbol> SymbolsOfTable(const TEntryTable& table) {
   // Record indexes by address, then the survivor of each address after the others; within
@@ -115,6 +197,11 @@ TSymbolFile WriteSymbolFile(const std::vector<TSymbol>& symbols) {
                  4);
   }
   file.symbols = static_cast<int>(kept.size());
+  std::vector<std::int32_t> values;
+  values.reserve(kept.size());
+  for (const TSymbol* symbol : kept) values.push_back(symbol->value);
+  std::sort(values.begin(), values.end());
+  file.addresses = static_cast<int>(std::unique(values.begin(), values.end()) - values.begin());
   return file;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "table/table_reader.h"
@@ -27,6 +28,7 @@ struct TSymbolFault {
 struct TSymbolFile {
   std::string bytes;
   int symbols = 0;                    // the symbols written
+  int addresses = 0;                  // the distinct values of the symbols written
   std::vector<TSymbolFault> leftOut;  // in the order offered
 };
 
@@ -38,6 +40,20 @@ inline constexpr int kSymbolFilePage = 256;
 /// share, the name that the address index keeps (the one GETNAM finds) last, after the others
 /// in database order.
 std::vector<TSymbol> SymbolsOfTable(const TEntryTable& table);
+
+/// Whether `bytes` begin as a Saturn3 object file does.
+bool IsSymbolFile(std::string_view bytes);
+
+/// The longest file a Saturn3 header can describe: 65535 pages.
+inline constexpr std::int64_t kMaxSymbolFileBytes = 0xFFFF * kSymbolFilePage;
+
+/// The symbols of a debugger symbol file (what WriteSymbolFile writes, or any Saturn3 object of
+/// resolved symbols and no code), in file order, each name without the blanks that pad it.
+/// Throws Exception, naming what it found, for a file that is no such object: no "Saturn3"
+/// mark, a length that is not the header's pages, code pages, references to resolve, a symbol
+/// page without its "Symb" mark, a symbol that is not resolved, or a symbol count that does not
+/// match the pages that hold them.
+std::vector<TSymbol> ReadSymbolFile(std::string_view bytes);
 
 /// The symbol file of `symbols`, in their order, every one resolved. A name that is empty,
 /// longer than kSymbolNameBytes or that holds a blank (a byte of code 32 or less) cannot be

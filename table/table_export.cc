@@ -19,7 +19,7 @@ std::string ListNameFault(std::string_view name) {
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= 32) {
-      return "the name " + std::string(name) + " holds the byte " + std::to_string(byte) +
+      return "the name " + QuotedText(name) + " holds the byte " + std::to_string(byte) +
              ", a blank, which no entry point list line can carry";
     }
   }

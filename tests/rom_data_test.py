@@ -6,6 +6,8 @@ Usage: rom_data_test.py PATH_TO_EPTABLE
 
 import os
 import random
+import resource
+import subprocess
 import sys
 import unittest
 
@@ -95,6 +97,220 @@ class ImportTest(Scratch):
             else:
                 self.assertTrue(err.startswith(b"eptable: ") or b"csv" in err, err)
         self.assertEqual(self.read("rom.a"), b"=DUP EQU #03188\n")
+
+
+POINTER_WARNING = (": 2 values of 6 or more digits were read as 5-nibble addresses, such as "
+                   "~DoMsgBox 0000B1 read as 000B1: such a value is a library or flash pointer, "
+                   "not a ROM address, and the table answers that address with its name; "
+                   "--skip-pointers leaves them out\n")
+
+
+class KeptPointerTest(Scratch):
+    """A kept pointer never passes for an address without a word."""
+
+    def setUp(self):
+        super().setUp()
+        self.tsv = self.write("rom.tsv", TSV)
+        code, self.out, err = run("import", self.tsv, "--keep-pointers", "-o", self.path("k.a"))
+        self.assertEqual(code, 0, err)
+
+    def test_the_import_says_how_many_it_kept_and_how_a_build_reads_them(self):
+        self.assertEqual(self.out.decode(),
+                         f"{self.tsv}: read as a tab-separated table (tsv), recognised from its "
+                         f"content\n5 entries written to {self.path('k.a')}, 0 pointers (values "
+                         "of 6 digits or more) left out, 2 pointers kept: a build reads each as "
+                         "the 5-nibble address of its value\n")
+
+    def test_every_command_that_builds_warns_once_and_skip_pointers_leaves_them_out(self):
+        k = self.path("k.a")
+        warning = ("eptable: warning: " + k + POINTER_WARNING).encode()
+        code, out, err = run("build", k, "-o", self.path("kept.hp"))
+        self.assertEqual((code, err), (0, warning))
+        self.assertEqual(run("symbols", k, "-o", self.path("k.o"))[0::2], (0, warning))
+        self.assertEqual(run("diff", k, self.path("kept.hp"))[0::2], (0, warning))
+        # The table is the one it always was: the warning changes no byte.
+        plain = self.write("plain.a", self.read("k.a"))
+        self.assertEqual(run("build", plain, "-o", self.path("again.hp"), "-q")[0], 0)
+        self.assertEqual(self.read("again.hp"), self.read("kept.hp"))
+
+        left = (f"eptable: warning: {k}:3: ~DoMsgBox at 0000B1: a value of 6 or more digits is a "
+                "library or flash pointer, not a ROM address; line left out\n"
+                f"eptable: warning: {k}:4: ~INTEMPOB? at 01E0E8: a value of 6 or more digits is "
+                "a library or flash pointer, not a ROM address; line left out\n").encode()
+        for command, extra in [("build", ["-q"]), ("symbols", ["-o", self.path("s.o")])]:
+            with self.subTest(command=command):
+                code, _, err = run(command, k, "--skip-pointers", *extra)
+                self.assertEqual((code, err), (0, left))
+        self.assertEqual(run("getnam", self.path("k.hp"), "1E0E8", "000B1")[0:2],
+                         (1, b"xCENTR\n"))
+        table = self.path("k.hp").encode()
+        self.assertEqual(run("diff", k, self.path("k.hp"), "--skip-pointers")[0:3],
+                         (0, b"0 added, 0 removed, 0 moved\n",
+                          left + b"eptable: warning: " + table + b" is a table: --skip-pointers "
+                          b"applies to a list only, and the table is read as it stands\n"))
+
+    def test_a_list_without_such_values_prints_nothing_new(self):
+        lst = self.write("l.a", b"=DUP EQU #03188\n=^C EQU #12005\n=X EQU #FFFFF\n")
+        self.assertEqual(run("build", lst, "-q")[0::2], (0, b""))
+        self.assertEqual(run("build", lst, "-q", "--skip-pointers")[0::2], (0, b""))
+
+    def test_skip_pointers_that_leaves_nothing_is_refused(self):
+        lst = self.write("p.a", b"=P EQU #000001\n=Q EQU #1234567\n")
+        code, _, err = run("build", lst, "--skip-pointers")
+        self.assertEqual(code, 1)
+        self.assertTrue(err.endswith(f"eptable: {lst}: --skip-pointers left out every entry "
+                                     "line: there is no entry to put in a table\n".encode()),
+                        err)
+        self.assertFalse(os.path.exists(self.path("p.hp")))
+
+    @unittest.skipUnless(os.path.exists(os.path.join(SHARED_DATA, "SUPROM39.A")),
+                         "../shared/data/SUPROM39.A is not there")
+    def test_the_real_rom_list(self):
+        rom = os.path.join(SHARED_DATA, "SUPROM39.A")
+        code, _, err = run("build", rom, "-o", self.path("rom.hp"), "-q", "--skip-out-of-range")
+        self.assertEqual(code, 0, err)
+        self.assertIn(f"eptable: warning: {rom}: 1377 values of 6 or more digits were read as "
+                      "5-nibble addresses, such as ~*ord 00640AB read as 640AB: ".encode(), err)
+        code, _, err = run("build", rom, "-o", self.path("rom.hp"), "-q", "--skip-pointers")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(err.count(b"; line left out\n"), 1377 + 47)
+        self.assertNotIn(b"read as 5-nibble addresses", err)
+
+
+BOM = b"\xef\xbb\xbf"
+
+
+class ByteOrderMarkTest(Scratch):
+    """A leading UTF-8 byte order mark loses nothing in any command, and is named once."""
+
+    def test_every_reader_keeps_the_first_entry_and_says_so(self):
+        lst = self.write("bom.a", BOM + b"=DUP EQU #03188\n=SWAP EQU #03223\n")
+        tsv = self.write("bom.tsv", BOM + b"03188\tDUP\n03223\tSWAP\n")
+        prefer = self.write("p.txt", BOM + b"B\n")
+        shared = self.write("shared.a", b"=A EQU #00100\n=B EQU #00100\n")
+        notice = b": the byte order mark at the start was skipped\n"
+        for source in (lst, tsv):
+            with self.subTest(source=source):
+                code, _, err = run("build", source, "-o", self.path("t.hp"), "-q")
+                self.assertEqual(code, 0, err)
+                self.assertTrue(err.startswith(b"eptable: warning: " + source.encode() + notice),
+                                err)
+                self.assertEqual(err.count(b"byte order mark"), 1)
+                self.assertEqual(run("names", self.path("t.hp"))[1], b"DUP\nSWAP\n")
+                code, out, err = run("import", source)
+                self.assertEqual((code, out), (0, b"=DUP EQU #03188\r\n=SWAP EQU #03223\r\n"))
+                self.assertIn(b"eptable: warning: " + source.encode() + notice, err)
+                code, _, err = run("diff", source, self.path("t.hp"))
+                self.assertEqual(code, 0, err)
+        code, _, err = run("build", shared, "--prefer", prefer, "-q")
+        self.assertEqual((code, err), (0, b"eptable: warning: " + prefer.encode() + notice))
+        self.assertEqual(run("getnam", self.path("shared.hp"), "100")[1], b"B\n")
+
+
+class HonestReportTest(Scratch):
+    """A file is reported written only once it is."""
+
+    def test_a_failed_save_never_reads_written(self):
+        lst = self.write("l.a", b"".join(b"=N%d EQU #%05X\n" % (i, i) for i in range(5000)))
+        tsv = self.write("l.tsv", b"".join(b"%05X\tN%d\n" % (i, i) for i in range(10000)))
+        limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (100 * 1024, 100 * 1024))
+        cases = [
+            (["symbols", lst, "-o", self.path("big.o")], limit,
+             f"eptable: Cannot write file {self.path('big.o')}: File too large\n"),
+            (["import", tsv, "-o", self.path("big.a")], limit,
+             f"eptable: Cannot write file {self.path('big.a')}: File too large\n"),
+            (["import", tsv, "-o", "/dev/full"], None,
+             "eptable: Cannot write file /dev/full: No space left on device\n"),
+            (["symbols", lst, "-o", "/dev/full"], None,
+             "eptable: Cannot write file /dev/full: No space left on device\n"),
+        ]
+        for args, before, message in cases:
+            with self.subTest(args=args):
+                p = subprocess.run([cli_test.EPTABLE, *args], capture_output=True,
+                                   preexec_fn=before, timeout=60)
+                self.assertEqual(p.returncode, 1)
+                self.assertNotIn(b"written", p.stdout)
+                self.assertEqual(p.stderr, message.encode())
+        self.assertEqual(sorted(os.listdir(self.dir)), ["l.a", "l.tsv"])
+
+    def test_the_count_line_counts_the_symbols_written(self):
+        # The empty name stands at an address of its own, which no symbol written has.
+        lst = self.write("l.a", b"=A EQU #00001\n=B EQU #00002\n= X #00003\n=E EQU #00002\n")
+        code, out, err = run("symbols", lst, "-o", self.path("l.o"))
+        self.assertEqual((code, err.decode()),
+                         (0, f"eptable: warning: {lst}:3: the entry at 00003: an empty name names "
+                             "nothing in the debugger; symbol left out\n"))
+        self.assertEqual(out, f"3 symbols at 2 addresses written to {self.path('l.o')} (512 "
+                              "bytes)\n".encode())
+
+
+class IdleOptionTest(Scratch):
+    """An option that does nothing says so in its own words."""
+
+    def test_each_warns_by_the_name_it_was_given(self):
+        table = self.path("t.hp")
+        self.assertEqual(run("build", self.write("l.a", b"=DUP EQU #03188\n"), "-o", table,
+                             "-q")[0], 0)
+        lst = self.path("l.a")
+        cases = [
+            (["symbols", table, "-o", self.path("t.o"), "--pick", "last"], 0,
+             f"eptable: warning: {table} is a table: --pick applies to a list only, and the "
+             "table is read as it stands\n"),
+            (["symbols", table, "-o", self.path("t.o"), "--pick", "first", "--skip-pointers"], 0,
+             f"eptable: warning: {table} is a table: --pick and --skip-pointers apply to a list "
+             "only, and the table is read as it stands\n"),
+            (["diff", table, lst, "--skip-out-of-range"], 0,
+             f"eptable: warning: {table} is a table: --skip-out-of-range applies to a list only, "
+             "and the table is read as it stands\n"),
+            (["import", lst, "--keep-pointers", "-o", self.path("k.a")], 0,
+             f"eptable: warning: {lst}: --keep-pointers applies to a tab-separated table or a "
+             "symbol file only; an entry point list keeps every value as it stands\n"),
+        ]
+        for args, status, message in cases:
+            with self.subTest(args=args):
+                code, _, err = run(*args)
+                self.assertEqual((code, err.decode()), (status, message))
+
+
+class MessageTest(Scratch):
+    def test_messages_name_what_they_are_about_and_no_more(self):
+        big = b"N" * (1 << 20)
+        folder = self.path("folder")
+        os.mkdir(folder)
+        cases = [
+            (["import", self.write("e.tsv", b"\tNONAME\n03188\tDUP\n")], 0,
+             f"eptable: warning: {self.path('e.tsv')}:1: the line has no address before its first "
+             "tab; line left out\n"),
+            (["import", self.write("big.tsv", b"03188\t" + big + b"\n03223\tSWAP\n")], 0,
+             f"eptable: warning: {self.path('big.tsv')}:1: the name {'N' * 64}... (1048576 bytes) "
+             "is 1048576 bytes long; a table keeps its first 33\n"),
+            (["import", folder], 1,
+             f"eptable: Cannot open file {folder}: Is a directory\n"),
+        ]
+        for args, status, message in cases:
+            with self.subTest(args=args[:2]):
+                code, _, err = run(*args)
+                self.assertEqual(code, status)
+                self.assertTrue(err.decode(errors="replace").startswith(message), err[:300])
+                self.assertLess(len(err), 1000)
+
+    @unittest.skipUnless(os.access("/proc/version", os.W_OK), "/proc/version may not be written")
+    def test_a_target_whose_folder_takes_no_temporary_file_says_so(self):
+        lst = self.write("l.a", b"=DUP EQU #03188\n")
+        for args in (["symbols", lst], ["build", lst], ["import", lst]):
+            with self.subTest(command=args[0]):
+                self.assertEqual(run(*args, "-o", "/proc/version")[0::2],
+                                 (1, b"eptable: Cannot create file /proc/version: the temporary "
+                                     b"file /proc/.ept.XXXXXX beside it cannot be made: No such "
+                                     b"file or directory\n"))
+
+    def test_an_import_beyond_a_table_warns(self):
+        tsv = self.write("many.tsv", b"".join(b"%05X\tN%d\n" % (i % 0x100000, i)
+                                              for i in range(61605)))
+        code, out, err = run("import", tsv, "-o", self.path("many.a"))
+        self.assertEqual(code, 0, err)
+        self.assertIn(b"The table of these 61605 entries would take at least", err)
+        self.assertIn(b"the list is written, but no build can make a table of it", err)
 
 
 def read_symbol_file(data):
@@ -227,6 +443,104 @@ class SymbolsTest(Scratch):
             with self.subTest(args=args):
                 self.assertEqual(run(*args)[0::2], (status, message.encode()))
         self.assertFalse(os.path.exists(self.path("l.o")))
+
+
+def entries_of_list(data):
+    """The (name, address) of every entry line of a list, as a build reads it."""
+    return sorted(cli_test.entry_of(line) for line in data.splitlines() if line.startswith(b"="))
+
+
+class SymbolImportTest(Scratch):
+    """The symbol file reads back as the list it was written from."""
+
+    def round_trip(self, source, *options):
+        code, _, err = run("symbols", source, "-o", self.path("s.o"), *options)
+        self.assertEqual(code, 0, err)
+        code, out, err = run("import", self.path("s.o"), "-o", self.path("back.a"))
+        self.assertEqual(code, 0, err)
+        self.assertTrue(out.startswith(f"{self.path('s.o')}: read as a debugger symbol file (a "
+                                       "Saturn3 object), recognised from its content\n"
+                                       .encode()), out)
+        # The entries of the list, each name as a table keeps it, those a symbol cannot carry
+        # (an empty name) aside.
+        code, dump, err = run("build", source, "-o", "-", "-q", *options)
+        self.assertEqual(code, 0, err)
+        table = self.write("t.hp", dump)
+        code, listed, err = run("dump", table)
+        self.assertEqual(code, 0, err)
+        want = [e for e in entries_of_list(listed) if e[0]]
+        self.assertEqual(entries_of_list(self.read("back.a")), want)
+
+    def test_symbols_then_import_gives_the_lists_entries(self):
+        for seed in (4, 5, 6):
+            with self.subTest(seed=seed):
+                self.round_trip(self.write("l.a", random_list(seed, 2000)))
+        for seed in (7, 8):
+            with self.subTest(seed=seed):
+                self.round_trip(self.write("g.a", cli_test.generated_list(seed, 1500)[0]))
+
+    @unittest.skipUnless(os.path.exists(os.path.join(SHARED_DATA, "SUPROM39.A")),
+                         "../shared/data/SUPROM39.A is not there")
+    def test_the_real_rom_list_without_its_wide_lines(self):
+        self.round_trip(os.path.join(SHARED_DATA, "SUPROM39.A"), "--skip-out-of-range")
+
+    def test_build_and_diff_take_a_symbol_file_and_say_it_was_converted(self):
+        lst = self.write("l.a", b"=DUP EQU #03188\n=SWAP EQU #03223\n=^C EQU #12005\n")
+        self.assertEqual(run("symbols", lst, "-o", self.path("s.o"))[0], 0)
+        note = (f"eptable: {self.path('s.o')}: converted from a debugger symbol file: 3 entries, "
+                "0 pointers (values of 6 digits or more) left out\n").encode()
+        self.assertEqual(run("build", self.path("s.o"), "-q"), (0, b"", note))
+        self.assertEqual(run("build", lst, "-q", "-o", self.path("l.hp"))[0], 0)
+        self.assertEqual(run("diff", self.path("s.o"), self.path("l.hp")),
+                         (0, b"0 added, 0 removed, 0 moved\n", note))
+        self.assertEqual(run("getadr", self.path("s.hp"), "^C")[1], b"00125\n")
+
+    def test_standard_input_and_the_pointer_rule(self):
+        tsv = self.write("p.tsv", b"03188\tDUP\n1170F2\t~xTmax\n")
+        self.assertEqual(run("import", tsv, "--keep-pointers", "-o", self.path("k.a"))[0], 0)
+        code, _, err = run("symbols", self.path("k.a"), "-o", self.path("k.o"),
+                           "--skip-out-of-range")
+        self.assertEqual(code, 0, err)
+        # The writer keeps no value above FFFFF; another one may: the second record's value.
+        data = bytearray(self.read("k.o"))
+        self.assertEqual(data[13:15], b"\0\1")
+        data[13:15] = b"\0\2"
+        data[256 + 4 + 42:256 + 4 + 84] = (b"~xTmax".ljust(36) + b"\x80\0" +
+                                           (0x1170F2).to_bytes(4, "big"))
+        wide = bytes(data)
+        code, out, err = run("import", "-", stdin=wide)
+        self.assertEqual((code, out), (0, b"=DUP EQU #03188\r\n"), err)
+        self.assertIn(b"1 entry written to standard output, 1 pointer (values of 6 digits or more) "
+                      b"left out (--keep-pointers keeps them)\n", err)
+        code, out, err = run("import", "-", "--keep-pointers", stdin=wide)
+        self.assertEqual((code, out), (0, b"=DUP EQU #03188\r\n=~xTmax EQU #1170F2\r\n"), err)
+        self.assertIn(b", 1 pointer kept: a build reads each as the 5-nibble address of its "
+                      b"value\n", err)
+
+    def test_an_object_that_is_no_symbol_file_is_refused_by_what_it_holds(self):
+        lst = self.write("l.a", b"=DUP EQU #03188\n")
+        self.assertEqual(run("symbols", lst, "-o", self.path("s.o"))[0], 0)
+        good = self.read("s.o")
+        cases = [
+            ("code.o", good[:9] + b"\0\0\4\0" + good[13:],
+             "the object holds 1024 nibbles of code: a debugger symbol file has no code pages"),
+            ("refs.o", good[:15] + b"\0\2" + good[17:],
+             "the object has 2 references to resolve: a debugger symbol file holds resolved "
+             "symbols only"),
+            ("count.o", good[:13] + b"\0\x09" + good[15:],
+             "the header counts 9 symbols, which take 2 symbol pages, but the file has 1"),
+            ("short.o", good[:400],
+             "the header gives 2 pages of 256 bytes, but the file holds 400 bytes"),
+        ]
+        for name, data, reason in cases:
+            path = self.write(name, data)
+            for command in (["import", path], ["build", path, "-o", self.path("x.hp")],
+                            ["diff", path, lst]):
+                with self.subTest(name=name, command=command[0]):
+                    code, out, err = run(*command)
+                    self.assertEqual((code, out), (2 if command[0] == "diff" else 1, b""))
+                    self.assertEqual(err.decode(), f"eptable: {path}: {reason}\n")
+        self.assertFalse(os.path.exists(self.path("x.hp")))
 
 
 class DiffTest(Scratch):

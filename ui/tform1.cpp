@@ -183,6 +183,9 @@ void TForm1::CreateActions() {
   FindNext1 = command("find &next", "FindNext1", QKeySequence("F3"), &TForm1::FindNext1Click);
   GoToLine1 =
       command("&go to line...", "GoToLine1", QKeySequence("Ctrl+G"), &TForm1::GoToLine1Click);
+  // The window's form of `eptable build --skip-pointers`.
+  RemovePointers1 = command("remove &pointer lines", "RemovePointers1",
+                            QKeySequence("Ctrl+Shift+P"), &TForm1::RemovePointers1Click);
 
   settleGroup_ = new QActionGroup(this);
   settleGroup_->setExclusive(true);
@@ -243,7 +246,7 @@ void TForm1::CreateMenus() {
   MainMenu2->addAction(checkentrypointlist1);
   Edit1 = MainMenu2->addMenu("&edit");
   Edit1->setObjectName("Edit1");
-  Edit1->addActions({Find1, FindNext1, GoToLine1});
+  Edit1->addActions({Find1, FindNext1, GoToLine1, RemovePointers1});
   Edit1->addSection("header of the tables saved");
   Edit1->addActions({Header48, Header49});
 }
@@ -391,21 +394,30 @@ void TForm1::Loadtxtfile1Click() {
   try {
     const TWaitCursor wait;
     const std::string fileName = FileNameBytes(OpenDialog1.fileName);
-    // A file that is no list is refused before it fills the pane; the pane stays as it was.
-    const TOpenedFile& opened = session_.LoadList(ReadListFile(fileName), FileNameBytes(name));
+    // A file that is no list is refused before it fills the pane; the pane stays as it was. A
+    // symbol file is read whole: its NUL bytes end no text.
+    const TOpenedFile& opened =
+        session_.LoadList(ReadListOrTableFile(fileName), FileNameBytes(name));
     if (opened.Refused()) throw Exception(opened.text).InFile(fileName);
     SetPaneBytes(*Memo1, session_.ListText());
     listFileName_ = OpenDialog1.fileName;
     PaneReplaced(OpenDialog1.fileName);
-    if (opened.kind == TOpenedKind::kConvertedTable) {
+    QString status;
+    if (opened.kind == TOpenedKind::kConvertedTable ||
+        opened.kind == TOpenedKind::kConvertedSymbols) {
       // The pane holds no copy of the file: saving the list proposes a list file of its own.
       listFileName_ = DefaultName(OpenDialog1.fileName, TWrittenFile::kList);
-      ShowStatus(name + ": " + QString::fromStdString(opened.text));
+      status = name + ": " + QString::fromStdString(opened.text);
     } else {
-      ShowStatus(QString("%1: %2 loaded")
-                     .arg(name)
-                     .arg(Count(session_.LineCount(), "entry line", "entry lines")));
+      status = QString("%1: %2 loaded")
+                   .arg(name)
+                   .arg(Count(session_.LineCount(), "entry line", "entry lines"));
     }
+    if (session_.ListByteOrderMark()) {
+      status += "; " + QString::fromUtf8(kByteOrderMarkNotice.data(),
+                                         static_cast<qsizetype>(kByteOrderMarkNotice.size()));
+    }
+    ShowStatus(status);
   } catch (const std::exception& e) {
     ShowStatus(name + " not loaded");
     ShowError(e);
@@ -510,7 +522,12 @@ void TForm1::UseChoicesFromFile1Click() {
   }
   preferredFile_ = OpenDialog3.fileName;
   SetPick(std::nullopt, true);
-  ShowStatus("choices of " + name + " in force");
+  QString status = "choices of " + name + " in force";
+  if (StartsWithByteOrderMark(preferredBytes_)) {
+    status += "; " + QString::fromUtf8(kByteOrderMarkNotice.data(),
+                                       static_cast<qsizetype>(kByteOrderMarkNotice.size()));
+  }
+  ShowStatus(status);
 }
 
 QString TForm1::ProposedTableName() const {
@@ -675,6 +692,23 @@ void TForm1::GoToLine1Click() {
   ShowStatus(QString::fromStdString(jump.status));
 }
 
+void TForm1::RemovePointers1Click() {
+  if (building_) return;
+  // The session says which lines hold a pointer; the pane loses them in one edit.
+  PaneToSession();
+  std::vector<int> lineNos;
+  for (const TListFault& pointer : session_.LeaveOutPointers()) lineNos.push_back(pointer.line - 1);
+  if (lineNos.empty()) {
+    ShowStatus("no line of the pane holds a value of 6 or more digits: nothing taken out");
+    return;
+  }
+  RemovePaneLines(lineNos);
+  UpdateFiles();
+  ShowStatus(QString("%1 with a value of 6 or more digits (a pointer, not a ROM address) taken "
+                     "out of the pane (Ctrl+Z puts them back)")
+                 .arg(Count(static_cast<qint64>(lineNos.size()), "line", "lines")));
+}
+
 void TForm1::SetBuilding(bool building) {
   building_ = building;
   for (QMenuBar* bar : {MainMenu1, MainMenu2}) {
@@ -739,6 +773,10 @@ void TForm1::saveentrypointtable1Click() {
     if (const std::optional<TPick> rest = view_->PickForRest()) {
       text += rest == TPick::kFirst ? "; the first name kept from the dialog on"
                                     : "; the last name kept from the dialog on";
+    }
+    if (!built.pointerWarning.empty()) {
+      text += "; warning: " + QString::fromStdString(built.pointerWarning) +
+              " (edit > remove pointer lines leaves them out)";
     }
     ShowStatus(text);
     if (prefersFile_) ShowUnmatchedPreferences();

@@ -39,6 +39,9 @@ struct TWindowFileDialog {
 };
 
 inline const QStringList kListFilters{"Entry point lists (*.a *.A)", "All files (*)"};
+/// "Load entry point list" opens a debugger symbol file as well, and converts it.
+inline const QStringList kOpenListFilters{"Entry point lists (*.a *.A)",
+                                          "Debugger symbol files (*.o *.O)", "All files (*)"};
 inline const QStringList kTableFilters{"Entry point tables (*.hp *.HP)", "All files (*)"};
 
 /// The main window "entry point table creator": the list pane, the hash value list with the
@@ -78,6 +81,7 @@ class TForm1 : public QMainWindow {
   void FindNext1Click();
   /// Goes to a line of the file the pane was read from (of the pane, when it has no file).
   void GoToLine1Click();
+  void RemovePointers1Click();
   /// The rule that settles shared addresses without asking; none while "ask for each" or the
   /// choices file (whose names come first, then the dialog asks) is in force.
   std::optional<TPick> Pick() const { return pick_; }
@@ -98,6 +102,7 @@ class TForm1 : public QMainWindow {
   QAction* Find1 = nullptr;
   QAction* FindNext1 = nullptr;
   QAction* GoToLine1 = nullptr;
+  QAction* RemovePointers1 = nullptr;
   QMenuBar* MainMenu1 = nullptr;  // its first row
   QMenuBar* MainMenu2 = nullptr;  // its second row
   QMenu* SharedAddresses1 = nullptr;
@@ -115,7 +120,7 @@ class TForm1 : public QMainWindow {
   TImage* Image2 = nullptr;
   QLabel* Files1 = nullptr;
   QLabel* Status1 = nullptr;
-  TWindowFileDialog OpenDialog1{false, "a", kListFilters, {}};
+  TWindowFileDialog OpenDialog1{false, "a", kOpenListFilters, {}};
   TWindowFileDialog SaveDialog1{true, "a", kListFilters, {}};
   TWindowFileDialog OpenDialog2{false, "hp", kTableFilters, {}};
   TWindowFileDialog SaveDialog2{true, "hp", kTableFilters, {}};

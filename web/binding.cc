@@ -6,11 +6,13 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "model/default_name.h"
+#include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "table/charts.h"
 #include "table/line_faults.h"
@@ -107,11 +109,13 @@ class TWebModule {
 
   // {fileBytes} -> {pane: Uint8Array, fileLines: Int32Array, refusal: Uint8Array,
   //                 converted: Uint8Array, notes: [{fileLine, reason: Uint8Array, leftOut}],
-  //                 lineEnd: the file's line end, to write the list back with}
+  //                 lineEnd: the file's line end, to write the list back with,
+  //                 notice: Uint8Array}
+  // `notice` (after "FILE: ") says that a byte order mark at the start was skipped, or is empty.
   // A refusal (after "FILE: ") says why the file cannot go into the pane; pane and fileLines
   // are empty then, and the list the session numbers the pane's lines by stays the one before.
-  // `converted` (after "FILE: ") says what a tab-separated table was converted into (empty for a
-  // list loaded as it stands), and `notes` the lines it left out or changed.
+  // `converted` (after "FILE: ") says what a tab-separated table or a symbol file was converted
+  // into (empty for a list loaded as it stands), and `notes` the lines it left out or changed.
   val LoadList(const std::string& fileBytes) {
     const ept::TOpenedFile& opened = session_.LoadList(fileBytes, "");
     const std::string refusal = opened.Refused() ? opened.text : "";
@@ -121,6 +125,8 @@ class TWebModule {
                Int32Array(refusal.empty() ? session_.FileLines() : std::vector<int>()));
     result.set("refusal", Bytes(refusal));
     result.set("lineEnd", std::string(session_.LineEnd()));
+    result.set("notice", Bytes(session_.ListByteOrderMark() ? std::string(ept::kByteOrderMarkNotice)
+                                                            : std::string()));
     const std::optional<ept::TImportResult>& conversion = session_.Conversion();
     result.set("converted", Bytes(conversion ? ept::ImportSummaryText(*conversion) : ""));
     val notes = val::array();
@@ -156,8 +162,10 @@ class TWebModule {
     return result;
   }
 
-  // options: {pickLast, prefer (Uint8Array or null), preferName, skipOutOfRange, header,
-  // choices}
+  // options: {pickLast, prefer (Uint8Array or null), preferName, skipOutOfRange, skipPointers,
+  // header, choices}. The result's `pointerWarning` (after "FILE: ") warns of the values of 6
+  // or more digits that the build read as addresses, or is empty; `preferNotice` says that the
+  // preference file's byte order mark was skipped.
   // badLinesMore and skippedMore count the faults past the first kLinesNamed (empty: none).
   // progress(step, done, total) is called as the build goes. The pane's lines are numbered as
   // the session numbers them against the list loaded last (badLines[i].text, "skipped").
@@ -171,6 +179,8 @@ class TWebModule {
     result.set("skippedMore", Bytes(""));
     result.set("shared", val::array());
     result.set("information", Bytes(""));
+    result.set("pointerWarning", Bytes(""));
+    result.set("preferNotice", Bytes(""));
     result.set("summary", Bytes(""));
     result.set("table", val::null());
     result.set("scatter", Int32Array({}));
@@ -189,8 +199,20 @@ class TWebModule {
       result.set("error", Bytes(e.what()));
       return result;
     }
-    if (options["skipOutOfRange"].as<bool>()) {
-      const std::vector<ept::TListFault> skipped = session_.LeaveOutOutOfRange();
+    if (session_.PreferencesByteOrderMark()) {
+      result.set("preferNotice", Bytes(std::string(ept::kByteOrderMarkNotice)));
+    }
+    {
+      // As eptable's --skip-pointers and --skip-out-of-range, in list order.
+      std::vector<ept::TListFault> skipped;
+      if (options["skipPointers"].isTrue()) skipped = session_.LeaveOutPointers();
+      if (options["skipOutOfRange"].as<bool>()) {
+        std::vector<ept::TListFault> more = session_.LeaveOutOutOfRange();
+        skipped.insert(skipped.end(), more.begin(), more.end());
+        std::stable_sort(
+            skipped.begin(), skipped.end(),
+            [](const ept::TListFault& a, const ept::TListFault& b) { return a.line < b.line; });
+      }
       result.set("skipped", Faults(skipped));
       result.set("skippedMore", Bytes(MoreText(skipped, ept::MoreLeftOutText)));
     }
@@ -218,6 +240,7 @@ class TWebModule {
     SetCharts(result, session_, built.summary);
     result.set("shared", Shared(built.shared));
     result.set("information", Bytes(built.information));
+    result.set("pointerWarning", Bytes(built.pointerWarning));
     result.set("summary", Bytes(built.summary.Text('.')));
     result.set("table", Bytes(built.tableFile));
     return result;

@@ -201,8 +201,8 @@ def compare(label, list_path, got, want):
         problems.append("standard output differs:\n--- eptable\n%s--- model\n%s" % (
             got.stdout.decode(errors="replace"), want.stdout))
     if want.status == 0:
-        if got.stderr:
-            problems.append("unexpected standard error: %r" % got.stderr)
+        if got.stderr != want.stderr:
+            problems.append("standard error %r, model %r" % (got.stderr, want.stderr))
         if got.table is None:
             problems.append("the table file was not replaced")
         elif got.table != want.table:

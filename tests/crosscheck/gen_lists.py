@@ -172,6 +172,16 @@ def line_ends(rng):
 
 
 @maker()
+def byte_order_marks(rng):
+    # A UTF-8 byte order mark in front of the first line is skipped; anywhere else it is bytes.
+    lines = _plain_lines(rng, 20)
+    yield "bom_first_line", b"\xef\xbb\xbf" + lines_to_bytes(lines)
+    yield "bom_only", b"\xef\xbb\xbf=DUP EQU #03188"
+    yield "bom_second_line", lines_to_bytes(lines[:1] + [b"\xef\xbb\xbf" + lines[1]] + lines[2:])
+    yield "bom_in_name", b"=\xef\xbb\xbfDUP EQU #03188\r\n"
+
+
+@maker()
 def nul_bytes(rng):
     yield "nul_mid_line", b"=ABC EQU #12345\x00tail\r\n=DEF EQU #00001\r\n"
     yield "nul_in_name", b"=GHI EQU #00002\r\n=AB\x00C EQU #12345\r\n"

@@ -104,6 +104,8 @@ class HexError(Exception):
 def split_file_lines(data):
     """The lines of a list file's bytes: the text stops at its first NUL; CR LF, lone CR and
     lone LF each end a line; a last line without a line end counts only if it is not empty."""
+    if data.startswith(b"\xef\xbb\xbf"):  # a UTF-8 byte order mark is no part of a line
+        data = data[3:]
     nul = data.find(b"\0")
     if nul >= 0:
         data = data[:nul]
@@ -322,7 +324,8 @@ def object_nibbles(n, sigma):
 class Prepared:
     """A list read and sorted: everything of the build that does not depend on the choices."""
 
-    def __init__(self, entries, by_name, crc_tables, by_adr):
+    def __init__(self, entries, by_name, crc_tables, by_adr, pointer_warning=b""):
+        self.pointer_warning = pointer_warning  # what the build warns of, on standard error
         self.entries = entries
         self.by_name = by_name
         self.crc_tables = crc_tables
@@ -343,6 +346,7 @@ def prepare(list_bytes, list_name):
     label = os.fsencode(list_name)
     entries = []
     faults = []
+    pointers = []
     for k, (file_line, line) in enumerate(read_entry_lines(list_bytes)):
         try:
             e = Entry(line, k)
@@ -356,6 +360,10 @@ def prepare(list_bytes, list_name):
                 (label, file_line, e.name, e.digits), file_line, name=e.name, adr=e.adr))
             continue
         entries.append(e)
+        # A value of 6 or more digits on a name without the caret rule is a pointer that the
+        # build takes for an address, and warns of once.
+        if e.name[:1] != b"^" and len(nth_word(line, 3)) > 6:
+            pointers.append((line[1:skip_word(line, 0)], nth_word(line, 3)[1:], e.adr))
     # Every bad line is named, the first one as the refusal.
     if faults:
         faults[0].lines = faults
@@ -377,7 +385,18 @@ def prepare(list_bytes, list_name):
     for table in crc_tables:
         quick_sort_entries(table, 0, len(table) - 1, compare_len_name)
     quick_sort_entries(by_adr, 0, n - 1, compare_adr)
-    return Prepared(entries, by_name, crc_tables, by_adr)
+    warning = b""
+    if list_bytes.startswith(b"\xef\xbb\xbf"):
+        warning += b"eptable: warning: %s: the byte order mark at the start was skipped\n" % label
+    if pointers:
+        name, digits, adr = pointers[0]
+        warning += (b"eptable: warning: %s: %d value%s of 6 or more digits %s read as 5-nibble "
+                   b"addresses, such as %s %s read as %05X: such a value is a library or flash "
+                   b"pointer, not a ROM address, and the table answers that address with its "
+                   b"name; --skip-pointers leaves them out\n" %
+                   (label, len(pointers), b"" if len(pointers) == 1 else b"s",
+                    b"was" if len(pointers) == 1 else b"were", name, digits, adr))
+    return Prepared(entries, by_name, crc_tables, by_adr, warning)
 
 
 def resolve_shared_addresses(by_adr, pick):
@@ -457,7 +476,8 @@ def finish(prepared, pick):
 
     lines = ["There is %d entry discarded" % discarded]
     lines += summary_lines(n, data_start, end_position, by_adr, crc_tables)
-    return Result(0, image, "".join(line + "\n" for line in lines), body=body)
+    return Result(0, image, "".join(line + "\n" for line in lines), body=body,
+                  stderr=prepared.pointer_warning)
 
 
 def build(list_bytes, list_name, pick="first"):

@@ -1,5 +1,6 @@
 // The list commands: load, save, unsaved edits, the file dialogs.
 
+#include "table/symbol_file.h"
 #include "tests/support/conformance_cases.h"
 #include "ui/tests/tform1_fixture.h"
 
@@ -27,6 +28,9 @@ class TestLists : public QObject {
   void tableNameProposal();
   void conformance_data();
   void conformance();
+  void aByteOrderMarkIsSkippedAndNamed();
+  void aSymbolFileIsConvertedOrRefused();
+  void pointerLinesAreWarnedOfAndTakenOut();
 };
 
 void TestLists::initTestCase() { QLocale::setDefault(QLocale::c()); }
@@ -201,7 +205,7 @@ void TestLists::fileDialogFolders() {
   QCOMPARE(opens.size(), size_t{2});
   QCOMPARE(saves.size(), size_t{4});
   QCOMPARE(opens[0].folder, QString());
-  QCOMPARE(opens[0].filters, kListFilters);
+  QCOMPARE(opens[0].filters, kOpenListFilters);
   QCOMPARE(saves[0].second, fx.Path("lists/ROM.list.hp"));
   QCOMPARE(saves[0].folder, fx.Path("lists"));
   QCOMPARE(saves[0].filters, kTableFilters);
@@ -409,6 +413,75 @@ void TestLists::conformance() {
   fx.form.checkentrypointlist1Click();
   for (const TDialogCall& listing : fx.dialogs.Calls("faults")) said << listing.second.split('\n');
   QCOMPARE(said, expected);
+}
+
+void TestLists::aByteOrderMarkIsSkippedAndNamed() {
+  TFixture fx;
+  fx.Load("\xEF\xBB\xBF=DUP EQU #03188\r\n=SWAP EQU #03223\r\n", "bom.a");
+  QCOMPARE(PaneBytes(*fx.form.Memo1), std::string("=DUP EQU #03188\r\n=SWAP EQU #03223\r\n"));
+  QCOMPARE(fx.form.StatusText(),
+           QString("bom.a: 2 entry lines loaded; the byte order mark at the start was skipped"));
+  fx.Load(
+      "\xEF\xBB\xBF"
+      "03188\tDUP\n",
+      "bom.tsv");
+  QCOMPARE(PaneBytes(*fx.form.Memo1), std::string("=DUP EQU #03188\r\n"));
+  QVERIFY2(fx.form.StatusText().endsWith("; the byte order mark at the start was skipped"),
+           qPrintable(fx.form.StatusText()));
+  fx.Load("=DUP EQU #03188\r\n", "plain.a");
+  QCOMPARE(fx.form.StatusText(), QString("plain.a: 1 entry line loaded"));
+}
+
+void TestLists::aSymbolFileIsConvertedOrRefused() {
+  TFixture fx;
+  const std::string file = WriteSymbolFile({{"DUP", 0x03188}, {"^C", 0x125}}).bytes;
+  fx.Load(QByteArray::fromStdString(file), "s.o");
+  QCOMPARE(PaneBytes(*fx.form.Memo1), std::string("=DUP EQU #03188\r\n=^C EQU #12005\r\n"));
+  QCOMPARE(fx.form.StatusText(),
+           QString("s.o: converted from a debugger symbol file: 2 entries, 0 pointers (values of "
+                   "6 digits or more) left out"));
+  std::string withCode = file;
+  withCode[12] = 2;
+  fx.Load(QByteArray::fromStdString(withCode), "code.o");
+  QCOMPARE(fx.form.StatusText(), QString("code.o not loaded"));
+  QCOMPARE(fx.dialogs.Calls("error").back().second,
+           fx.Path("code.o") +
+               ": the object holds 2 nibbles of code: a debugger symbol file has "
+               "no code pages.");
+  QCOMPARE(PaneBytes(*fx.form.Memo1), std::string("=DUP EQU #03188\r\n=^C EQU #12005\r\n"));
+}
+
+// A value of 6 or more digits builds the table it always built, with a warning; "remove pointer
+// lines" takes those lines out in one edit that Ctrl+Z undoes.
+void TestLists::pointerLinesAreWarnedOfAndTakenOut() {
+  TFixture fx;
+  const QByteArray list =
+      "=~DoMsgBox EQU #0000B1\r\n=DUP EQU #03188\r\n=^C EQU #12005\r\n"
+      "=~INTEMPOB? EQU #01E0E8\r\n";
+  fx.Load(list, "k.a");
+  fx.Build(fx.Path("k.hp"));
+  QVERIFY2(fx.form.StatusText().contains(
+               "; warning: 2 values of 6 or more digits were read as 5-nibble addresses, such as "
+               "~DoMsgBox 0000B1 read as 000B1: ") &&
+               fx.form.StatusText().endsWith("(edit > remove pointer lines leaves them out)"),
+           qPrintable(fx.form.StatusText()));
+  QCOMPARE(ReadBytes(fx.Path("k.hp")), ReferenceTable({"=~DoMsgBox EQU #0000B1", "=DUP EQU #03188",
+                                                       "=^C EQU #12005", "=~INTEMPOB? EQU #01E0E8"},
+                                                      {}));
+
+  fx.form.RemovePointers1Click();
+  QCOMPARE(PaneBytes(*fx.form.Memo1), std::string("=DUP EQU #03188\r\n=^C EQU #12005\r\n"));
+  QCOMPARE(fx.form.StatusText(),
+           QString("2 lines with a value of 6 or more digits (a pointer, not a ROM address) taken "
+                   "out of the pane (Ctrl+Z puts them back)"));
+  fx.form.Memo1->undo();
+  QCOMPARE(QByteArray::fromStdString(PaneBytes(*fx.form.Memo1)), list);
+  fx.form.Memo1->redo();
+  fx.form.RemovePointers1Click();
+  QCOMPARE(fx.form.StatusText(),
+           QString("no line of the pane holds a value of 6 or more digits: nothing taken out"));
+  fx.Build(fx.Path("k2.hp"));
+  QVERIFY2(!fx.form.StatusText().contains("warning"), qPrintable(fx.form.StatusText()));
 }
 
 }  // namespace ept

@@ -103,8 +103,10 @@ void TestWindow::startUp() {
   QCOMPARE(form.SaveDialog2.defaultExt, QString("hp"));
   QVERIFY(!form.OpenDialog1.save && form.SaveDialog1.save && !form.OpenDialog2.save &&
           form.SaveDialog2.save);
-  QCOMPARE(form.OpenDialog1.filters, (QStringList{"Entry point lists (*.a *.A)", "All files (*)"}));
-  QCOMPARE(form.SaveDialog1.filters, form.OpenDialog1.filters);
+  QCOMPARE(form.OpenDialog1.filters,
+           (QStringList{"Entry point lists (*.a *.A)", "Debugger symbol files (*.o *.O)",
+                        "All files (*)"}));
+  QCOMPARE(form.SaveDialog1.filters, (QStringList{"Entry point lists (*.a *.A)", "All files (*)"}));
   QCOMPARE(form.OpenDialog2.filters,
            (QStringList{"Entry point tables (*.hp *.HP)", "All files (*)"}));
   QCOMPARE(form.SaveDialog2.filters, form.OpenDialog2.filters);

@@ -317,9 +317,13 @@
       editor.setCursor(0, 0);
       editor.scrollTo(0, 0);
     });
-    if (loaded.converted) {
-      $('list-converted').textContent = `${file.name}: ${loaded.converted}`;
+    // What the core says it did to the file: a byte order mark skipped, a table converted.
+    const said = [loaded.notice, loaded.converted].filter((text) => text);
+    if (said.length) {
+      $('list-converted').textContent = `${file.name}: ${said.join('; ')}`;
       $('list-converted').hidden = false;
+    }
+    if (loaded.converted) {
       listFaults($('list-notes'), loaded.notes, (note) =>
         `warning: ${file.name}:${note.fileLine}: ${note.reason}` +
         (note.leftOut ? '; line left out' : ''));
@@ -555,6 +559,7 @@
         pick: document.querySelector('input[name="pick"]:checked').value,
         header: document.querySelector('input[name="header"]:checked').value,
         skip: $('skip-range').checked,
+        skipPointers: $('skip-pointers').checked,
       }));
     } catch {
       // storage may be off; the options then last as long as the page
@@ -574,10 +579,14 @@
       if (input) input.checked = true;
     }
     if (typeof stored.skip === 'boolean') $('skip-range').checked = stored.skip;
+    if (typeof stored.skipPointers === 'boolean') {
+      $('skip-pointers').checked = stored.skipPointers;
+    }
   }
 
   restoreOptions();
-  for (const input of $('options').querySelectorAll('input[type="radio"], #skip-range')) {
+  for (const input of $('options').querySelectorAll(
+    'input[type="radio"], #skip-range, #skip-pointers')) {
     input.addEventListener('change', () => {
       storeOptions();
       changed();
@@ -608,13 +617,14 @@
       prefer: prefer ? prefer.bytes : null,
       preferName: prefer ? prefer.name : '',
       skipOutOfRange: $('skip-range').checked,
+      skipPointers: $('skip-pointers').checked,
       header: Number(document.querySelector('input[name="header"]:checked').value),
     };
   }
 
   function optionsKey() {
     const o = options();
-    return `${o.pickLast} ${o.skipOutOfRange} ${o.header} ${preferSerial}`;
+    return `${o.pickLast} ${o.skipOutOfRange} ${o.skipPointers} ${o.header} ${preferSerial}`;
   }
 
   // ---- What is shown belongs to what it was built from ----
@@ -639,6 +649,7 @@
     withdrawDownload($('table-download'));
     withdrawDownload($('symbols-download'));
     $('summary-box').hidden = true;
+    $('build-warnings').hidden = true;
     $('charts').hidden = true;
     $('browser').hidden = true;
     if (!keepRows) $('shared-box').hidden = true;
@@ -897,6 +908,16 @@
 
     const error = bytesToText(result.error);
     if (error) showBuildError(result.errorNamesList ? `${label}: ${error}` : error);
+    const warnings = [];
+    const preferNotice = bytesToText(result.preferNotice);
+    if (preferNotice) warnings.push(`warning: ${prefer ? prefer.name : ''}: ${preferNotice}`);
+    const pointerWarning = bytesToText(result.pointerWarning);
+    if (pointerWarning) {
+      warnings.push(`warning: ${label}: ${pointerWarning}; "Leave out the lines whose address ` +
+          'word holds 6 or more digits" leaves them out');
+    }
+    $('build-warnings').textContent = warnings.join('\n');
+    $('build-warnings').hidden = warnings.length === 0;
     if (result.table === null) {
       // The core's rows stay those of its last build that made a table, and so do the page's.
       $('build-step').textContent = result.badLines.length ? 'stopped: a line cannot be read'

@@ -102,6 +102,7 @@ function eptWorkerMain(scope, createEptModule) {
           refusal: decoder.decode(loaded.refusal),
           lineEnd: loaded.lineEnd,
           converted: decoder.decode(loaded.converted),
+          notice: decoder.decode(loaded.notice),
           notes: loaded.notes.map((note) => ({fileLine: note.fileLine,
             reason: decoder.decode(note.reason), leftOut: note.leftOut})),
         };

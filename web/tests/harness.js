@@ -131,12 +131,16 @@ class PageDriver {
     await this.after('opens', () => input.uploadFile(file));
   }
 
-  // options: {pick: 'first'|'last', prefer: FILE or null, header: 48|49, skip: bool}
-  async setOptions({pick = 'first', prefer = null, header = 48, skip = false}) {
+  // options: {pick: 'first'|'last', prefer: FILE or null, header: 48|49, skip: bool,
+  // skipPointers: bool}
+  async setOptions({pick = 'first', prefer = null, header = 48, skip = false,
+    skipPointers = false}) {
     await this.page.click(`input[name="pick"][value="${pick}"]`);
     await this.page.click(`input[name="header"][value="${header}"]`);
-    const skipBox = await this.page.$('#skip-range');
-    if ((await skipBox.evaluate((e) => e.checked)) !== skip) await skipBox.click();
+    for (const [id, on] of [['skip-range', skip], ['skip-pointers', skipPointers]]) {
+      const box = await this.page.$(`#${id}`);
+      if ((await box.evaluate((e) => e.checked)) !== on) await box.click();
+    }
     if (prefer) {
       const input = await this.page.$('#prefer-file');
       await input.uploadFile(prefer);

@@ -581,6 +581,87 @@ describe('a tab-separated table and the symbol file', () => {
       });
 });
 
+describe('ROM data without traps', () => {
+  test('a byte order mark loses no entry, and the page says it was skipped as eptable does',
+      async () => {
+        write('bom.a', Buffer.from('\xef\xbb\xbf=DUP EQU #03188\r\n=SWAP EQU #03223\r\n',
+            'latin1'));
+        await withPage(async (page) => {
+          await page.openList(path.join(work, 'bom.a'));
+          assert.equal(await page.paneText(), '=DUP EQU #03188\n=SWAP EQU #03223\n');
+          const cli = h.eptableCommand(['build', 'bom.a', '-o', 'bom.hp', '-q'], work);
+          assert.equal(cli.status, 0, h.latin(cli.stderr));
+          assert.equal(`eptable: warning: ${await page.text('#list-converted')}`,
+              h.latin(cli.stderr).trim());
+          // A preference file with a mark: its first name still counts, and the build says so.
+          write('shared.a', '=A EQU #00100\r\n=B EQU #00100\r\n');
+          write('p.txt', Buffer.from('\xef\xbb\xbfB\r\n', 'latin1'));
+          await page.openList(path.join(work, 'shared.a'));
+          await page.setOptions({prefer: path.join(work, 'p.txt')});
+          await page.build();
+          const prefer = h.eptableCommand(
+              ['build', 'shared.a', '-o', 'shared.hp', '-q', '--prefer', 'p.txt'], work);
+          assert.equal(`eptable: ${await page.text('#build-warnings')}`,
+              h.latin(prefer.stderr).trim());
+          assert.ok((await page.downloadTable()).bytes.equals(
+              fs.readFileSync(path.join(work, 'shared.hp'))), 'the tables differ');
+        });
+      });
+
+  test('a symbol file opens as its list, and one with code is refused in eptable\'s words',
+      async () => {
+        write('s.a', '=DUP EQU #03188\r\n=^C EQU #12005\r\n=SWAP EQU #03223\r\n');
+        assert.equal(h.eptableCommand(['symbols', 's.a', '-o', 's.o'], work).status, 0);
+        const good = fs.readFileSync(path.join(work, 's.o'));
+        const code = Buffer.from(good);
+        code[12] = 4;
+        write('code.o', code);
+        await withPage(async (page) => {
+          await page.openList(path.join(work, 's.o'));
+          const cli = h.eptableCommand(['import', 's.o'], work);
+          assert.equal(await page.paneText(), h.latin(cli.stdout).replace(/\r\n/g, '\n'));
+          const build = h.eptableCommand(['build', 's.o', '-o', 'x.hp', '-q'], work);
+          assert.equal(`eptable: ${await page.text('#list-converted')}`,
+              h.latin(build.stderr).trim());
+          await page.after('refusals', async () =>
+            (await page.page.$('#list-file')).uploadFile(path.join(work, 'code.o')));
+          const refused = h.eptableCommand(['build', 'code.o', '-o', 'y.hp'], work);
+          assert.equal(refused.status, 1);
+          assert.equal(await page.text('#list-notice'), cliMessage(refused.stderr));
+          assert.equal(await page.paneText(), h.latin(cli.stdout).replace(/\r\n/g, '\n'));
+        });
+      });
+
+  test('kept pointers: the build warns once, and the option leaves them out as eptable does',
+      async () => {
+        write('k.a', '=~DoMsgBox EQU #0000B1\r\n=DUP EQU #03188\r\n=~INTEMPOB? EQU #01E0E8\r\n' +
+            '=xCENTR EQU #1E0E8\r\n');
+        await withPage(async (page) => {
+          await page.openList(path.join(work, 'k.a'));
+          await page.setOptions({});
+          await page.build();
+          const cli = h.eptableCommand(['build', 'k.a', '-o', 'k.hp', '-q'], work);
+          assert.equal(`eptable: ${await page.text('#build-warnings')}`, h.latin(cli.stderr)
+              .trim().replace('; --skip-pointers leaves them out',
+                  '; "Leave out the lines whose address word holds 6 or more digits" leaves ' +
+                  'them out'));
+          assert.ok((await page.downloadTable()).bytes.equals(
+              fs.readFileSync(path.join(work, 'k.hp'))), 'the tables differ');
+
+          await page.setOptions({skipPointers: true});
+          await page.build();
+          const skipped = h.eptableCommand(['build', 'k.a', '-o', 's.hp', '-q', '--skip-pointers'],
+              work);
+          const warnings = await page.page.$$eval('#skipped li', (ls) => ls.map((l) => l.textContent));
+          assert.deepEqual(warnings, h.latin(skipped.stderr).split('\n').filter((l) => l)
+              .map((l) => l.replace(/^eptable: /, '')));
+          assert.equal(await page.visible('#build-warnings'), false);
+          assert.ok((await page.downloadTable()).bytes.equals(
+              fs.readFileSync(path.join(work, 's.hp'))), 'the tables differ');
+        });
+      });
+});
+
 describe('opening a table', () => {
   test('a broken table names the rule eptable check names', async () => {
     const listBytes = lists.highBytes(21);
@@ -805,10 +886,16 @@ describe('the real list', () => {
               .map((l) => l.replace(/^eptable: /, ''));
           // The first 20 at once, then the count of the rest, and all of them on request.
           const warnings = await page.page.$$eval('#skipped li', (ls) => ls.map((l) => l.textContent));
+          // The lines left out, then the one warning of the values read as addresses.
+          const pointerWarning = cliWarnings.pop();
           assert.deepEqual(warnings, cliWarnings.slice(0, 20));
           assert.equal((await page.text('#skipped-box .more')).replace(/\s+/g, ' ').trim(),
               `and ${cliWarnings.length - 20} more lines left out show all`);
           assert.deepEqual(await allFaultRows(page, '#skipped-box'), cliWarnings);
+          assert.equal(await page.text('#build-warnings'), pointerWarning.replace(
+              '; --skip-pointers leaves them out',
+              '; "Leave out the lines whose address word holds 6 or more digits" leaves them out'));
+          assert.match(await page.text('#build-warnings'), /: 1377 values of 6 or more digits/);
           await page.page.select('#crc-values', '41');
           await page.page.waitForFunction(() => document.getElementById('crc-names').value !== '');
           await screenshot(page, 'web');
