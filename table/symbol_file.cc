@@ -120,7 +120,7 @@ std::vector<TSymbol> ReadSymbolFile(std::string_view bytes) {
       throw Exception("symbol page " + std::to_string(page / kSymbolFilePage) +
                       " lacks its \"Symb\" mark");
     }
-    const size_t at = page + 4 + (i % kRecordsPerPage) * kRecordBytes;
+    const size_t at = page + 4 + static_cast<size_t>(i % kRecordsPerPage) * kRecordBytes;
     std::string_view name = bytes.substr(at, kSymbolNameBytes);
     name = name.substr(0, name.find_last_not_of(' ') + 1);
     const std::uint32_t type = GetBigEndian(bytes, at + kSymbolNameBytes, 2);
@@ -134,7 +134,7 @@ std::vector<TSymbol> ReadSymbolFile(std::string_view bytes) {
   }
   // The room after the last symbol is zero: a record there is a symbol the count leaves out.
   const size_t end = (1 + count / kRecordsPerPage) * static_cast<size_t>(kSymbolFilePage) + 4 +
-                     (count % kRecordsPerPage) * kRecordBytes;
+                     static_cast<size_t>(count % kRecordsPerPage) * kRecordBytes;
   if (count % kRecordsPerPage != 0 &&
       bytes.substr(end, bytes.size() - end).find_first_not_of('\0') != std::string_view::npos) {
     throw Exception("the header counts " + CountText(count, "symbol", "symbols") +

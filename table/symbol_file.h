@@ -45,7 +45,7 @@ std::vector<TSymbol> SymbolsOfTable(const TEntryTable& table);
 bool IsSymbolFile(std::string_view bytes);
 
 /// The longest file a Saturn3 header can describe: 65535 pages.
-inline constexpr std::int64_t kMaxSymbolFileBytes = 0xFFFF * kSymbolFilePage;
+inline constexpr std::int64_t kMaxSymbolFileBytes = std::int64_t{0xFFFF} * kSymbolFilePage;
 
 /// The symbols of a debugger symbol file (what WriteSymbolFile writes, or any Saturn3 object of
 /// resolved symbols and no code), in file order, each name without the blanks that pad it.
