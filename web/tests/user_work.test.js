@@ -415,7 +415,9 @@ describe('what a user notices on any screen', () => {
           cut: r.scrollWidth > r.clientWidth,
         };
       }));
-      assert.equal(rows.length, 4);
+      // The choices of a shared address, the preferred names, the header and the two kinds of
+      // lines to leave out.
+      assert.equal(rows.length, 5);
       for (const row of rows) assert.deepEqual(row, {title: row.title, under: [], cut: false});
     });
   });
