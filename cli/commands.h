@@ -53,6 +53,10 @@ CLI::Validator WordChoice(const std::vector<std::string>& words);
 /// "first|last" for the words {"first", "last"}.
 std::string WordsTypeName(const std::vector<std::string>& words);
 
+/// eptable's command table on `app`: the version flag and every command with its options, as
+/// --help lists them. The shell completions are made from the same table.
+void DefineCommands(CLI::App& app, TCommandContext& context);
+
 void AddBuildCommand(CLI::App& app, TCommandContext& context);
 void AddCheckCommand(CLI::App& app, TCommandContext& context);
 void AddDumpCommand(CLI::App& app, TCommandContext& context);

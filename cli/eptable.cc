@@ -24,6 +24,12 @@ constexpr TAddCommand kCommands[] = {
     AddNamesCommand, AddStatsCommand, AddImportCommand, AddSymbolsCommand, AddDiffCommand,
 };
 
+constexpr char kVersionText[] =
+    "eptable " EPT_VERSION
+    "\n"
+    "Copyright (c) the eptable authors, under the MIT licence (the file LICENSE).\n"
+    "It contains CLI11 and other code under their own licences: see THIRD-PARTY-NOTICES.";
+
 constexpr char kDashFooter[] =
     "A name that begins with \"-\" (other than \"-\" itself) goes after \"--\":\n"
     "  eptable getadr t.hp -- -ROLL";
@@ -201,6 +207,16 @@ const CLI::Validator& FileNameValidator() {
   return validator;
 }
 
+void DefineCommands(CLI::App& app, TCommandContext& context) {
+  app.set_version_flag("--version", kVersionText);
+  app.require_subcommand(1);
+  // Options are "-x" and "--name" on every system: on Windows too, "/work/l.a" is a file's
+  // name, not an option (the commands inherit this when they are added).
+  app.allow_windows_style_options(false);
+  for (const TAddCommand add : kCommands) add(app, context);
+  NameOptionValues(app);
+}
+
 int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                std::ostream& err) {
   TCommandContext context{in, out, err};
@@ -208,13 +224,7 @@ int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream
       "HP 48 entry point tables: build them from entry point lists, check them, read them back "
       "and look names and addresses up in them.",
       "eptable");
-  app.set_version_flag("--version", "eptable " EPT_VERSION);
-  app.require_subcommand(1);
-  // Options are "-x" and "--name" on every system: on Windows too, "/work/l.a" is a file's
-  // name, not an option (the commands inherit this when they are added).
-  app.allow_windows_style_options(false);
-  for (const TAddCommand add : kCommands) add(app, context);
-  NameOptionValues(app);
+  DefineCommands(app, context);
   const std::vector<std::string> commands = CommandNames(app);
   app.failure_message([&commands](const CLI::App* self, const CLI::Error& e) {
     std::string what = e.what();

@@ -1096,7 +1096,10 @@ class UsageTest(unittest.TestCase):
 
     def test_usage_and_version(self):
         rc, out, _ = run("--version")
-        self.assertEqual((rc, out), (0, b"eptable 1.0.0\n"))
+        self.assertEqual(rc, 0)
+        self.assertEqual(out.splitlines()[0], b"eptable 1.0.0")
+        self.assertIn(b"MIT licence", out)
+        self.assertIn(b"THIRD-PARTY-NOTICES", out)
         for command in listed_commands():
             rc, out, _ = run(command, "--help")
             self.assertEqual(rc, 0, command)
