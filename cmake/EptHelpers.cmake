@@ -20,9 +20,12 @@ endfunction()
 function(ept_command_line_link target)
   if(NOT EPT_SANITIZE AND NOT EPT_BUILD_FUZZ)
     set(gnu $<CXX_COMPILER_ID:GNU,Clang>)
+    # Windows: no DLL beyond Windows' own, no symbols, and no link time in the PE header, so
+    # that the same tree links the same eptable.exe.
     target_link_options(${target} PRIVATE
       "$<${gnu}:-static-libstdc++;-static-libgcc;-Wl,-O1,--gc-sections>"
-      $<$<AND:${gnu},$<PLATFORM_ID:Windows>>:-static>)
+      "$<$<AND:${gnu},$<PLATFORM_ID:Windows>>:-static;-s;-Wl,--no-insert-timestamp>"
+      "$<$<AND:${gnu},$<BOOL:${EPT_STATIC}>>:-static>")
   endif()
 endfunction()
 
