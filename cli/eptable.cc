@@ -36,10 +36,7 @@ constexpr char kDashFooter[] =
 
 constexpr char kStatusFooter[] =
     "Exit status: 0 done; 1 bad input, a look-up that missed or a file error; 2 bad usage\n"
-    "(diff: 0 the same, 1 different, 2 trouble). A reader that stops before the end\n"
-    "(eptable names t.hp | head -1) ends eptable by SIGPIPE, with no message: the shell's\n"
-    "status is 141. A signal that ends eptable while it saves (Ctrl-C, SIGTERM, SIGHUP)\n"
-    "leaves the target as it was and no temporary file beside it.";
+    "(diff: 0 the same, 1 different, 2 trouble).\n";
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -235,7 +232,8 @@ int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream
   });
   // Without "--", a name that begins with "-" would be read as an option.
   for (CLI::App* command : app.get_subcommands({})) command->footer(kDashFooter);
-  app.footer(std::string(kDashFooter) + "\n\n" + kStatusFooter);
+  // What ends a run early differs between the systems: the file layer words it.
+  app.footer(std::string(kDashFooter) + "\n\n" + kStatusFooter + std::string(EarlyEndHelp()));
 
   if (const std::string fault = UnknownCommandFault(argc, argv, commands); !fault.empty()) {
     context.UsageError(fault);

@@ -156,4 +156,8 @@ int CloseStandardOutput();
 /// console, a log-off, a shutdown), which the system's own handler then ends the program for.
 void RemovePendingFilesOnSignals();
 
+/// How a run ends early on this system, as eptable --help says it: a reader that stops before
+/// the end (SIGPIPE on Linux, a failed write on Windows) and an interrupt during a save.
+std::string_view EarlyEndHelp();
+
 }  // namespace ept

@@ -492,4 +492,11 @@ void RemovePendingFilesOnSignals() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
+std::string_view EarlyEndHelp() {
+  return "A reader that stops before the end (eptable names t.hp | head -1) ends eptable by\n"
+         "SIGPIPE, with no message: the shell's status is 141. A signal that ends eptable while\n"
+         "it saves (Ctrl-C, SIGTERM, SIGHUP) leaves the target as it was and no temporary file\n"
+         "beside it.";
+}
+
 }  // namespace ept

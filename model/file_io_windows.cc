@@ -526,4 +526,11 @@ int CloseStandardOutput() { return ::_close(_fileno(stdout)) == 0 ? 0 : errno; }
 // started with it ignored: the system then calls no handler for it.
 void RemovePendingFilesOnSignals() { ::SetConsoleCtrlHandler(RemovePendingFilesAndEnd, TRUE); }
 
+std::string_view EarlyEndHelp() {
+  return "A reader that stops before the end (eptable names t.hp | more, then q) ends eptable\n"
+         "with \"Cannot write standard output: Broken pipe\" and status 1: Windows has no\n"
+         "SIGPIPE. Ctrl-C, Ctrl-Break or closing the console while eptable saves leaves the\n"
+         "target as it was and no temporary file beside it.";
+}
+
 }  // namespace ept

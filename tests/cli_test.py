@@ -634,8 +634,8 @@ class BrokenPipeTest(Scratch):
         p.stderr.close()
         self.assertEqual((p.wait(timeout=60), err),
                          (1, b"eptable: Cannot write standard output: Broken pipe\n"))
-        self.assertIn(b"(eptable names t.hp | head -1) ends eptable by SIGPIPE, with no message: "
-                      b"the shell's\nstatus is 141.", run("--help")[1])
+        self.assertIn(b"(eptable names t.hp | head -1) ends eptable by\nSIGPIPE, with no message: "
+                      b"the shell's status is 141.", run("--help")[1])
 
 
 class SignalTest(Scratch):

@@ -79,7 +79,6 @@ class SameAsLinuxTest(Scratch):
 
     CASES = [
         ["--version"],
-        ["--help"],
         ["build", "--help"],
         ["build", "l.a", "-o", "OUT.hp"],
         ["build", "l.a", "-o", "OUT.hp", "--pick", "last", "-q"],
@@ -132,6 +131,19 @@ class SameAsLinuxTest(Scratch):
                     outputs.append((rc, out, err, files))
                 self.assertEqual(outputs[1], outputs[0])
         self.assertEqual(self.read("l.a"), LIST)
+
+    def test_help_says_how_a_run_ends_early_on_windows(self):
+        linux = run_linux("--help")[1]
+        rc, exe, _ = run_exe("--help")
+        self.assertEqual(rc, 0)
+        # The same help up to the paragraph on what ends a run early, which is Windows' own.
+        cut = linux.index(b"A reader that stops")
+        self.assertEqual(exe[:cut], linux[:cut])
+        rest = exe[cut:]
+        for words in [b"Broken pipe", b"status 1", b"no\nSIGPIPE", b"Ctrl-C, Ctrl-Break"]:
+            self.assertIn(words, rest)
+        for words in [b"141", b"SIGTERM", b"SIGHUP", b"head -1"]:
+            self.assertNotIn(words, rest)
 
 
 class TablesTest(Scratch):
