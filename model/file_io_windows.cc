@@ -36,6 +36,26 @@ namespace {
 // without the closing full stop, as the C library's reasons read on other systems.
 std::string Why(DWORD error);
 
+// A name whose full path is MAX_PATH (260) characters or more, in the form that the system's
+// calls take at any length: "\\?\C:\...", or "\\?\UNC\server\share\..." for a network
+// name. Such a name is given as a full path and is not normalised again, so "." and ".." and
+// "/" are settled here, by GetFullPathNameW. Other names, device names among them, are left as
+// they are, and so is a name that already has a "\\?\" or "\\.\" in front.
+std::wstring LongForm(std::wstring wide) {
+  if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) return wide;
+  const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return wide;
+  std::wstring full(needed, L'\0');
+  const DWORD n = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (n == 0 || n >= needed) return wide;
+  full.resize(n);
+  if (full.size() < MAX_PATH || full.starts_with(L"\\\\.\\")) return wide;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// The system's form of the UTF-8 `text`, a file name: its wide form, long names as LongForm
+// gives them. Empty for a name that is no UTF-8.
 std::wstring Widen(const std::string& text) {
   if (text.empty()) return {};
   const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
@@ -44,7 +64,7 @@ std::wstring Widen(const std::string& text) {
   std::wstring wide(static_cast<size_t>(n), L'\0');
   ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
                         wide.data(), n);
-  return wide;
+  return LongForm(std::move(wide));
 }
 
 std::string Narrow(const std::wstring& wide) {

@@ -261,6 +261,40 @@ class WindowsNamesTest(Scratch):
         self.assertTrue(text_lines(err).startswith(
             "eptable: Cannot open file sub dir\\Sørby.hp: ".encode()), err)
 
+    def test_names_past_max_path(self):
+        # Folders whose full names pass 300 characters, past Windows' MAX_PATH of 260.
+        deep = os.path.join(*["folder-%02d-of-a-long-path" % i for i in range(12)])
+        os.makedirs(self.path(deep))
+        self.write(os.path.join(deep, "l.a"), LIST)
+        linux = self.linux_table(os.path.join(deep, "l.a"))
+        self.assertGreater(len(windows_name(self.path(deep))), 300)
+        windows_deep = deep.replace("/", "\\")
+        names = [
+            (windows_deep + "\\l.a", windows_deep + "\\relative.hp"),
+            (windows_name(self.path(deep + "/l.a")), windows_name(self.path(deep + "/full.hp"))),
+            (windows_deep + "\\..\\" + windows_deep.rsplit("\\", 1)[1] + "\\l.a",
+             windows_deep + "\\dots.hp"),
+        ]
+        for list_name, table_name in names:
+            with self.subTest(table=table_name[-40:]):
+                rc, _, err = run_exe("build", list_name, "-o", table_name, "-q", cwd=self.dir)
+                self.assertEqual(rc, 0, err)
+                linux_name = os.path.join(deep, table_name.rsplit("\\", 1)[1])
+                self.assertEqual(self.read(linux_name), linux)
+                rc, out, err = run_exe("getnam", table_name, "03188", cwd=self.dir)
+                self.assertEqual((rc, out), (0, b"xDUP\n"), err)
+                # A table replaced in place, and no temporary file left beside it.
+                rc, _, err = run_exe("build", list_name, "-o", table_name, "-q", "--pick", "last",
+                                     cwd=self.dir)
+                self.assertEqual(rc, 0, err)
+                self.assertEqual(sorted(n for n in os.listdir(self.path(deep))
+                                        if n.startswith(".ept")), [])
+        # Messages name the file as it was given, not in the system's long form.
+        rc, _, err = run_exe("check", windows_deep + "\\missing.hp", cwd=self.dir)
+        self.assertEqual(rc, 1)
+        self.assertTrue(text_lines(err).startswith(
+            ("eptable: Cannot open file " + windows_deep + "\\missing.hp: ").encode()), err)
+
     def test_other_spellings_of_the_input_are_the_input(self):
         self.write("l.a", LIST)
         for output in ["L.A", ".\\l.a", windows_name(self.path("l.a")), "sub\\..\\l.a"]:
