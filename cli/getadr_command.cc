@@ -4,6 +4,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "model/exception.h"
+#include "model/file_io.h"
 #include "table/session.h"
 
 namespace ept {
@@ -23,7 +24,7 @@ void RunGetadr(const TGetadrOptions& options, TCommandContext& context) {
     return context.Fail(e.what());
   }
   for (const std::string& name : options.names) {
-    const TLookup adr = session.GetAdr(name);
+    const TLookup adr = session.GetAdr(EntryNameOfArgument(name));
     if (!adr.answer) {
       context.Fail(MissText(options.table, adr));
       continue;

@@ -4,6 +4,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "model/exception.h"
+#include "model/file_io.h"
 #include "table/session.h"
 
 namespace ept {
@@ -22,7 +23,8 @@ void RunNames(const TNamesOptions& options, TCommandContext& context) {
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }
-  const TNameListing listing = session.Names(options.prefix, std::numeric_limits<int>::max());
+  const TNameListing listing =
+      session.Names(EntryNameOfArgument(options.prefix), std::numeric_limits<int>::max());
   for (const std::string& name : listing.names) context.out << name << '\n';
   if (listing.count == 0) context.Fail(DisplayName(options.table, false) + ": " + listing.miss);
 }

@@ -132,6 +132,12 @@ std::string NameOfPath(const std::filesystem::path& path);
 /// page's narrow copy that `argv` holds).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+/// The bytes of the entry name (or name prefix) that the program argument `argument` gives.
+/// Linux: the argument's bytes. Windows, whose arguments arrive as Unicode (UTF-8 here): a
+/// character a byte, as the window and the page read names (model/western_text.h), so that
+/// "café" finds the name "caf\xE9".
+std::string EntryNameOfArgument(const std::string& argument);
+
 /// Sets the standard streams up for a run, first thing in main. POSIX: puts /dev/null, opened
 /// the other way round, at each of descriptors 0, 1 and 2 that is closed, so that reading or
 /// writing it still fails as on a closed descriptor and no file that the run opens later takes

@@ -499,4 +499,6 @@ std::string_view EarlyEndHelp() {
          "beside it.";
 }
 
+std::string EntryNameOfArgument(const std::string& argument) { return argument; }
+
 }  // namespace ept

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "model/exception.h"
+#include "model/western_text.h"
 
 namespace ept {
 
@@ -54,9 +55,8 @@ std::wstring LongForm(std::wstring wide) {
   return L"\\\\?\\" + full;
 }
 
-// The system's form of the UTF-8 `text`, a file name: its wide form, long names as LongForm
-// gives them. Empty for a name that is no UTF-8.
-std::wstring Widen(const std::string& text) {
+// The UTF-16 form of the UTF-8 `text`; empty for text that is no UTF-8.
+std::wstring WideText(const std::string& text) {
   if (text.empty()) return {};
   const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
                                       static_cast<int>(text.size()), nullptr, 0);
@@ -64,7 +64,14 @@ std::wstring Widen(const std::string& text) {
   std::wstring wide(static_cast<size_t>(n), L'\0');
   ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
                         wide.data(), n);
-  return LongForm(std::move(wide));
+  return wide;
+}
+
+// The system's form of the UTF-8 file name `name`: its wide form, long names as LongForm gives
+// them. Empty for a name that is no UTF-8.
+std::wstring Widen(const std::string& name) {
+  std::wstring wide = WideText(name);
+  return wide.empty() ? wide : LongForm(std::move(wide));
 }
 
 std::string Narrow(const std::wstring& wide) {
@@ -523,6 +530,17 @@ int WriteStandardOutput(std::string_view bytes) {
   // pass the bytes on, and it would lose the reason of a failure.
   const HANDLE out = reinterpret_cast<HANDLE>(::_get_osfhandle(_fileno(stdout)));
   if (out == INVALID_HANDLE_VALUE || out == nullptr) return EBADF;
+  // A console shows characters: names' bytes as the window shows them, file names as given.
+  // A file or a pipe gets the bytes as they are.
+  DWORD mode = 0;
+  if (::GetConsoleMode(out, &mode)) {
+    const std::wstring text = WideText(Utf8ForDisplay(bytes));
+    DWORD written = 0;
+    return text.empty() || ::WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()),
+                                           &written, nullptr)
+               ? 0
+               : EIO;
+  }
   switch (WriteAll(out, bytes)) {
     case 0:
       return 0;
@@ -551,6 +569,10 @@ std::string_view EarlyEndHelp() {
          "with \"Cannot write standard output: Broken pipe\" and status 1: Windows has no\n"
          "SIGPIPE. Ctrl-C, Ctrl-Break or closing the console while eptable saves leaves the\n"
          "target as it was and no temporary file beside it.";
+}
+
+std::string EntryNameOfArgument(const std::string& argument) {
+  return WesternBytesOfUtf8(argument);
 }
 
 }  // namespace ept

@@ -261,6 +261,28 @@ class WindowsNamesTest(Scratch):
         self.assertTrue(text_lines(err).startswith(
             "eptable: Cannot open file sub dir\\Sørby.hp: ".encode()), err)
 
+    def test_entry_names_beyond_ascii_are_western_bytes(self):
+        # Windows hands the arguments over as Unicode; a name's byte is its Windows-1252
+        # character, as the window and the page read it.
+        self.write("w.a", b"=caf\xe9 EQU #01234\r\n=\x80uro EQU #02345\r\n=\x8cuvre EQU #03456\r\n"
+                          b"=DUP EQU #03188\r\n")
+        self.write("w.hp", self.linux_table("w.a"))
+        cases = [
+            (["getadr", "w.hp", "café"], 0, b"01234\n"),
+            (["getadr", "w.hp", "€uro", "Œuvre"], 0, b"02345\n03456\n"),
+            (["names", "w.hp", "caf"], 0, b"caf\xe9\n"),
+            (["names", "w.hp", "€"], 0, b"\x80uro\n"),
+            (["getnam", "w.hp", "01234"], 0, b"caf\xe9\n"),
+            # A letter that no byte stands for names no entry.
+            (["getadr", "w.hp", "cafā"], 1, b""),
+        ]
+        for args, status, out in cases:
+            with self.subTest(args=args):
+                rc, got, err = run_exe(*args, cwd=self.dir)
+                self.assertEqual((rc, got), (status, out), err)
+        # The same bytes as the Linux build gives for the bytes themselves.
+        self.assertEqual(run_linux("getadr", "w.hp", b"caf\xe9", cwd=self.dir)[1], b"01234\n")
+
     def test_names_past_max_path(self):
         # Folders whose full names pass 300 characters, past Windows' MAX_PATH of 260.
         deep = os.path.join(*["folder-%02d-of-a-long-path" % i for i in range(12)])
