@@ -29,6 +29,8 @@ fresh_root() {
   [[ -n "$mirror" ]] || mirror=$(apt_mirror | head -n 1)
   [[ -n "$mirror" ]] || { echo "no Debian mirror in this machine's apt sources: give one" >&2; return 1; }
   echo "Debian 12 root in $root from $mirror"
+  # Its top is the root's "/", which every user must be able to pass (mktemp makes it 0700).
+  "${sudo[@]}" chmod 755 "$root"
   "${sudo[@]}" debootstrap --variant=minbase bookworm "$root" "$mirror" >/dev/null
   "${sudo[@]}" cp /etc/resolv.conf "$root/etc/resolv.conf"
 }
