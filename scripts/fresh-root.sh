@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/check-deb and scripts/check-fresh: a fresh Debian 12 root made by
 # debootstrap (minbase, bookworm, nothing else), from the machine's own Debian mirror.
 
