@@ -15,7 +15,8 @@ struct TWesternCase {
 const TWesternCase kBothWays[] = {
     {"ASCII", "DUP", "DUP"},
     {"a Latin-1 letter", "caf\xC3\xA9", "caf\xE9"},
-    {"the euro sign of 0x80", "\xE2\x82\xAC" "5", "\x80" "5"},
+    // Octal escapes end after three digits: the "5" is a character of its own.
+    {"the euro sign of 0x80", "\342\202\2545", "\2005"},
     {"Windows-1252's own letters", "\xC5\x92\xC5\xA1\xC5\xB8", "\x8C\x9A\x9F"},
     {"an undefined code as its control", "\xC2\x81\xC2\x9D", "\x81\x9D"},
     {"the last byte", "\xC3\xBF", "\xFF"},
@@ -39,7 +40,7 @@ TEST(WesternTextTest, EveryByteHasOneCharacterAndBack) {
 
 // What no byte stands for is kept as given.
 const TWesternCase kKept[] = {
-    {"a letter beyond Windows-1252", "a\xC4\x81" "b", "a\xC4\x81" "b"},
+    {"a letter beyond Windows-1252", "a\304\201b", "a\304\201b"},
     {"an arrow", "\xE2\x86\x92", "\xE2\x86\x92"},
     {"a stray continuation byte", "x\x80y", "x\x80y"},
     {"a cut-off character", "caf\xC3", "caf\xC3"},
