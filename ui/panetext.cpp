@@ -5,15 +5,11 @@
 #include <QTextDocument>
 #include <array>
 
+#include "model/western_text.h"
+
 namespace ept {
 
 namespace {
-
-// Windows-1252 for 0x80..0x9F; the five codes it leaves undefined show as themselves.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 constexpr char kNoByte = '?';
 
@@ -34,9 +30,9 @@ const TCharToByte& CharToByte() {
 
 }  // namespace
 
+// Every character that a byte stands for is in the Basic Multilingual Plane: one QChar.
 QChar ByteToChar(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return QChar(kHighControls[byte - 0x80]);
-  return QChar(static_cast<char16_t>(byte));
+  return QChar(static_cast<char16_t>(WesternCharacter(byte)));
 }
 
 QString BytesToPaneText(std::string_view bytes) {
