@@ -115,7 +115,7 @@ std::string Bash(const std::vector<TCompletedCommand>& commands) {
 }
 
 // Help inside zsh's [...] and _describe's "name:help": no brackets, no colons unescaped.
-std::string ZshHelp(std::string help) {
+std::string ZshHelp(std::string_view help) {
   std::string out;
   for (const char c : help) {
     if (c == '[') {
