@@ -83,6 +83,10 @@ class TDialogs {
                                          const QString& value) = 0;
   /// Asks `text` with the buttons Save, Discard and Cancel; closing the box is Cancel.
   virtual TSaveAnswer AskSaveChanges(const QString& text) = 0;
+  /// Asks `text` with two buttons, `yes` and `no`; `no` is the default, and closing the box or
+  /// Escape answers it. True for `yes`.
+  virtual bool Confirm(const QString& title, const QString& text, const QString& yes,
+                       const QString& no) = 0;
 };
 
 }  // namespace ept

@@ -6,12 +6,14 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -62,8 +64,13 @@ class TTypedFolderFileDialog : public QFileDialog {
 };
 
 // A message's text can be selected and copied (a list of bad lines, the summary's figures).
+// Every text of these dialogs is shown as plain text: the names of files, entries and lines in
+// it are the user's, and a box would take "<h1>" or "<img src=...>" in them for markup.
 constexpr Qt::TextInteractionFlags kCopyableText =
     Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+
+// A file dialog opens wide enough to show its Size, Type and Date columns beside the names.
+constexpr QSize kFileDialogSize(880, 520);
 
 }  // namespace
 
@@ -86,6 +93,12 @@ QString TQtDialogs::RunFileDialog(bool save, const TFileQuestion& question) {
     if (presetInfo.isAbsolute()) dialog.setDirectory(presetInfo.absolutePath());
     dialog.selectFile(presetInfo.isAbsolute() ? presetInfo.fileName() : preset);
   }
+  QSize size = kFileDialogSize.expandedTo(dialog.sizeHint());
+  if (const QScreen* screen =
+          parent_ != nullptr ? parent_->screen() : QGuiApplication::primaryScreen()) {
+    size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+  }
+  dialog.resize(size);
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return {};
@@ -111,6 +124,7 @@ QString TQtDialogs::SaveFileName(const TFileQuestion& question) {
 void TQtDialogs::ShowMessage(const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
   box.setObjectName("messageBox");
+  box.setTextFormat(Qt::PlainText);
   box.setTextInteractionFlags(kCopyableText);
   RunBesideParent(box);
 }
@@ -118,6 +132,7 @@ void TQtDialogs::ShowMessage(const QString& title, const QString& text) {
 void TQtDialogs::ShowError(const QString& text) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent_);
   box.setObjectName("errorBox");
+  box.setTextFormat(Qt::PlainText);
   box.setTextInteractionFlags(kCopyableText);
   box.exec();
 }
@@ -146,15 +161,18 @@ TFaultAnswer TQtDialogs::ShowLineFaults(const TFaultListing& listing) {
   auto* buttons = new QDialogButtonBox(&dialog);
   auto* goTo = buttons->addButton("&Go to line", QDialogButtonBox::AcceptRole);
   goTo->setObjectName("goTo");
-  auto* remove = buttons->addButton(
-      QString("&Remove the %1 out of range")
-          .arg(QString::fromStdString(CountText(listing.outOfRange, "line", "lines"))),
-      QDialogButtonBox::ActionRole);
-  remove->setObjectName("removeOutOfRange");
-  remove->setEnabled(listing.outOfRange > 0);
-  remove->setToolTip(
-      "Takes every line whose address does not fit in 5 nibbles out of the "
-      "list; Ctrl+Z in the list puts them back");
+  // Offered only where there is something to take out.
+  QPushButton* remove = nullptr;
+  if (listing.outOfRange > 0) {
+    remove = buttons->addButton(
+        QString("&Remove the %1 out of range")
+            .arg(QString::fromStdString(CountText(listing.outOfRange, "line", "lines"))),
+        QDialogButtonBox::ActionRole);
+    remove->setObjectName("removeOutOfRange");
+    remove->setToolTip(
+        "Takes every line whose address does not fit in 5 nibbles out of the "
+        "list; Ctrl+Z in the list puts them back");
+  }
   auto* close = buttons->addButton(QDialogButtonBox::Close);
   close->setText("&Close");
   goTo->setDefault(true);
@@ -168,10 +186,12 @@ TFaultAnswer TQtDialogs::ShowLineFaults(const TFaultListing& listing) {
     answer = {TFaultAnswer::kGoTo, list->currentRow()};
     dialog.accept();
   });
-  QObject::connect(remove, &QPushButton::clicked, &dialog, [&] {
-    answer = {TFaultAnswer::kRemoveOutOfRange, 0};
-    dialog.accept();
-  });
+  if (remove != nullptr) {
+    QObject::connect(remove, &QPushButton::clicked, &dialog, [&] {
+      answer = {TFaultAnswer::kRemoveOutOfRange, 0};
+      dialog.accept();
+    });
+  }
   QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
   dialog.exec();
   return answer;
@@ -183,6 +203,8 @@ std::optional<QString> TQtDialogs::AskText(const QString& title, const QString& 
   dialog.setObjectName("askTextDialog");
   dialog.setWindowTitle(title);
   dialog.setLabelText(label);
+  // The label names a file; its mnemonic stays.
+  for (QLabel* text : dialog.findChildren<QLabel*>()) text->setTextFormat(Qt::PlainText);
   dialog.setTextValue(value);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();
@@ -192,6 +214,7 @@ TSaveAnswer TQtDialogs::AskSaveChanges(const QString& text) {
   QMessageBox box(QMessageBox::Question, ApplicationTitle(), text,
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
   box.setObjectName("saveChangesBox");
+  box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
   box.button(QMessageBox::Save)->setText("&Save");
@@ -205,6 +228,21 @@ TSaveAnswer TQtDialogs::AskSaveChanges(const QString& text) {
     default:
       return TSaveAnswer::kCancel;
   }
+}
+
+bool TQtDialogs::Confirm(const QString& title, const QString& text, const QString& yes,
+                         const QString& no) {
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
+  box.setObjectName("confirmBox");
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
+  yesButton->setObjectName("yes");
+  QPushButton* noButton = box.addButton(no, QMessageBox::RejectRole);
+  noButton->setObjectName("no");
+  box.setDefaultButton(noButton);
+  box.setEscapeButton(noButton);
+  box.exec();
+  return box.clickedButton() == yesButton;
 }
 
 QString TQtDialogs::ApplicationTitle() {

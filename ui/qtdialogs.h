@@ -23,6 +23,8 @@ class TQtDialogs : public TDialogs {
   std::optional<QString> AskText(const QString& title, const QString& label,
                                  const QString& value) override;
   TSaveAnswer AskSaveChanges(const QString& text) override;
+  bool Confirm(const QString& title, const QString& text, const QString& yes,
+               const QString& no) override;
 
   /// The title of the error box: the program file's name without its extension.
   static QString ApplicationTitle();

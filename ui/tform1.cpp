@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -78,14 +79,47 @@ QPlainTextEdit* NewPane(QWidget* parent, const char* name) {
   return pane;
 }
 
+// Each line of the status area takes two lines of text, so that a long message shows whole.
+constexpr int kStatusLines = 2;
+constexpr int kStatusMargin = 3;
+
 QLabel* NewStatusLine(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
-  label->setContentsMargins(3, 0, 3, 0);
+  label->setContentsMargins(kStatusMargin, 0, kStatusMargin, 0);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label->setFixedWidth(kClientWidth);
+  label->setFixedHeight(kStatusLines * label->fontMetrics().lineSpacing() + 2);
   return label;
+}
+
+// `text` broken into lines no wider than `width`: after a blank where one is near enough, else
+// anywhere. Past `maxLines` the last line ends in an ellipsis.
+QString WrapText(const QString& text, const QFontMetrics& metrics, int width, int maxLines) {
+  QStringList lines;
+  QString rest = text;
+  while (!rest.isEmpty()) {
+    if (static_cast<int>(lines.size()) == maxLines - 1 ||
+        metrics.horizontalAdvance(rest) <= width) {
+      lines << metrics.elidedText(rest, Qt::ElideRight, width);
+      break;
+    }
+    int fit = 1;
+    while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= width) ++fit;
+    const int blank = rest.lastIndexOf(' ', fit);
+    const int cut = blank > fit / 2 ? blank + 1 : fit;
+    lines << rest.left(cut).trimmed();
+    rest = rest.mid(cut);
+  }
+  return lines.join('\n');
+}
+
+// A tooltip that shows `text` as it is, markup and all.
+QString PlainToolTip(const QString& text) {
+  if (text.isEmpty()) return {};
+  return "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>";
 }
 
 // The error box adds a full stop when the message's last character sorts after ".".
@@ -346,8 +380,9 @@ void TForm1::ShowError(const std::exception& error) {
 }
 
 void TForm1::ShowStatus(const QString& text) {
-  Status1->setText(Status1->fontMetrics().elidedText(text, Qt::ElideRight, kClientWidth - 6));
-  Status1->setToolTip(text);
+  Status1->setText(
+      WrapText(text, Status1->fontMetrics(), kClientWidth - 2 * kStatusMargin, kStatusLines));
+  Status1->setToolTip(PlainToolTip(text));
   statusText_ = text;
 }
 
@@ -360,8 +395,9 @@ void TForm1::UpdateFiles() {
   if (Memo1->document()->isModified()) text += " (edited)";
   text += "   charts: " + (chartsFile_.isEmpty() ? QString("none") : chartsFile_);
   filesText_ = text;
-  Files1->setText(Files1->fontMetrics().elidedText(text, Qt::ElideMiddle, kClientWidth - 6));
-  Files1->setToolTip(paneFile_);
+  Files1->setText(
+      WrapText(text, Files1->fontMetrics(), kClientWidth - 2 * kStatusMargin, kStatusLines));
+  Files1->setToolTip(PlainToolTip(paneFile_));
 }
 
 bool TForm1::MaybeSaveEdits() {
@@ -381,8 +417,11 @@ void TForm1::PaneReplaced(const QString& file) {
   Memo1->document()->setModified(false);
   paneFile_ = file;
   view_->ClearCharts();
-  Memo2->clear();
   chartsFile_.clear();
+  // No hash value stays selected beside a name pane that no longer lists it.
+  ListBox1->clearSelection();
+  ListBox1->setCurrentItem(nullptr);
+  Memo2->clear();
   UpdateFiles();
 }
 
@@ -747,6 +786,7 @@ void TForm1::saveentrypointtable1Click() {
     return;
   }
   SetBuilding(true);
+  bool saved = false;
   PaneToSession();
   session_.SetRule({pick_.value_or(TPick::kFirst), !pick_});
   view_->BeginBuild();
@@ -763,9 +803,7 @@ void TForm1::saveentrypointtable1Click() {
       throw Exception(built.badLines.front().Text());
     }
     WriteFileReplacing(FileNameBytes(SaveDialog2.fileName), built.tableFile);
-    chartsFile_ = "build of " + (paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_));
-    if (Memo1->document()->isModified()) chartsFile_ += " (edited)";
-    UpdateFiles();
+    saved = true;
     QString text = QString("table saved: %1, %2, %3")
                        .arg(name)
                        .arg(Count(static_cast<qint64>(built.tableFile.size()), "byte", "bytes"))
@@ -786,6 +824,14 @@ void TForm1::saveentrypointtable1Click() {
     ShowStatus("table not saved");
     ShowError(e);
   }
+  view_->EndBuild();
+  // The charts show this build from its first point on, saved or not.
+  if (view_->Drew()) {
+    chartsFile_ = "build of " + (paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_));
+    if (Memo1->document()->isModified()) chartsFile_ += " (edited)";
+    if (!saved) chartsFile_ += ", not saved";
+    UpdateFiles();
+  }
   SetBuilding(false);
   if (closePending_) {
     closePending_ = false;
@@ -793,10 +839,34 @@ void TForm1::saveentrypointtable1Click() {
   }
 }
 
+void TForm1::AskStopForClose() {
+  askingClose_ = true;
+  const bool stop = dialogs_->Confirm("close",
+                                      "A table is being built. Stop the build and close the "
+                                      "window? Nothing of this build is written.",
+                                      "&Stop and close", "&Go on building");
+  askingClose_ = false;
+  if (!stop) {
+    ShowStatus("the build goes on; the window stays open");
+    return;
+  }
+  closePending_ = true;
+  view_->RequestStop();
+  // The dialog the build waits on closes as its close box would; the build then stops.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(w);
+    if (dialog != nullptr && dialog->isVisible() && dialog->parentWidget() == this) {
+      dialog->reject();
+    }
+  }
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   if (building_) {
-    closePending_ = true;
+    // The build uses the window, its charts and the crc tables to its end: the user says at
+    // once whether it stops.
     event->ignore();
+    if (!closePending_ && !askingClose_) AskStopForClose();
     return;
   }
   if (!MaybeSaveEdits()) {

@@ -152,6 +152,9 @@ class TForm1 : public QMainWindow {
   void ShowError(const std::exception& error);
   void ShowStatus(const QString& text);
   void SetBuilding(bool building);
+  /// A close during a build: asks whether the build stops for it; if so, the build stops at
+  /// once and the window closes after it.
+  void AskStopForClose();
   /// Writes the list pane through SaveDialog1; false when cancelled or failed.
   bool SaveList();
   /// Before the pane's text is replaced or the window closes: asks about unsaved edits.
@@ -185,6 +188,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<TWindowBuildView> view_;
   bool building_ = false;
   bool closePending_ = false;
+  bool askingClose_ = false;
   QString lastFolder_;    // the folder of the file chosen last in any file dialog
   QString listFileName_;  // the list file the pane was last loaded from or saved to
   QString paneFile_;      // the file the pane's text came from (a list or a table)

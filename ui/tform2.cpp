@@ -41,6 +41,7 @@ void TForm2::CreateWidgets() {
   Label1 = new QLabel(this);
   Label1->setObjectName("Label1");
   Label1->setGeometry(4, 2, kClientWidth - 8, 18);
+  Label1->setTextFormat(Qt::PlainText);
 
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName("ListBox1");

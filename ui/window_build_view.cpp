@@ -63,6 +63,12 @@ void TWindowBuildView::BeginBuild() {
   sharedAddresses_ = 0;
   place_ = 0;
   asked_ = 0;
+  stopRequested_ = false;
+  drew_ = false;
+}
+
+void TWindowBuildView::StopIfRequested(const QString& where) const {
+  if (stopRequested_) throw TBuildCancelled(where.toStdString());
 }
 
 void TWindowBuildView::ClearCharts() {
@@ -82,6 +88,7 @@ void TWindowBuildView::DrawCharts() {
 void TWindowBuildView::ShowStep(const std::string& step) {
   window_.setWindowTitle(QString::fromStdString(step));
   QCoreApplication::processEvents();
+  StopIfRequested(QString::fromStdString(step));
 }
 
 void TWindowBuildView::SharedAddressesFound(int count) { sharedAddresses_ = count; }
@@ -97,6 +104,11 @@ int TWindowBuildView::ChooseEntry(std::int32_t adr, const std::vector<std::strin
   question.count = std::max(sharedAddresses_, question.number);
   ++asked_;
   const TChoiceAnswer answer = dialogs_->ChooseEntry(question);
+  const QString where = QString("address %1, %2 of %3")
+                            .arg(question.address)
+                            .arg(question.number)
+                            .arg(question.count);
+  StopIfRequested(where);
   switch (answer.kind) {
     case TChoiceAnswer::kPick:
       return answer.index;
@@ -112,15 +124,12 @@ int TWindowBuildView::ChooseEntry(std::int32_t adr, const std::vector<std::strin
     case TChoiceAnswer::kCancel:
       break;
   }
-  throw TBuildCancelled(QString("address %1, %2 of %3")
-                            .arg(question.address)
-                            .arg(question.number)
-                            .arg(question.count)
-                            .toStdString());
+  throw TBuildCancelled(where.toStdString());
 }
 
 void TWindowBuildView::ShowInformation(const std::string& text) {
   dialogs_->ShowMessage("information", MessageText(text));
+  StopIfRequested("information");
 }
 
 void TWindowBuildView::PlotAddressSlot(int k, int n, std::int32_t adr) {
@@ -128,6 +137,7 @@ void TWindowBuildView::PlotAddressSlot(int k, int n, std::int32_t adr) {
   const TPixel p = AddressSlotPixel(k, n, adr, canvas.width(), canvas.height());
   if (canvas.valid(p.x, p.y)) canvas.setPixel(p.x, p.y, qRgb(0, 0, 0));
   addressChart_.update();
+  drew_ = true;
 }
 
 void TWindowBuildView::DrawCrcHistogram(const TCrcTables& crcTables) {
@@ -144,6 +154,7 @@ void TWindowBuildView::DrawCrcHistogram(const TCrcTables& crcTables) {
   }
   painter.end();
   crcChart_.update();
+  drew_ = true;
 }
 
 void TWindowBuildView::ShowBuildSummary(const TBuildSummary& summary) {
@@ -152,6 +163,7 @@ void TWindowBuildView::ShowBuildSummary(const TBuildSummary& summary) {
   QString text = QString::fromStdString(summary.Text('\x01'));
   text.replace(QChar(0x01), separator);
   dialogs_->ShowMessage("sumary", text);
+  StopIfRequested("sumary");
 }
 
 }  // namespace ept

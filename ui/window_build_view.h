@@ -43,6 +43,13 @@ class TWindowBuildView : public TBuildView {
   int Asked() const { return asked_; }
   /// The rule the user chose in the dialog for the rest of the last build, if any.
   std::optional<TPick> PickForRest() const { return pickForRest_; }
+  /// Stops the build under way at its next step, question or message, which then throws
+  /// TBuildCancelled; the window asks this when it is to close during a build.
+  void RequestStop() { stopRequested_ = true; }
+  /// After a build: a stop requested too late for it stops nothing later.
+  void EndBuild() { stopRequested_ = false; }
+  /// Whether the last build drew on the charts (it may have failed after that).
+  bool Drew() const { return drew_; }
 
   /// Both charts back to the window's background.
   void ClearCharts();
@@ -69,6 +76,11 @@ class TWindowBuildView : public TBuildView {
   int sharedAddresses_ = 0;  // offered in this build
   int place_ = 0;            // the one being settled, from 0
   int asked_ = 0;            // of them, asked in the dialog
+  bool stopRequested_ = false;
+  bool drew_ = false;
+
+  /// Throws TBuildCancelled at `where` once a stop is requested.
+  void StopIfRequested(const QString& where) const;
 };
 
 }  // namespace ept

@@ -14,14 +14,15 @@
 namespace ept {
 
 struct TDialogCall {
-  QString kind;     // "open", "save", "message", "error", "choose", "ask", "faults", "text"
+  QString kind;     // "open", "save", "message", "error", "choose", "ask", "faults", "text",
+                    // "confirm"
   QString first;    // default extension, message title, the names joined by "|", the listing's
                     // title, the text question's title
   QString second;   // preset name, message text, "address, n of m", the listing's lines joined
                     // by "\n", the text question's label
   QString caption;  // the main window's caption when the call came
   QStringList filters = {};  // of a file dialog
-  QString folder = {};       // of a file dialog
+  QString folder = {};       // of a file dialog; the buttons "yes|no" of a confirmation
   QString title = {};        // of a file dialog
   int current = 0;           // the line a listing selects
   int outOfRange = 0;        // of a listing
@@ -39,6 +40,7 @@ class TScriptedDialogs : public TDialogs {
   QList<TFaultAnswer> faultAnswers;                // for ShowLineFaults in turn
   QList<std::optional<QString>> textAnswers;       // for AskText in turn
   QList<TSaveAnswer> saveAnswers;                  // for AskSaveChanges in turn
+  QList<bool> confirmAnswers;                      // for Confirm in turn
   std::vector<TDialogCall> calls;
   std::function<void(const TDialogCall&)> onCall;  // runs inside each call, after recording
   bool ranOut = false;  // a dialog came that the script had no answer for
@@ -96,6 +98,16 @@ class TScriptedDialogs : public TDialogs {
       return TSaveAnswer::kCancel;
     }
     return saveAnswers.takeFirst();
+  }
+
+  bool Confirm(const QString& title, const QString& text, const QString& yes,
+               const QString& no) override {
+    Record({"confirm", title, text, {}, {}, yes + "|" + no});
+    if (confirmAnswers.isEmpty()) {
+      ranOut = true;
+      return false;
+    }
+    return confirmAnswers.takeFirst();
   }
 
   /// The calls of one kind, in order.

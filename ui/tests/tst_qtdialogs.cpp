@@ -39,6 +39,21 @@ namespace ept {
 namespace {
 
 // Answers every modal window that comes up while it runs.
+// The text `label` shows: markup in it is text where the label takes its text as plain, and
+// is gone (its words shown as a heading, a picture loaded) where it takes it as rich text.
+QString ShownText(QLabel* label) {
+  if (label == nullptr) return "<no label>";
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A selection past the end of what the label shows selects nothing: the longest that holds.
+  QString text;
+  for (auto n = static_cast<int>(label->text().size()); n > 0 && text.isEmpty(); --n) {
+    label->setSelection(0, n);
+    text = label->selectedText();
+  }
+  label->setSelection(0, 0);
+  return text;
+}
+
 class TUser : public QObject {
  public:
   std::function<QString(QFileDialog&)> fileName;  // the name to type; "" cancels
@@ -47,10 +62,12 @@ class TUser : public QObject {
   std::function<void()> onAccept;         // runs just before a file dialog is accepted
   std::function<void(TForm2&)> onChoose;  // runs before OK is pressed in Form2
   QStringList listings;                   // the bad-line listings and text questions answered
+  QStringList shown;    // the text each message box and text question showed, as the user reads it
   int faultRow = -1;    // the row selected in a listing before its button, unless -1
   QString faultButton;  // "goTo", "removeOutOfRange", "escape", "enter"
   QString typed;        // the answer to a text question; null cancels
   QMessageBox::StandardButton press = QMessageBox::Ok;  // the button pressed in a message box
+  QString confirm = "no";  // the button of a confirmation pressed: "yes" or "no"
 
   TUser() {
     timer_.setInterval(1);
@@ -92,7 +109,9 @@ class TUser : public QObject {
       buttons.sort();
       messages << box->windowTitle() + "|" + QString::number(box->icon()) + "|" +
                       buttons.join(",") + "|" + box->text();
-      QAbstractButton* button = box->button(press);
+      shown << ShownText(box->findChild<QLabel*>("qt_msgbox_label"));
+      QAbstractButton* button = box->findChild<QPushButton*>(confirm);
+      if (button == nullptr) button = box->button(press);
       if (button == nullptr) button = box->button(QMessageBox::Ok);
       if (button != nullptr) {
         button->click();
@@ -105,8 +124,10 @@ class TUser : public QObject {
       for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
       auto* remove = modal->findChild<QPushButton*>("removeOutOfRange");
       listings << modal->findChild<QLabel*>("title")->text() + "|" + lines.join(";") + "|" +
-                      QString::number(list->currentRow()) + "|" + remove->text() +
-                      (remove->isEnabled() ? "" : " (disabled)");
+                      QString::number(list->currentRow()) + "|" +
+                      (remove == nullptr
+                           ? QString("(no remove)")
+                           : remove->text() + (remove->isEnabled() ? "" : " (disabled)"));
       if (faultRow >= 0) list->setCurrentRow(faultRow);
       if (faultButton == "escape") {
         QTest::keyClick(list, Qt::Key_Escape);
@@ -117,6 +138,7 @@ class TUser : public QObject {
       }
     } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
       listings << input->windowTitle() + "|" + input->labelText() + "|" + input->textValue();
+      shown << ShownText(input->findChild<QLabel*>());
       if (typed.isNull()) {
         input->reject();
       } else {
@@ -149,9 +171,12 @@ class TestTQtDialogs : public QObject {
   void fileDialogFiltersAndFolder();
   void messageBoxes_data();
   void messageBoxes();
+  void confirmation_data();
+  void confirmation();
   void saveChangesBox_data();
   void saveChangesBox();
-  void closeHeldWhileChoosing();
+  void closeWhileChoosing_data();
+  void closeWhileChoosing();
   void faultListing_data();
   void faultListing();
   void textQuestion();
@@ -239,25 +264,88 @@ void TestTQtDialogs::fileDialogs() {
 }
 
 void TestTQtDialogs::messageBoxes_data() {
-  QTest::addColumn<bool>("error");
+  QTest::addColumn<QString>("kind");  // "message", "error", "ask" or "confirm"
+  QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("information") << false << "information|0|OK|There is 0 entry discarded";
-  QTest::newRow("error") << true << "tst_qtdialogs|3|OK|12G45 is Not an hex value.";
+  QTest::newRow("information") << "message"
+                               << "There is 0 entry discarded"
+                               << "information|0|OK|There is 0 entry discarded";
+  QTest::newRow("error") << "error"
+                         << "12G45 is Not an hex value."
+                         << "tst_qtdialogs|3|OK|12G45 is Not an hex value.";
+  // File and entry names are shown as they are, never taken for markup.
+  const QString heading = "Cannot create file /no/such/<h1>BIG</h1>.hp: No such file or directory.";
+  QTest::newRow("error, a name like a heading")
+      << "error" << heading << "tst_qtdialogs|3|OK|" + heading;
+  const QString image = "line 2: \"=<img src=/tmp/x.png>\" has no address.";
+  QTest::newRow("message, a name like a picture")
+      << "message" << image << "information|0|OK|" + image;
+  QTest::newRow("save changes, a name like a link")
+      << "ask"
+      << "Save changes to <a href=x>list</a>?"
+      << "tst_qtdialogs|4|&Cancel,&Discard,&Save|Save changes to <a href=x>list</a>?";
+  QTest::newRow("confirmation, bold") << "confirm"
+                                      << "Stop <b>now</b>?"
+                                      << "close|4|&Go on building,&Stop and close|Stop <b>now</b>?";
 }
 
 void TestTQtDialogs::messageBoxes() {
-  QFETCH(bool, error);
+  QFETCH(QString, kind);
+  QFETCH(QString, text);
   QFETCH(QString, expected);
   TForm2 form2;
   QWidget parent;
   TQtDialogs dialogs(&parent, form2);
   TUser user;
-  if (error) {
-    dialogs.ShowError("12G45 is Not an hex value.");
+  if (kind == "error") {
+    dialogs.ShowError(text);
+  } else if (kind == "ask") {
+    user.press = QMessageBox::Cancel;
+    QCOMPARE(dialogs.AskSaveChanges(text), TSaveAnswer::kCancel);
+  } else if (kind == "confirm") {
+    QCOMPARE(dialogs.Confirm("close", text, "&Stop and close", "&Go on building"), false);
   } else {
-    dialogs.ShowMessage("information", "There is 0 entry discarded");
+    dialogs.ShowMessage("information", text);
   }
   QCOMPARE(user.messages, QStringList{expected});
+  QCOMPARE(user.shown, QStringList{text});
+}
+
+// A confirmation answers true only for its first button; Escape, the close box and Enter (its
+// default is the second) answer false.
+void TestTQtDialogs::confirmation_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<bool>("answer");
+  QTest::newRow("yes") << "yes" << true;
+  QTest::newRow("no") << "no" << false;
+  QTest::newRow("Escape") << "escape" << false;
+  QTest::newRow("Enter") << "enter" << false;
+}
+
+void TestTQtDialogs::confirmation() {
+  QFETCH(QString, button);
+  QFETCH(bool, answer);
+  TForm2 form2;
+  QWidget parent;
+  TQtDialogs dialogs(&parent, form2);
+  bool answered = false;
+  QTimer timer;
+  timer.setInterval(1);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    answered = true;
+    if (button == "escape") {
+      QTest::keyClick(box, Qt::Key_Escape);
+    } else if (button == "enter") {
+      QTest::keyClick(box, Qt::Key_Return);
+    } else {
+      box->findChild<QPushButton*>(button)->click();
+    }
+  });
+  timer.start();
+  QCOMPARE(dialogs.Confirm("close", "Stop?", "&Stop and close", "&Go on building"), answer);
+  QVERIFY(answered);
 }
 
 void TestTQtDialogs::fileDialogFiltersAndFolder() {
@@ -331,6 +419,8 @@ void TestTQtDialogs::faultListing_data() {
                                   << int(TFaultAnswer::kRemoveOutOfRange) << 0 << 1
                                   << "&Remove the 1 line out of range";
   QTest::newRow("Escape closes") << 2 << "escape" << int(TFaultAnswer::kClose) << 0 << 2 << two;
+  QTest::newRow("none out of range: no remove")
+      << -1 << "goTo" << int(TFaultAnswer::kGoTo) << 1 << 0 << "(no remove)";
 }
 
 void TestTQtDialogs::faultListing() {
@@ -367,13 +457,33 @@ void TestTQtDialogs::textQuestion() {
   QCOMPARE(dialogs.AskText("find", "&Find in the list:", "ROT"), std::optional<QString>("DUP"));
   user.typed = QString();
   QCOMPARE(dialogs.AskText("go to line", "&Line of the pane:", ""), std::nullopt);
+  user.typed = "7";
+  QCOMPARE(dialogs.AskText("go to line", "&Line of <b>x</b>.a (1 to 9):", ""),
+           std::optional<QString>("7"));
   QCOMPARE(user.listings,
-           (QStringList{"find|&Find in the list:|ROT", "go to line|&Line of the pane:|"}));
+           (QStringList{"find|&Find in the list:|ROT", "go to line|&Line of the pane:|",
+                        "go to line|&Line of <b>x</b>.a (1 to 9):|"}));
+  QCOMPARE(user.shown.last(), QString("Line of <b>x</b>.a (1 to 9):"));
 }
 
-// A close asked for while the choose-entry dialog is open waits for the build's end. The
-// dialog must not block the main window: Qt drops a window manager's close of a blocked window.
-void TestTQtDialogs::closeHeldWhileChoosing() {
+// A close asked for while the choose-entry dialog is open asks at once whether the build
+// stops. The dialog must not block the main window: Qt drops a window manager's close of a
+// blocked window.
+void TestTQtDialogs::closeWhileChoosing_data() {
+  QTest::addColumn<QString>("button");  // of the question
+  QTest::addColumn<bool>("written");
+  QTest::addColumn<bool>("open");  // the window, after the build
+  QTest::addColumn<QString>("status");
+  QTest::newRow("go on building") << "no" << true << true << "table saved: t.hp, ";
+  QTest::newRow("stop and close") << "yes" << false << false
+                                  << "build cancelled at address 00100, 1 of 1: nothing written";
+}
+
+void TestTQtDialogs::closeWhileChoosing() {
+  QFETCH(QString, button);
+  QFETCH(bool, written);
+  QFETCH(bool, open);
+  QFETCH(QString, status);
   QTemporaryDir dir;
   TForm1 form;
   TForm2 form2(&form);
@@ -396,12 +506,16 @@ void TestTQtDialogs::closeHeldWhileChoosing() {
   bool enabledWhileChoosing = true;
   bool closed = true;
   bool visibleAfterClose = false;
+  QStringList asked;
   TUser user;
   user.onChoose = [&](TForm2&) {
     enabledWhileChoosing = form.isEnabled();
     blockedWhileChoosing = watch.blocked;
+    TUser answerer;  // the question comes while the first one is busy here
+    answerer.confirm = button;
     closed = form.close();
     visibleAfterClose = form.isVisible();
+    asked = answerer.messages;
   };
   user.fileName = [&](QFileDialog&) { return dir.filePath("t.hp"); };
   form.saveentrypointtable1Click();
@@ -411,8 +525,12 @@ void TestTQtDialogs::closeHeldWhileChoosing() {
   QVERIFY(!blockedWhileChoosing);
   QVERIFY(!closed);
   QVERIFY(visibleAfterClose);
-  QVERIFY(QFile::exists(dir.filePath("t.hp")));
-  QVERIFY(!form.isVisible());
+  QCOMPARE(asked, QStringList{"close|4|&Go on building,&Stop and close|A table is being built. "
+                              "Stop the build and close the window? Nothing of this build is "
+                              "written."});
+  QCOMPARE(QFile::exists(dir.filePath("t.hp")), written);
+  QCOMPARE(form.isVisible(), open);
+  QVERIFY2(form.StatusText().startsWith(status), qPrintable(form.StatusText()));
   QVERIFY(form.isEnabled());
   QCOMPARE(form2.windowHandle()->transientParent(), form.windowHandle());
   QVERIFY(!(form2.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));

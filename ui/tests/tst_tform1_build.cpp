@@ -22,6 +22,9 @@ class TestBuild : public QObject {
   void unwritableTarget();
   void aPipeReceivesTheTable();
   void noSecondBuildInsideABuild();
+  void failedSaveNamesTheCharts();
+  void closeDuringABuild_data();
+  void closeDuringABuild();
   void settleModes_data();
   void settleModes();
   void aBadChoicesFileNamesItsLineAndChangesNothing();
@@ -299,6 +302,7 @@ void TestBuild::noSecondBuildInsideABuild() {
   fx.dialogs.onCall = [&](const TDialogCall& call) {
     if (call.kind == "choose" || call.kind == "message") fx.form.saveentrypointtable1Click();
   };
+  fx.dialogs.confirmAnswers << false;  // the close: the build goes on
   fx.Build(fx.Path("t.hp"));
   fx.dialogs.onCall = nullptr;
 
@@ -310,9 +314,85 @@ void TestBuild::noSecondBuildInsideABuild() {
   QCOMPARE(fx.dialogs.Calls("message").size(), size_t{2});
   QCOMPARE(fx.captions, kSteps);
   QCOMPARE(ReadBytes(fx.Path("t.hp")), ReferenceTable(Lines({"=A EQU #1", "=B EQU #1"}), {0}));
-  // The close asked for during the build took place once it had ended.
-  QVERIFY(!fx.form.isVisible());
+  // The close asked at once whether the build stops; it went on, and the window stays.
+  QCOMPARE(fx.dialogs.Calls("confirm").size(), size_t{1});
+  QVERIFY(fx.form.isVisible());
   QVERIFY(fx.form.saveentrypointtable1->isEnabled());
+}
+
+// A close during a build asks at once; "stop and close" stops the build where it is, writes
+// nothing and closes the window; "go on" builds and saves, and the window stays.
+// A build whose table cannot be written at the end still drew its charts and filled the crc
+// tables: the status area says so, and the browser lists the build's names.
+void TestBuild::failedSaveNamesTheCharts() {
+  TFixture fx;
+  fx.Load("=A EQU #1\r\n=B EQU #2\r\n", "fixed.a");
+  QVERIFY(QDir().mkpath(fx.Path("gone")));
+  fx.dialogs.onCall = [&](const TDialogCall& call) {
+    if (call.kind == "message" && call.first == "sumary") QDir(fx.Path("gone")).removeRecursively();
+  };
+  fx.Build(fx.Path("gone/t.hp"));
+  fx.dialogs.onCall = nullptr;
+  QCOMPARE(fx.dialogs.Calls("error").size(), size_t{1});
+  QCOMPARE(fx.form.StatusText(), QString("table not saved"));
+  QVERIFY(fx.form.Image1->HasCanvas() && fx.form.Image2->HasCanvas());
+  QCOMPARE(fx.form.FilesText(), QString("list: fixed.a   charts: build of fixed.a, not saved"));
+  QCOMPARE(fx.Listing(0x41), QStringList{"A"});
+
+  // The next save that works names the charts without the remark.
+  fx.Build(fx.Path("t.hp"));
+  QCOMPARE(fx.form.FilesText(), QString("list: fixed.a   charts: build of fixed.a"));
+}
+
+void TestBuild::closeDuringABuild_data() {
+  QTest::addColumn<QString>("when");  // the dialog call, or the step, during which it comes
+  QTest::addColumn<bool>("stop");
+  QTest::addColumn<QString>("status");
+  QTest::newRow("a step, stop") << "write header" << true
+                                << "build cancelled at write header: nothing written";
+  QTest::newRow("the choice, stop")
+      << "choose" << true << "build cancelled at address 00001, 1 of 1: nothing written";
+  QTest::newRow("the information, stop")
+      << "information" << true << "build cancelled at information: nothing written";
+  QTest::newRow("the summary, stop")
+      << "sumary" << true << "build cancelled at sumary: nothing written";
+  QTest::newRow("the choice, go on") << "choose" << false << "table saved: t.hp, ";
+  QTest::newRow("the summary, go on") << "sumary" << false << "table saved: t.hp, ";
+}
+
+void TestBuild::closeDuringABuild() {
+  QFETCH(QString, when);
+  QFETCH(bool, stop);
+  QFETCH(QString, status);
+  TFixture fx;
+  fx.form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&fx.form));
+  fx.SetPane("=A EQU #1\r\n=B EQU #1\r\n=C EQU #2\r\n");
+  bool closed = true;
+  const auto closeNow = [&] { closed = fx.form.close(); };
+  fx.dialogs.onCall = [&](const TDialogCall& call) {
+    if (call.kind == when || (call.kind == "message" && call.first == when)) closeNow();
+  };
+  QMetaObject::Connection step;
+  if (kSteps.contains(when)) {
+    step = QObject::connect(&fx.form, &QWidget::windowTitleChanged, [&](const QString& title) {
+      if (title == when) QTimer::singleShot(0, &fx.form, closeNow);
+    });
+  }
+  fx.dialogs.confirmAnswers << stop;
+  fx.Build(fx.Path("t.hp"), {0});
+  QObject::disconnect(step);
+  fx.dialogs.onCall = nullptr;
+
+  QVERIFY(!closed);
+  QCOMPARE(fx.dialogs.Calls("confirm").size(), size_t{1});
+  QCOMPARE(fx.dialogs.Calls("confirm")[0].second,
+           QString("A table is being built. Stop the build and close the window? Nothing of this "
+                   "build is written."));
+  QCOMPARE(QFile::exists(fx.Path("t.hp")), !stop);
+  QCOMPARE(fx.form.isVisible(), !stop);
+  QVERIFY2(fx.form.StatusText().startsWith(status), qPrintable(fx.form.StatusText()));
+  QVERIFY(!fx.form.Building());
 }
 
 void TestBuild::settleModes_data() {

@@ -271,6 +271,9 @@ void TestLists::anotherFileClearsTheResults() {
   QCOMPARE(fx.Listing(0x41), QStringList{"A"});
 
   fx.Load("=B EQU #2\r\n", "second.a");
+  // No hash value stays highlighted beside the emptied name pane.
+  QVERIFY(fx.form.ListBox1->selectedItems().isEmpty());
+  QCOMPARE(fx.form.ListBox1->currentRow(), -1);
   QVERIFY(!fx.form.Image1->HasCanvas());
   QVERIFY(!fx.form.Image2->HasCanvas());
   QCOMPARE(PaneLines(*fx.form.Memo2), std::vector<std::string>());
@@ -283,7 +286,10 @@ void TestLists::anotherFileClearsTheResults() {
   // A table read shows its own charts and names.
   fx.dialogs.fileAnswers << fx.Path("first.hp");
   fx.dialogs.saveAnswers << TSaveAnswer::kDiscard;
+  QCOMPARE(fx.Listing(0x42), QStringList());
   fx.form.Loadentrypointtable1Click();
+  QVERIFY(fx.form.ListBox1->selectedItems().isEmpty());
+  QCOMPARE(PaneLines(*fx.form.Memo2), std::vector<std::string>());
   QCOMPARE(fx.form.FilesText(), QString("list: first.hp   charts: first.hp"));
   QCOMPARE(fx.form.Image1->CanvasImage(), once);
   QCOMPARE(fx.Listing(0x41), QStringList{"A"});
