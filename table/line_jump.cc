@@ -119,4 +119,11 @@ TLineJump JumpToLine(std::string_view typed, bool byFile, const std::vector<int>
   return {-1, "there is no line " + asked};
 }
 
+int LastJumpLine(bool byFile, const std::vector<int>& fileLines, int paneLines) {
+  if (!byFile) return paneLines;
+  int last = 0;
+  for (const int line : fileLines) last = std::max(last, line);
+  return last;
+}
+
 }  // namespace ept

@@ -36,4 +36,9 @@ struct TLineJump {
 TLineJump JumpToLine(std::string_view typed, bool byFile, const std::vector<int>& fileLines,
                      int paneLines);
 
+/// The highest number that JumpToLine takes to a line, every number from 1 up to it doing so:
+/// with `byFile` the highest file line of the pane (0 when it holds none), else `paneLines`.
+/// The question of "go to line" names the range.
+int LastJumpLine(bool byFile, const std::vector<int>& fileLines, int paneLines);
+
 }  // namespace ept

@@ -73,5 +73,29 @@ TEST(JumpToLineTest, ByTheFileOrByThePane) {
   }
 }
 
+// Every number up to the last one of the range goes to a line; the one after it does not.
+TEST(JumpToLineTest, TheRangeOfNumbersItTakes) {
+  const struct {
+    std::vector<int> fileLines;
+    bool byFile;
+    int paneLines;
+    int last;
+  } cases[] = {
+      {{2, 4, 5, 0}, true, 4, 5},
+      {{2, 4, 5, 0}, false, 4, 4},
+      {{0, 0}, true, 2, 0},
+      {{}, false, 1, 1},
+  };
+  for (const auto& c : cases) {
+    const int last = LastJumpLine(c.byFile, c.fileLines, c.paneLines);
+    EXPECT_EQ(last, c.last) << c.byFile << " " << c.paneLines;
+    for (int n = 1; n <= last; ++n) {
+      EXPECT_GE(JumpToLine(std::to_string(n), c.byFile, c.fileLines, c.paneLines).paneLine, 0) << n;
+    }
+    EXPECT_EQ(JumpToLine(std::to_string(last + 1), c.byFile, c.fileLines, c.paneLines).paneLine,
+              -1);
+  }
+}
+
 }  // namespace
 }  // namespace ept

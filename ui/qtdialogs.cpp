@@ -7,6 +7,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -99,6 +101,16 @@ QString TQtDialogs::RunFileDialog(bool save, const TFileQuestion& question) {
     size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
   }
   dialog.resize(size);
+  // Each column at least as wide as its heading ("Date Modified" shows whole); the names take
+  // the room the others leave.
+  if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = view->header();
+    for (int i = 1; i < header->count(); ++i) {
+      header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
+    }
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return {};

@@ -721,12 +721,15 @@ void TForm1::FindNext1Click() {
 void TForm1::GoToLine1Click() {
   const bool fromFile =
       !paneFile_.isEmpty() && !listFileName_.isEmpty() && paneFile_ == listFileName_;
-  const QString label = fromFile ? "&Line of " + ShortName(paneFile_) + ":" : "&Line of the pane:";
+  PaneToSession();
+  const std::vector<int> fileLines = session_.FileLines();
+  const int paneLines = Memo1->document()->blockCount();
+  const QString label = QString("&Line of %1 (1 to %2):")
+                            .arg(fromFile ? ShortName(paneFile_) : QString("the pane"))
+                            .arg(LastJumpLine(fromFile, fileLines, paneLines));
   const std::optional<QString> text = dialogs_->AskText("go to line", label, {});
   if (!text) return;
-  PaneToSession();
-  const TLineJump jump = JumpToLine(text->toStdString(), fromFile, session_.FileLines(),
-                                    Memo1->document()->blockCount());
+  const TLineJump jump = JumpToLine(text->toStdString(), fromFile, fileLines, paneLines);
   if (jump.paneLine >= 0) SelectPaneLine(jump.paneLine);
   ShowStatus(QString::fromStdString(jump.status));
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "model/entry_list_text.h"
@@ -363,12 +365,33 @@ void TestTQtDialogs::fileDialogFiltersAndFolder() {
   QString folder;
   QString typeName;
   bool nativeDialog = true;
+  QStringList columnsCut;
   TUser user;
   user.fileName = [&](QFileDialog& dialog) {
     filters = dialog.nameFilters();
     folder = dialog.directory().absolutePath();
     nativeDialog = !dialog.testOption(QFileDialog::DontUseNativeDialog);
     typeName = dialog.iconProvider()->type(QFileInfo(png.fileName()));
+    // Wide enough for every column of the file list: Name, Size, Type, Date Modified, each at
+    // least as wide as its heading.
+    const auto* view = dialog.findChild<QTreeView*>("treeView");
+    if (view == nullptr || !view->isVisible()) {
+      columnsCut << "no detail view";
+      return QString();
+    }
+    const QHeaderView* header = view->header();
+    // The names take the room the other columns leave: one of 40 characters shows whole.
+    const QString longName(40, 'n');
+    if (header->sectionSize(0) < view->fontMetrics().horizontalAdvance(longName) + 40) {
+      columnsCut << "Name";
+    }
+    for (int i = 0; i < header->count(); ++i) {
+      const int right = header->sectionViewportPosition(i) + header->sectionSize(i);
+      if (header->isSectionHidden(i) || right > view->viewport()->width() ||
+          header->sectionSize(i) < header->sectionSizeHint(i)) {
+        columnsCut << view->model()->headerData(i, Qt::Horizontal).toString();
+      }
+    }
     return QString();
   };
   const QStringList asked{"Entry point lists (*.a *.A)", "All files (*)"};
@@ -377,6 +400,7 @@ void TestTQtDialogs::fileDialogFiltersAndFolder() {
   QCOMPARE(folder, QDir(dir.path()).absolutePath());
   QVERIFY(!nativeDialog);
   QCOMPARE(typeName, QString("dat File"));
+  QCOMPARE(columnsCut.join(","), QString());
 }
 
 void TestTQtDialogs::saveChangesBox_data() {

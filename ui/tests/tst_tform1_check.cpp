@@ -306,7 +306,7 @@ void TestCheck::goToLine() {
     const int end = fx.form.Memo1->textCursor().blockNumber();
     fx.dialogs.textAnswers << c.typed;
     fx.form.GoToLine1Click();
-    QCOMPARE(fx.dialogs.calls.back().second, QString("&Line of ROM.a:"));
+    QCOMPARE(fx.dialogs.calls.back().second, QString("&Line of ROM.a (1 to 5):"));
     QCOMPARE(fx.form.StatusText(), c.status);
     QCOMPARE(fx.form.Memo1->textCursor().blockNumber(), c.paneLine >= 0 ? c.paneLine : end);
   }
@@ -315,7 +315,7 @@ void TestCheck::goToLine() {
   typed.SetPane("=A EQU #1\r\n=B EQU #2\r\n");
   typed.dialogs.textAnswers << QString("2");
   typed.form.GoToLine1Click();
-  QCOMPARE(typed.dialogs.calls.back().second, QString("&Line of the pane:"));
+  QCOMPARE(typed.dialogs.calls.back().second, QString("&Line of the pane (1 to 3):"));
   QCOMPARE(typed.form.Memo1->textCursor().blockNumber(), 1);
 }
 

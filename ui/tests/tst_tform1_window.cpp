@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTextDocumentFragment>
 
 #include "ui/tests/tform1_fixture.h"
 #include "ui/window_place.h"
@@ -20,6 +21,9 @@ class TestWindow : public QObject {
   void placeWindow();
   void closingEndsTheRun();
   void controls();
+  void statusShowsWhole_data();
+  void statusShowsWhole();
+  void namesShownAsText();
   void screenshot();
 };
 
@@ -189,6 +193,62 @@ void TestWindow::controls() {
   QCOMPARE(image1.left(), 0);
   QCOMPARE(image2.left(), 0);
   QVERIFY(image1.bottom() < image2.top());
+}
+
+// The text a tooltip shows, as QToolTip takes it: as rich text when it looks like markup.
+QString ToolTipShown(const QString& tip) {
+  return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+}
+
+// A message longer than the window is wide shows whole, on a second line, every line within the
+// status area; the file line likewise.
+void TestWindow::statusShowsWhole_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("short") << "ROM.a";
+  QTest::newRow("words") << "the entry points of the ROM of the HP 48 GX revision R, as read.a";
+  QTest::newRow("one long word") << QString(60, 'N') + ".a";
+}
+
+void TestWindow::statusShowsWhole() {
+  QFETCH(QString, name);
+  TFixture fx;
+  fx.form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&fx.form));
+  fx.Load("=A EQU #1\r\n=B EQU #2\r\n", name);
+  fx.form.Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClicks(fx.form.Memo1, "=C EQU #3");
+  const std::pair<QLabel*, QString> labels[] = {{fx.form.Status1, fx.form.StatusText()},
+                                                {fx.form.Files1, fx.form.FilesText()}};
+  QCOMPARE(fx.form.StatusText(), name + ": 2 entry lines loaded");
+  for (const auto& [label, whole] : labels) {
+    const QStringList lines = label->text().split('\n');
+    QVERIFY2(lines.size() <= 2, qPrintable(label->text()));
+    QString joined = lines.join(QString());
+    joined.remove(' ');
+    QCOMPARE(joined, QString(whole).remove(' '));
+    for (const QString& line : lines) {
+      QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(),
+               qPrintable(line));
+    }
+    QVERIFY(label->contentsRect().height() >=
+            static_cast<int>(lines.size()) * label->fontMetrics().height());
+    QVERIFY(label->geometry().right() < fx.form.width());
+  }
+}
+
+// Names of files and entries that look like markup show as they are in the status area, its
+// tooltips and the error box's text.
+void TestWindow::namesShownAsText() {
+  TFixture fx;
+  const QString name = "<img src=x.png><h1>BIG<h1>.a";  // a file name holds no "/"
+  fx.Load("=<b>A</b> EQU #1\r\n=B EQU #2\r\n", name);
+  QCOMPARE(fx.form.Status1->textFormat(), Qt::PlainText);
+  QCOMPARE(fx.form.Files1->textFormat(), Qt::PlainText);
+  QCOMPARE(ToolTipShown(fx.form.Status1->toolTip()), name + ": 2 entry lines loaded");
+  QCOMPARE(ToolTipShown(fx.form.Files1->toolTip()), fx.Path(name));
+  fx.dialogs.textAnswers << QString("<b>A</b>");
+  fx.form.Find1Click();
+  QCOMPARE(ToolTipShown(fx.form.Status1->toolTip()), QString("\"<b>A</b>\" found on pane line 1"));
 }
 
 void TestWindow::screenshot() {
