@@ -36,6 +36,7 @@
 #include "table/summary.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
+#include "ui/length_legend.h"
 #include "ui/panetext.h"
 #include "ui/timage.h"
 #include "ui/window_place.h"
@@ -44,7 +45,6 @@ namespace ept {
 namespace {
 
 constexpr int kClientWidth = 449;
-constexpr int kClientHeight = 628;
 constexpr int kItemHeight = 13;
 // The usual place of the window, and how far each further program moves it.
 constexpr QPoint kPlace(252, 91);
@@ -82,6 +82,17 @@ QPlainTextEdit* NewPane(QWidget* parent, const char* name) {
 // Each line of the status area takes two lines of text, so that a long message shows whole.
 constexpr int kStatusLines = 2;
 constexpr int kStatusMargin = 3;
+
+// What the name pane shows before a hash value is chosen.
+const char* const kNoHashHint = "click a hash value to see its names";
+
+QLabel* NewCaption(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
 
 QLabel* NewStatusLine(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
@@ -152,6 +163,13 @@ class TAltEntersMenuStyle : public QProxyStyle {
     }
     QProxyStyle::drawControl(element, option, painter, widget);
   }
+};
+
+// The scroll area of the client, with room between the client and its scroll bars.
+class TClientScrollArea : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  void SetBarGaps(int right, int bottom) { setViewportMargins(0, 0, right, bottom); }
 };
 
 // A wait cursor for as long as it lives.
@@ -292,15 +310,18 @@ void TForm1::CreateWidgets() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  auto* scroll = new QScrollArea(central);
+  auto* scroll = new TClientScrollArea(central);
   scroll->setObjectName("clientScroll");
   scroll->setFrameShape(QFrame::NoFrame);
+  // The band between the client and a scroll bar of the window.
+  scroll->setBackgroundRole(QPalette::Dark);
+  scroll->setAutoFillBackground(true);
   scroll->setWidgetResizable(false);
   auto* client = new QWidget;
   client->setObjectName("client");
-  client->setFixedSize(kClientWidth, kClientHeight);
   client->setBackgroundRole(QPalette::Button);
   client->setAutoFillBackground(true);
+  client->setFont(SansFont());
   scroll->setWidget(client);
   column->addWidget(scroll, 1);
 
@@ -310,29 +331,68 @@ void TForm1::CreateWidgets() {
   column->addWidget(Status1);
   setCentralWidget(central);
 
+  // The classic controls keep their sizes and places among themselves; a line of headings
+  // stands above the panes, and a caption under each chart says what it shows.
+  const int line = client->fontMetrics().lineSpacing();
+  const int top = line + 2;
+  const int caption = 2 * line + 2;
+  ListCaption1 = NewCaption(client, "ListCaption1", "entry point list");
+  ListCaption1->setGeometry(2, 0, 247, top);
+  HashCaption1 = NewCaption(client, "HashCaption1", "hash");
+  HashCaption1->setGeometry(256, 0, 48, top);
+  NamesCaption1 = NewCaption(client, "NamesCaption1", "names");
+  NamesCaption1->setGeometry(304, 0, 145, top);
+
   Memo1 = NewPane(client, "Memo1");
-  Memo1->setGeometry(0, 0, 249, 304);
+  Memo1->setGeometry(0, top, 249, 304);
+  Memo1->setPlaceholderText("Load an entry point list (Ctrl+O), or drop a file here");
+  Memo1->setAccessibleName("entry point list");
+  ListCaption1->setBuddy(Memo1);
 
   ListBox1 = new QListWidget(client);
   ListBox1->setObjectName("ListBox1");
-  ListBox1->setGeometry(256, 0, 41, 305);
+  ListBox1->setGeometry(256, top, 41, 305);
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setUniformItemSizes(true);
+  ListBox1->setAccessibleName("hash values");
+  HashCaption1->setBuddy(ListBox1);
   // A click lists again also when it selects the value already selected, so the user can
   // refresh a listing after a build.
   connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TForm1::ListBox1Click);
   connect(ListBox1, &QListWidget::itemClicked, this, &TForm1::ListBox1Click);
 
   Memo2 = NewPane(client, "Memo2");
-  Memo2->setGeometry(304, 0, 145, 305);
+  Memo2->setGeometry(304, top, 145, 305);
+  Memo2->setPlaceholderText(kNoHashHint);
+  Memo2->setAccessibleName("names of the hash value");
+  NamesCaption1->setBuddy(Memo2);
 
   Image1 = new TImage(client);
   Image1->setObjectName("Image1");
-  Image1->setGeometry(0, 304, 449, 183);
+  Image1->setGeometry(0, top + 304, 449, 183);
+  Image1->setAccessibleName("address index chart");
+  Chart1Caption = NewCaption(client, "Chart1Caption",
+                             "address index: one dot per slot, slot 0 at the left; its address "
+                             "up, from 00000 at the bottom to FFFFF at the top");
+  Chart1Caption->setWordWrap(true);
+  Chart1Caption->setGeometry(2, top + 487, 445, caption);
 
   Image2 = new TImage(client);
   Image2->setObjectName("Image2");
-  Image2->setGeometry(0, 488, 449, 137);
+  Image2->setGeometry(0, top + 488 + caption, 449, 137);
+  Image2->setAccessibleName("crc lists chart");
+  Chart2Caption = NewCaption(client, "Chart2Caption",
+                             "crc lists: a column per hash value, 00 at the left to 7F at the "
+                             "right, as high as its list is full; stacked by name length:");
+  Chart2Caption->setWordWrap(true);
+  const int below = Image2->geometry().bottom() + 1;
+  Chart2Caption->setGeometry(2, below, 445, caption);
+  Legend2 = new TLengthLegend(client);
+  Legend2->setObjectName("Legend2");
+  Legend2->setGeometry(0, below + caption, 449, 10 + line);
+  Image1->setAccessibleDescription(Chart1Caption->text());
+  Image2->setAccessibleDescription(Chart2Caption->text());
+  client->setFixedSize(kClientWidth, Legend2->geometry().bottom() + 4);
 
   setTabOrder(Memo1, ListBox1);
   setTabOrder(ListBox1, Memo2);
@@ -349,7 +409,8 @@ void TForm1::FormCreate() {
 void TForm1::FitScreen(int place) {
   const int statusHeight = Files1->sizeHint().height() + Status1->sizeHint().height();
   const int menuHeight = menuWidget()->sizeHint().height();
-  const QSize wanted(kClientWidth, kClientHeight + statusHeight + menuHeight);
+  const QSize wanted(kClientWidth,
+                     findChild<QWidget*>("client")->height() + statusHeight + menuHeight);
   const QPoint where = kPlace + QPoint(place, place) * kPlaceStep;
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) {
@@ -357,9 +418,16 @@ void TForm1::FitScreen(int place) {
     move(where);
     return;
   }
-  // The frame is not known before the window is shown; this much is left for it.
-  const QRect fitted = PlaceWindow(wanted, where, screen->availableGeometry(), QSize(8, 32),
-                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  // The frame is not known before the window is shown; this much is left for it. Where the
+  // client scrolls, a band stands between it and the window's scroll bar, so that the bar is
+  // not taken for one of the panes'.
+  const QRect fitted =
+      PlaceWindow(wanted, where, screen->availableGeometry(), QSize(8, 32),
+                  style()->pixelMetric(QStyle::PM_ScrollBarExtent) + kScrollBarGap);
+  const bool across = fitted.width() < wanted.width();
+  const bool down = fitted.height() < wanted.height();
+  static_cast<TClientScrollArea*>(findChild<QScrollArea*>("clientScroll"))
+      ->SetBarGaps(down ? kScrollBarGap : 0, across ? kScrollBarGap : 0);
   setFixedSize(fitted.size());
   move(fitted.topLeft());
 }
@@ -421,7 +489,7 @@ void TForm1::PaneReplaced(const QString& file) {
   // No hash value stays selected beside a name pane that no longer lists it.
   ListBox1->clearSelection();
   ListBox1->setCurrentItem(nullptr);
-  Memo2->clear();
+  ListBox1Click();
   UpdateFiles();
 }
 
@@ -904,7 +972,22 @@ void TForm1::ListBox1Click() {
   const int h = selected.isEmpty() ? -1 : ListBox1->row(selected.first());
   // Once another list or table is in the pane, the last build's tables are not shown.
   const bool current = !chartsFile_.isEmpty();
-  SetPaneBytes(*Memo2, current ? JoinLines(session_.CrcNames(h)) : std::string());
+  const std::vector<std::string> names =
+      current ? session_.CrcNames(h) : std::vector<std::string>();
+  SetPaneBytes(*Memo2, JoinLines(names));
+  if (h < 0) {
+    NamesCaption1->setText("names");
+    Memo2->setPlaceholderText(kNoHashHint);
+    return;
+  }
+  const QString hash = ListBox1->item(h)->text();
+  NamesCaption1->setText(current
+                             ? QString("hash %1: %2")
+                                   .arg(hash)
+                                   .arg(Count(static_cast<qint64>(names.size()), "name", "names"))
+                             : QString("hash %1").arg(hash));
+  Memo2->setPlaceholderText(current ? "no name has this hash value"
+                                    : "build a table or load one to see its names");
 }
 
 }  // namespace ept

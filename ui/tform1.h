@@ -26,6 +26,7 @@ namespace ept {
 
 class TDialogs;
 class TImage;
+class TLengthLegend;
 
 /// A file dialog of the window: its default extension, its filters, its caption (empty for the
 /// toolkit's own) and the file name it holds, which it shows in its name field the next time
@@ -118,6 +119,12 @@ class TForm1 : public QMainWindow {
   QPlainTextEdit* Memo2 = nullptr;
   TImage* Image1 = nullptr;
   TImage* Image2 = nullptr;
+  QLabel* ListCaption1 = nullptr;    // above Memo1
+  QLabel* HashCaption1 = nullptr;    // above ListBox1
+  QLabel* NamesCaption1 = nullptr;   // above Memo2: the hash value listed and its count
+  QLabel* Chart1Caption = nullptr;   // under Image1: what its axes mean
+  QLabel* Chart2Caption = nullptr;   // under Image2: what its axes and colours mean
+  TLengthLegend* Legend2 = nullptr;  // the colours of Image2 by name length
   QLabel* Files1 = nullptr;
   QLabel* Status1 = nullptr;
   TWindowFileDialog OpenDialog1{false, "a", kOpenListFilters, {}};

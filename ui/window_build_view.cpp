@@ -58,6 +58,8 @@ QColor ColorOf(const TColorEntry& entry) {
 
 }  // namespace
 
+QColor NameLengthColor(int length) { return ColorOf(ColorTable.at(static_cast<size_t>(length))); }
+
 void TWindowBuildView::BeginBuild() {
   pickForRest_.reset();
   sharedAddresses_ = 0;
@@ -150,7 +152,7 @@ void TWindowBuildView::DrawCrcHistogram(const TCrcTables& crcTables) {
     const QRect area(QPoint(std::min(r.x1, r.x2), std::min(r.y1, r.y2)),
                      QPoint(std::max(r.x1, r.x2) - 1, std::max(r.y1, r.y2) - 1));
     if (area.isEmpty()) continue;
-    painter.fillRect(area, ColorOf(ColorTable[static_cast<size_t>(r.colorIndex)]));
+    painter.fillRect(area, NameLengthColor(r.colorIndex));
   }
   painter.end();
   crcChart_.update();

@@ -3,6 +3,7 @@
 // The window's side of a table build: the caption shows the steps, the two charts grow, the
 // dialogs ask about shared addresses and show the messages. The session decides; this shows.
 
+#include <QColor>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,9 @@ namespace ept {
 
 class TDialogs;
 class TImage;
+
+/// The colour of the histogram's segments of names of `length` (1..33) characters.
+QColor NameLengthColor(int length);
 
 /// Thrown out of a build when the user cancels it in the choose-entry dialog; nothing has been
 /// written by then.

@@ -6,7 +6,9 @@
 #include <QStyle>
 #include <QTextDocumentFragment>
 
+#include "ui/length_legend.h"
 #include "ui/tests/tform1_fixture.h"
+#include "ui/window_build_view.h"
 #include "ui/window_place.h"
 
 namespace ept {
@@ -17,10 +19,12 @@ class TestWindow : public QObject {
  private slots:
   void initTestCase();
   void startUp();
+  void scrollBarStandsApart();
   void placeWindow_data();
   void placeWindow();
   void closingEndsTheRun();
   void controls();
+  void captionsAndHints();
   void statusShowsWhole_data();
   void statusShowsWhole();
   void namesShownAsText();
@@ -40,13 +44,14 @@ void TestWindow::startUp() {
   // The client keeps its fixed size; the window takes it whole where the screen has room,
   // else shows it through a scroll area, on the screen either way.
   const QWidget* client = form.findChild<QWidget*>("client");
-  QCOMPARE(client->size(), QSize(449, 628));
+  QCOMPARE(client->width(), 449);
+  QVERIFY(client->rect().contains(client->childrenRect()));
   QCOMPARE(form.minimumSize(), form.maximumSize());
   const int below = form.Files1->height() + form.Status1->height();
-  const QRect fitted =
-      PlaceWindow(QSize(449, 628 + form.menuWidget()->height() + below), QPoint(252, 91),
-                  QGuiApplication::primaryScreen()->availableGeometry(), QSize(8, 32),
-                  form.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  const QRect fitted = PlaceWindow(
+      QSize(449, client->height() + form.menuWidget()->height() + below), QPoint(252, 91),
+      QGuiApplication::primaryScreen()->availableGeometry(), QSize(8, 32),
+      form.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + kScrollBarGap);
   QCOMPARE(QRect(form.pos(), form.size()), fitted);
   const auto* scroll = form.findChild<QScrollArea*>("clientScroll");
   scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
@@ -121,6 +126,30 @@ void TestWindow::startUp() {
   QCOMPARE(form.font().pointSize(), 8);
 }
 
+// Where the client scrolls, its scroll bar stands apart from the name pane by a band of its
+// own colour, so that the two are not taken for one.
+void TestWindow::scrollBarStandsApart() {
+  TFixture fx;
+  TForm1& form = fx.form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const auto* scroll = form.findChild<QScrollArea*>("clientScroll");
+  const QScrollBar* bar = scroll->verticalScrollBar();
+  if (!bar->isVisible()) QSKIP("the screen holds the whole window: no scroll bar");
+  // What shows nearest the bar: the name pane where the client shows whole across.
+  const QWidget* viewport = scroll->viewport();
+  const int paneRight = viewport->mapTo(&form, QPoint(viewport->width(), 0)).x();
+  const int barLeft = bar->mapTo(&form, QPoint(0, 0)).x();
+  QVERIFY2(barLeft - paneRight >= kScrollBarGap,
+           qPrintable(QString("%1 %2").arg(paneRight).arg(barLeft)));
+  const QImage shot = form.grab().toImage();
+  const int y = form.Memo2->mapTo(&form, QPoint(0, 20)).y() * shot.height() / form.height();
+  const auto at = [&](int x) { return shot.pixel(x * shot.width() / form.width(), y); };
+  const QRgb band = at(paneRight + kScrollBarGap / 2);
+  QVERIFY(band != at(paneRight - 3));
+  QVERIFY(band != at(barLeft + bar->width() / 2));
+}
+
 void TestWindow::placeWindow_data() {
   QTest::addColumn<QRect>("area");
   QTest::addColumn<QPoint>("place");
@@ -159,7 +188,7 @@ void TestWindow::closingEndsTheRun() {
 }
 
 // The layout as the design draws it: the two panes and the hash value list side by side in one
-// row from the top, the charts below them across the whole client, each chart exactly as large
+// row, under a line of headings, the charts below them across the whole client, each chart exactly as large
 // as the core lays its points and bars out for, and nothing outside the client area.
 void TestWindow::controls() {
   TFixture fx;
@@ -181,18 +210,92 @@ void TestWindow::controls() {
         QRect(QPoint(0, 0), client->size()).contains(r),
         qPrintable(QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
   }
-  // One row: left to right, apart, from the top; the charts below it, one under the other.
-  QCOMPARE(memo1.top(), 0);
+  // One row: left to right, apart, under the headings; the charts below it, one under the other.
+  const int top = fx.form.NamesCaption1->geometry().bottom() + 1;
+  QVERIFY(top > 0);
+  QCOMPARE(memo1.top(), top);
   QVERIFY(memo1.right() < list.left());
   QVERIFY(list.right() < memo2.left());
   QCOMPARE(memo2.right(), client->width() - 1);
   for (const QRect& r : {memo1, list, memo2}) {
-    QCOMPARE(r.top(), 0);
+    QCOMPARE(r.top(), top);
     QVERIFY(r.bottom() <= image1.top());  // the list's last row may touch the chart's first
   }
   QCOMPARE(image1.left(), 0);
   QCOMPARE(image2.left(), 0);
   QVERIFY(image1.bottom() < image2.top());
+}
+
+// What the newcomer reads: hints in the empty panes, a heading over each pane, a caption under
+// each chart with the key to the histogram's colours, and over the name pane the hash value
+// listed and how many names it has.
+void TestWindow::captionsAndHints() {
+  TFixture fx;
+  TForm1& form = fx.form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(form.Memo1->placeholderText(),
+           QString("Load an entry point list (Ctrl+O), or drop a file here"));
+  QCOMPARE(form.Memo2->placeholderText(), QString("click a hash value to see its names"));
+  // The hints show in the empty panes.
+  for (QPlainTextEdit* pane : {form.Memo1, form.Memo2}) {
+    const QImage shot = pane->viewport()->grab().toImage();
+    const QRgb base = shot.pixel(shot.width() - 2, shot.height() - 2);
+    int inked = 0;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < shot.width(); ++x) inked += shot.pixel(x, y) != base;
+    }
+    QVERIFY2(inked > 20, qPrintable(pane->objectName()));
+  }
+  // Each caption stands under its chart, whole, above what follows.
+  const std::pair<QWidget*, QLabel*> charts[] = {{form.Image1, form.Chart1Caption},
+                                                 {form.Image2, form.Chart2Caption}};
+  for (const auto& [chart, caption] : charts) {
+    QVERIFY(caption->geometry().top() > chart->geometry().bottom());
+    QVERIFY(caption->heightForWidth(caption->width()) <= caption->height());
+    QVERIFY(!caption->text().isEmpty());
+  }
+  QVERIFY(form.Chart1Caption->geometry().bottom() < form.Image2->geometry().top());
+  QVERIFY(form.Chart1Caption->text().contains("00000 at the bottom to FFFFF at the top"));
+  QVERIFY(form.Chart2Caption->text().contains("00 at the left to 7F at the right"));
+  QVERIFY(form.Chart2Caption->text().contains("name length"));
+  QVERIFY(form.Legend2->geometry().top() > form.Chart2Caption->geometry().bottom());
+
+  // The key's swatches are the histogram's colours: a list of one name per length 1..33, each
+  // of its own hash value, stacks each length in its own colour.
+  QByteArray list;
+  for (int length = 1; length <= 33; ++length) {
+    list += "=" + QByteArray(length, 'A') + " EQU #" + QByteArray::number(length, 16) + "\r\n";
+  }
+  fx.Load(list);
+  fx.Build(fx.Path("t.hp"));
+  const QImage key = form.Legend2->grab().toImage();
+  const QImage histogram = form.Image2->CanvasImage();
+  for (int length = 1; length <= 33; ++length) {
+    const QRect swatch = form.Legend2->SwatchRect(length);
+    QVERIFY(form.Legend2->rect().contains(swatch));
+    const QRgb colour = key.pixel(swatch.center());
+    QCOMPARE(QColor(colour).rgb(), NameLengthColor(length).rgb());
+    // The crc of "A" * length is 65 * length AND 7F: its column holds that colour.
+    const int column = (65 * length) & 0x7F;
+    const int x = column * histogram.width() / 128 + 1;
+    QCOMPARE(histogram.pixel(x, histogram.height() - 1), NameLengthColor(length).rgb());
+  }
+
+  QCOMPARE(form.NamesCaption1->text(), QString("names"));
+  QCOMPARE(fx.Listing(65), QStringList{"A"});
+  QCOMPARE(form.NamesCaption1->text(), QString("hash 41: 1 name"));
+  QCOMPARE(fx.Listing(0), QStringList());
+  QCOMPARE(form.NamesCaption1->text(), QString("hash 00: 0 names"));
+  QCOMPARE(form.Memo2->placeholderText(), QString("no name has this hash value"));
+  fx.Load("=AB EQU #1\r\n=BA EQU #2\r\n", "other.a");
+  QCOMPARE(form.NamesCaption1->text(), QString("names"));
+  QCOMPARE(form.Memo2->placeholderText(), QString("click a hash value to see its names"));
+  QCOMPARE(fx.Listing(3), QStringList());
+  QCOMPARE(form.NamesCaption1->text(), QString("hash 03"));
+  fx.Build(fx.Path("t.hp"));
+  QCOMPARE(fx.Listing(3), (QStringList{"AB", "BA"}));
+  QCOMPARE(form.NamesCaption1->text(), QString("hash 03: 2 names"));
 }
 
 // The text a tooltip shows, as QToolTip takes it: as rich text when it looks like markup.
