@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <cstdio>
 #include <memory>
+#include <string_view>
 
+#include "ui/about.h"
 #include "ui/qtdialogs.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
@@ -33,6 +36,15 @@ int TakePlace(std::unique_ptr<QLockFile>& lock) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before the toolkit starts: no window opens, and no display is needed.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--version" || arg == "--help") {
+      const QString text = arg == "--version" ? ept::VersionText() + '\n' : ept::UsageText();
+      std::fputs(text.toLocal8Bit().constData(), stdout);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+  }
   QApplication application(argc, argv);
   std::unique_ptr<QLockFile> placeLock;
   const int place = TakePlace(placeLock);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -34,12 +35,16 @@
 #include "table/input_limits.h"
 #include "table/line_jump.h"
 #include "table/summary.h"
+#include "ui/about.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/length_legend.h"
 #include "ui/panetext.h"
 #include "ui/timage.h"
 #include "ui/window_place.h"
+
+// The library's resources (the icon) are linked in only where they are asked for.
+static void InitResources() { Q_INIT_RESOURCE(eptable_gui); }
 
 namespace ept {
 namespace {
@@ -191,6 +196,8 @@ TForm1::TForm1(TDialogs* dialogs, int place, QWidget* parent)
   // A tool window does not end the run when it closes unless told; the main window does.
   setAttribute(Qt::WA_QuitOnClose);
   setWindowTitle("entry point table creator");
+  InitResources();
+  setWindowIcon(QIcon(":/icons/eptable.svg"));
   setFont(SansFont());
   CreateActions();
   CreateMenus();
@@ -238,6 +245,8 @@ void TForm1::CreateActions() {
   // The window's form of `eptable build --skip-pointers`.
   RemovePointers1 = command("remove &pointer lines", "RemovePointers1",
                             QKeySequence("Ctrl+Shift+P"), &TForm1::RemovePointers1Click);
+  Help1 = command("&help", "Help1", QKeySequence(Qt::Key_F1), &TForm1::Help1Click);
+  About1 = command("&about eptable-gui", "About1", QKeySequence(), &TForm1::About1Click);
 
   settleGroup_ = new QActionGroup(this);
   settleGroup_->setExclusive(true);
@@ -301,6 +310,9 @@ void TForm1::CreateMenus() {
   Edit1->addActions({Find1, FindNext1, GoToLine1, RemovePointers1});
   Edit1->addSection("header of the tables saved");
   Edit1->addActions({Header48, Header49});
+  HelpMenu1 = MainMenu2->addMenu("he&lp");
+  HelpMenu1->setObjectName("HelpMenu1");
+  HelpMenu1->addActions({Help1, About1});
 }
 
 void TForm1::CreateWidgets() {
@@ -818,6 +830,10 @@ void TForm1::RemovePointers1Click() {
                      "out of the pane (Ctrl+Z puts them back)")
                  .arg(Count(static_cast<qint64>(lineNos.size()), "line", "lines")));
 }
+
+void TForm1::Help1Click() { dialogs_->ShowMessage("help", HelpText()); }
+
+void TForm1::About1Click() { dialogs_->ShowMessage("about eptable-gui", AboutText()); }
 
 void TForm1::SetBuilding(bool building) {
   building_ = building;

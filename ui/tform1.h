@@ -83,6 +83,9 @@ class TForm1 : public QMainWindow {
   /// Goes to a line of the file the pane was read from (of the pane, when it has no file).
   void GoToLine1Click();
   void RemovePointers1Click();
+  /// The short help page (F1) and the about box.
+  void Help1Click();
+  void About1Click();
   /// The rule that settles shared addresses without asking; none while "ask for each" or the
   /// choices file (whose names come first, then the dialog asks) is in force.
   std::optional<TPick> Pick() const { return pick_; }
@@ -104,6 +107,9 @@ class TForm1 : public QMainWindow {
   QAction* FindNext1 = nullptr;
   QAction* GoToLine1 = nullptr;
   QAction* RemovePointers1 = nullptr;
+  QMenu* HelpMenu1 = nullptr;
+  QAction* Help1 = nullptr;
+  QAction* About1 = nullptr;
   QMenuBar* MainMenu1 = nullptr;  // its first row
   QMenuBar* MainMenu2 = nullptr;  // its second row
   QMenu* SharedAddresses1 = nullptr;

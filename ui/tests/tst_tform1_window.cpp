@@ -28,6 +28,7 @@ class TestWindow : public QObject {
   void statusShowsWhole_data();
   void statusShowsWhole();
   void namesShownAsText();
+  void helpAboutAndIcon();
   void screenshot();
 };
 
@@ -76,7 +77,7 @@ void TestWindow::startUp() {
        {form.Loadtxtfile1, form.saveentrypointtable1, form.SharedAddresses1->menuAction()}},
       {form.MainMenu2,
        {form.Loadentrypointtable1, form.saveentrypointlist1, form.checkentrypointlist1,
-        form.Edit1->menuAction()}}};
+        form.Edit1->menuAction(), form.HelpMenu1->menuAction()}}};
   QStringList captions;
   for (const auto& [bar, items] : rows) {
     QCOMPARE(bar->actions(), items);
@@ -91,9 +92,10 @@ void TestWindow::startUp() {
     }
   }
   // Each with a mnemonic of its own.
-  QCOMPARE(captions, (QStringList{"&Load entry point list", "&save entry point table",
-                                  "s&hared addresses", "Load entry point &table",
-                                  "save entry point l&ist", "&check entry point list", "&edit"}));
+  QCOMPARE(captions,
+           (QStringList{"&Load entry point list", "&save entry point table", "s&hared addresses",
+                        "Load entry point &table", "save entry point l&ist",
+                        "&check entry point list", "&edit", "he&lp"}));
   QVERIFY(form.MainMenu1->geometry().bottom() < form.MainMenu2->geometry().top());
   QStringList modes;
   for (const QAction* action : form.SharedAddresses1->actions()) {
@@ -352,6 +354,42 @@ void TestWindow::namesShownAsText() {
   fx.dialogs.textAnswers << QString("<b>A</b>");
   fx.form.Find1Click();
   QCOMPARE(ToolTipShown(fx.form.Status1->toolTip()), QString("\"<b>A</b>\" found on pane line 1"));
+}
+
+// F1 and the help menu: the help page names the keys; the about box the version, the licence
+// and the libraries' notices; the window carries the desktop file's icon.
+void TestWindow::helpAboutAndIcon() {
+  TFixture fx;
+  TForm1& form = fx.form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(form.HelpMenu1->actions(), (QList<QAction*>{form.Help1, form.About1}));
+  QTest::keyClick(&form, Qt::Key_F1);
+  QCOMPARE(fx.dialogs.Calls("message").size(), size_t{1});
+  const TDialogCall help = fx.dialogs.Calls("message")[0];
+  QCOMPARE(help.first, QString("help"));
+  for (const char* words : {"entry point list (.a)", "entry point table (.hp)", "Ctrl+O", "Ctrl+S",
+                            "Ctrl+K", "Ctrl+G", "F1"}) {
+    QVERIFY2(help.second.contains(words), words);
+  }
+  form.About1->trigger();
+  const TDialogCall about = fx.dialogs.Calls("message").back();
+  QCOMPARE(about.first, QString("about eptable-gui"));
+  for (const QString& words :
+       {QString("eptable-gui ") + EPT_VERSION, QString("MIT licence"), QString("Qt ") + qVersion(),
+        QString("GNU Lesser General Public License"), QString("CLI11"), QString("BSD")}) {
+    QVERIFY2(about.second.contains(words), qPrintable(words));
+  }
+  // The menu shows whole beside the others.
+  QVERIFY(form.MainMenu2->rect().contains(
+      form.MainMenu2->actionGeometry(form.HelpMenu1->menuAction())));
+
+  const QIcon icon = form.windowIcon();
+  QVERIFY(!icon.isNull());
+  const QImage drawn = icon.pixmap(QSize(64, 64)).toImage();
+  QVERIFY(!drawn.isNull());
+  // The keypad's dark body at its middle left, as the SVG draws it.
+  QCOMPARE(QColor(drawn.pixel(8, 40)).name(), QString("#3b3f45"));
 }
 
 void TestWindow::screenshot() {
