@@ -61,6 +61,11 @@ TListOrTableText::TListOrTableText(const std::string& fileName)
       table_(fileName),
       symbols_(fileName, kMaxSymbolFileBytes, "a Saturn3 symbol file") {}
 
+bool BeginsAsTableFile(std::string_view head) {
+  return head.substr(0, kHP48Header.size()) == kHP48Header ||
+         head.substr(0, kHP49Header.size()) == kHP49Header;
+}
+
 bool TListOrTableText::Take(std::string_view piece) {
   if (!kind_) {
     const size_t headerBytes = kHP48Header.size();
@@ -68,7 +73,7 @@ bool TListOrTableText::Take(std::string_view piece) {
     head_.append(piece.substr(0, more));
     piece.remove_prefix(more);
     if (head_.size() < headerBytes) return true;
-    kind_ = head_ == kHP48Header || head_ == kHP49Header ? TKind::kTable
+    kind_ = BeginsAsTableFile(head_) ? TKind::kTable
             : IsSymbolFile(head_)                        ? TKind::kSymbols
                                                          : TKind::kList;
     if (*kind_ == TKind::kList) {

@@ -73,6 +73,11 @@ class TTableFileText {
   std::string bytes_;
 };
 
+/// Whether a file that begins with `head` (its first 8 bytes, or all of a shorter file) is a
+/// table file: it begins with a table's file header, "HPHP48-X" or "HPHP49-X". Any other file
+/// is read as a list.
+bool BeginsAsTableFile(std::string_view head);
+
 /// The bytes of a file that is either a table file, a debugger symbol file or a list: one that
 /// begins with a table's file header ("HPHP48-X" or "HPHP49-X") is read as TTableFileText reads
 /// a table, one that begins with "Saturn3" whole up to the longest symbol file, any other as

@@ -151,6 +151,17 @@ TEST(InputLimitsTest, AListOrATableIsReadAsItsFirstBytesSay) {
 
 // A device without end is read no further than the limits: the list ends at the first NUL,
 // the table file is refused once past the longest table.
+TEST(InputLimitsTest, ATableFileIsKnownByItsFirstEightBytes) {
+  const struct {
+    const char* head;
+    bool table;
+  } cases[] = {
+      {"HPHP48-X", true},  {"HPHP49-X", true},  {"HPHP48-X\x12\x34", true}, {"HPHP48-", false},
+      {"HPHP48-Y", false}, {"hphp48-x", false}, {"=DUP EQU", false},        {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BeginsAsTableFile(c.head), c.table) << c.head;
+}
+
 TEST(InputLimitsTest, ADeviceWithoutEndIsReadOnlyAsFarAsTheLimits) {
   EXPECT_EQ(ReadListFile("/dev/zero"), std::string(kOpenedSampleBytes, '\0'));
   EXPECT_EQ(ErrorOf([] { ReadTableFileBytes("/dev/zero"); }),

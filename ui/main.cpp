@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
 #include <memory>
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
   ept::TForm2 Form2(&Form1);          // hidden until a build asks; it stays above the main window
   ept::TQtDialogs dialogs(&Form1, Form2);
   Form1.SetDialogs(&dialogs);
+  // What the user chose comes back at the next run (~/.config/eptable/eptable-gui.conf).
+  QSettings settings("eptable", "eptable-gui");
+  Form1.UseSettings(&settings);
 
   Form1.show();
   return application.exec();

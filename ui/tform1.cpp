@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,14 +17,17 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionMenuItem>
 #include <QTextBlock>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -246,6 +252,19 @@ void TForm1::CreateActions() {
   RemovePointers1 = command("remove &pointer lines", "RemovePointers1",
                             QKeySequence("Ctrl+Shift+P"), &TForm1::RemovePointers1Click);
   Help1 = command("&help", "Help1", QKeySequence(Qt::Key_F1), &TForm1::Help1Click);
+  for (int i = 0; i < kRecentCount; ++i) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString("RecentFile%1").arg(i + 1));
+    action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setVisible(false);
+    connect(action, &QAction::triggered, this, [this, i] { OpenRecent(i); });
+    addAction(action);
+    RecentFiles1[static_cast<size_t>(i)] = action;
+  }
+  NoRecent1 = new QAction("(none yet)", this);
+  NoRecent1->setObjectName("NoRecent1");
+  NoRecent1->setEnabled(false);
   About1 = command("&about eptable-gui", "About1", QKeySequence(), &TForm1::About1Click);
 
   settleGroup_ = new QActionGroup(this);
@@ -271,7 +290,10 @@ void TForm1::CreateActions() {
   Header48->setObjectName("Header48");
   Header49 = new QAction("HP 4&9 (\"HPHP49-X\")", headers);
   Header49->setObjectName("Header49");
-  for (QAction* action : headers->actions()) action->setCheckable(true);
+  for (QAction* action : headers->actions()) {
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, &TForm1::WriteSettings);
+  }
   Header48->setChecked(true);
 }
 
@@ -302,6 +324,10 @@ void TForm1::CreateMenus() {
   SharedAddresses1 = MainMenu1->addMenu("s&hared addresses");
   SharedAddresses1->setObjectName("SharedAddresses1");
   SharedAddresses1->addActions(settleGroup_->actions());
+  Recent1 = MainMenu1->addMenu("&recent");
+  Recent1->setObjectName("Recent1");
+  Recent1->addAction(NoRecent1);
+  for (QAction* action : RecentFiles1) Recent1->addAction(action);
   MainMenu2->addAction(Loadentrypointtable1);
   MainMenu2->addAction(saveentrypointlist1);
   MainMenu2->addAction(checkentrypointlist1);
@@ -406,6 +432,11 @@ void TForm1::CreateWidgets() {
   Image2->setAccessibleDescription(Chart2Caption->text());
   client->setFixedSize(kClientWidth, Legend2->geometry().bottom() + 4);
 
+  // A file dropped on a pane opens; text dragged within a pane still moves as text.
+  setAcceptDrops(true);
+  Memo1->viewport()->installEventFilter(this);
+  Memo2->viewport()->installEventFilter(this);
+
   setTabOrder(Memo1, ListBox1);
   setTabOrder(ListBox1, Memo2);
   Memo1->setFocus();
@@ -452,6 +483,7 @@ bool TForm1::Execute(TWindowFileDialog& dialog, const QString& preset) {
   if (name.isEmpty()) return false;
   dialog.fileName = name;
   lastFolder_ = QFileInfo(name).absolutePath();
+  WriteSettings();
   return true;
 }
 
@@ -509,23 +541,27 @@ void TForm1::Loadtxtfile1Click() {
   if (building_ || !MaybeSaveEdits()) return;
   OpenDialog1.fileName = "*.a";
   if (!Execute(OpenDialog1)) return;
-  const QString name = ShortName(OpenDialog1.fileName);
+  LoadList(OpenDialog1.fileName);
+}
+
+bool TForm1::LoadList(const QString& file) {
+  const QString name = ShortName(file);
   try {
     const TWaitCursor wait;
-    const std::string fileName = FileNameBytes(OpenDialog1.fileName);
+    const std::string fileName = FileNameBytes(file);
     // A file that is no list is refused before it fills the pane; the pane stays as it was. A
     // symbol file is read whole: its NUL bytes end no text.
     const TOpenedFile& opened =
         session_.LoadList(ReadListOrTableFile(fileName), FileNameBytes(name));
     if (opened.Refused()) throw Exception(opened.text).InFile(fileName);
     SetPaneBytes(*Memo1, session_.ListText());
-    listFileName_ = OpenDialog1.fileName;
-    PaneReplaced(OpenDialog1.fileName);
+    listFileName_ = file;
+    PaneReplaced(file);
     QString status;
     if (opened.kind == TOpenedKind::kConvertedTable ||
         opened.kind == TOpenedKind::kConvertedSymbols) {
       // The pane holds no copy of the file: saving the list proposes a list file of its own.
-      listFileName_ = DefaultName(OpenDialog1.fileName, TWrittenFile::kList);
+      listFileName_ = DefaultName(file, TWrittenFile::kList);
       status = name + ": " + QString::fromStdString(opened.text);
     } else {
       status = QString("%1: %2 loaded")
@@ -540,14 +576,21 @@ void TForm1::Loadtxtfile1Click() {
   } catch (const std::exception& e) {
     ShowStatus(name + " not loaded");
     ShowError(e);
+    return false;
   }
+  AddRecent(file);
+  return true;
 }
 
 void TForm1::Loadentrypointtable1Click() {
   if (building_ || !MaybeSaveEdits()) return;
   if (!Execute(OpenDialog2)) return;
-  const QString name = ShortName(OpenDialog2.fileName);
-  const std::string fileName = FileNameBytes(OpenDialog2.fileName);
+  LoadTable(OpenDialog2.fileName);
+}
+
+bool TForm1::LoadTable(const QString& file) {
+  const QString name = ShortName(file);
+  const std::string fileName = FileNameBytes(file);
   TTableDump dump;
   TBuildSummary summary;
   try {
@@ -563,11 +606,11 @@ void TForm1::Loadentrypointtable1Click() {
   } catch (const std::exception& e) {
     ShowStatus(name + " not loaded");
     ShowError(e);
-    return;
+    return false;
   }
   SetPaneBytes(*Memo1, dump.list);
   session_.ForgetLoadedLines();
-  PaneReplaced(OpenDialog2.fileName);
+  PaneReplaced(file);
   session_.ShowTable();
   view_->DrawCharts();
   chartsFile_ = name;
@@ -575,7 +618,169 @@ void TForm1::Loadentrypointtable1Click() {
   ShowStatus(QString("%1: table of %2 loaded")
                  .arg(name)
                  .arg(Count(session_.Table().entryCount(), "entry", "entries")));
+  AddRecent(file);
   view_->ShowBuildSummary(summary);
+  return true;
+}
+
+void TForm1::OpenFile(const QString& file) {
+  if (building_) {
+    ShowStatus("a table is being built: " + ShortName(file) + " is not opened");
+    return;
+  }
+  if (!MaybeSaveEdits()) return;
+  lastFolder_ = QFileInfo(file).absolutePath();
+  // A file that cannot be read is a list to the reader, which names the reason.
+  QFile head(file);
+  const bool table =
+      head.open(QIODevice::ReadOnly) &&
+      BeginsAsTableFile(head.read(static_cast<qint64>(kHP48Header.size())).toStdString());
+  head.close();
+  if (table) {
+    OpenDialog2.fileName = file;
+    LoadTable(file);
+  } else {
+    LoadList(file);
+  }
+  WriteSettings();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (DroppedFile(drop->mimeData())) {
+      drop->acceptProposedAction();
+      if (type == QEvent::Drop) OpenDropped(drop->mimeData());
+      return true;  // the pane does not take the file's name in as text
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  if (!DroppedFile(event->mimeData())) return;
+  event->acceptProposedAction();
+  OpenDropped(event->mimeData());
+}
+
+bool TForm1::DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return false;
+  const QList<QUrl> urls = data->urls();
+  return !urls.isEmpty() &&
+         std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+void TForm1::OpenDropped(const QMimeData* data) {
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1) {
+    ShowStatus(QString("%1 files dropped: drop one list or table at a time").arg(urls.size()));
+    return;
+  }
+  // Opened once the drop has ended, so that the program the file came from is not held by the
+  // questions and messages of the opening.
+  const QString file = urls.first().toLocalFile();
+  QTimer::singleShot(0, this, [this, file] { OpenFile(file); });
+}
+
+void TForm1::AddRecent(const QString& file) {
+  const QString path = QFileInfo(file).absoluteFilePath();
+  recentFiles_.removeAll(path);
+  recentFiles_.prepend(path);
+  while (recentFiles_.size() > kRecentCount) recentFiles_.removeLast();
+  UpdateRecentMenu();
+  WriteSettings();
+}
+
+void TForm1::UpdateRecentMenu() {
+  for (int i = 0; i < kRecentCount; ++i) {
+    QAction* action = RecentFiles1[static_cast<size_t>(i)];
+    const bool used = i < recentFiles_.size();
+    action->setVisible(used);
+    action->setEnabled(used && !building_);
+    if (!used) continue;
+    const QFileInfo info(recentFiles_[i]);
+    QString shown = info.fileName();
+    shown.replace('&', "&&");
+    QString folder = QDir::toNativeSeparators(info.absolutePath());
+    folder.replace('&', "&&");
+    action->setText(QString("&%1 %2   (%3)").arg(i + 1).arg(shown, folder));
+  }
+  NoRecent1->setVisible(recentFiles_.isEmpty());
+}
+
+void TForm1::OpenRecent(int index) {
+  if (building_ || index < 0 || index >= recentFiles_.size()) return;
+  const QString file = recentFiles_[index];
+  if (!QFileInfo::exists(file)) {
+    recentFiles_.removeAt(index);
+    UpdateRecentMenu();
+    WriteSettings();
+    const QString text = file + " is no longer there: it is taken off the recent files";
+    ShowStatus(text);
+    dialogs_->ShowError(text + '.');
+    return;
+  }
+  OpenFile(file);
+}
+
+void TForm1::UseSettings(QSettings* settings) {
+  settings_ = settings;
+  ReadSettings();
+}
+
+void TForm1::ReadSettings() {
+  if (settings_ == nullptr) return;
+  QSettings& s = *settings_;
+  lastFolder_ = s.value("folders/last").toString();
+  recentFiles_ = s.value("recent/files").toStringList();
+  while (recentFiles_.size() > kRecentCount) recentFiles_.removeLast();
+  UpdateRecentMenu();
+  (s.value("tables/header").toInt() == 49 ? Header49 : Header48)->setChecked(true);
+  const QString mode = s.value("shared/mode").toString();
+  if (mode == "first") {
+    SetPick(TPick::kFirst, false);
+  } else if (mode == "last") {
+    SetPick(TPick::kLast, false);
+  } else if (mode == "file") {
+    const QString file = s.value("shared/choicesFile").toString();
+    try {
+      const std::string fileName = FileNameBytes(file);
+      std::string bytes = ReadListFile(fileName);
+      ReadPreferenceFile(bytes, fileName);
+      preferredBytes_ = std::move(bytes);
+      preferredFile_ = file;
+      SetPick(std::nullopt, true);
+      ShowStatus("choices of " + ShortName(file) + " in force, as in the last run");
+    } catch (const std::exception& e) {
+      SetPick(std::nullopt, false);
+      ShowStatus("the choices file of the last run is not read, so each shared address is asked: " +
+                 MessageText(e.what()));
+    }
+  } else {
+    SetPick(std::nullopt, false);
+  }
+}
+
+void TForm1::WriteSettings() {
+  if (settings_ == nullptr) return;
+  QSettings& s = *settings_;
+  s.setValue("folders/last", lastFolder_);
+  s.setValue("recent/files", recentFiles_);
+  s.setValue("tables/header", Header49->isChecked() ? 49 : 48);
+  const char* mode = "ask";
+  if (prefersFile_) {
+    mode = "file";
+  } else if (pick_) {
+    mode = *pick_ == TPick::kFirst ? "first" : "last";
+  }
+  s.setValue("shared/mode", mode);
+  if (prefersFile_) s.setValue("shared/choicesFile", preferredFile_);
+  s.sync();
 }
 
 QString TForm1::ProposedListName() const {
@@ -599,6 +804,7 @@ bool TForm1::SaveList() {
   listFileName_ = SaveDialog1.fileName;
   paneFile_ = SaveDialog1.fileName;
   UpdateFiles();
+  AddRecent(SaveDialog1.fileName);
   ShowStatus("list saved: " + name);
   return true;
 }
@@ -608,6 +814,7 @@ void TForm1::saveentrypointlist1Click() { SaveList(); }
 void TForm1::SetPick(std::optional<TPick> pick, bool prefersFile) {
   pick_ = pick;
   prefersFile_ = prefersFile;
+  WriteSettings();
   AskForEach1->setChecked(!pick && !prefersFile);
   KeepFirstName1->setChecked(pick == TPick::kFirst);
   KeepLastName1->setChecked(pick == TPick::kLast);
@@ -891,6 +1098,7 @@ void TForm1::saveentrypointtable1Click() {
     }
     WriteFileReplacing(FileNameBytes(SaveDialog2.fileName), built.tableFile);
     saved = true;
+    AddRecent(SaveDialog2.fileName);
     QString text = QString("table saved: %1, %2, %3")
                        .arg(name)
                        .arg(Count(static_cast<qint64>(built.tableFile.size()), "byte", "bytes"))
@@ -960,6 +1168,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  WriteSettings();
   QMainWindow::closeEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -14,6 +15,10 @@
 #include "ui/window_build_view.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
+class QSettings;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -60,6 +65,19 @@ class TForm1 : public QMainWindow {
   ~TForm1() override;
 
   void SetDialogs(TDialogs* dialogs);
+  /// Where the window keeps what the user chose for the next run: the "shared addresses" mode
+  /// and its choices file, the header, the folder of the file dialogs and the recent files.
+  /// Read at once; written as they change. Without it (tests) nothing is kept.
+  void UseSettings(QSettings* settings);
+
+  /// Opens `file` as the menus open it, a table when it begins with a table's file header and
+  /// a list otherwise, after the question about unsaved edits; refused during a build.
+  void OpenFile(const QString& file);
+  /// Opens recent file `index` (0 the latest); one that is no longer there is said so and
+  /// taken off the list.
+  void OpenRecent(int index);
+  QStringList RecentFiles() const { return recentFiles_; }
+  static constexpr int kRecentCount = 8;
   bool Building() const { return building_; }
   /// What the window shows and builds: the list last handed to a build, the crc tables and the
   /// charts of the last build or of the table read.
@@ -107,6 +125,9 @@ class TForm1 : public QMainWindow {
   QAction* FindNext1 = nullptr;
   QAction* GoToLine1 = nullptr;
   QAction* RemovePointers1 = nullptr;
+  QMenu* Recent1 = nullptr;
+  std::array<QAction*, kRecentCount> RecentFiles1{};  // Ctrl+1 ... Ctrl+8
+  QAction* NoRecent1 = nullptr;                       // "(none yet)"
   QMenu* HelpMenu1 = nullptr;
   QAction* Help1 = nullptr;
   QAction* About1 = nullptr;
@@ -148,6 +169,10 @@ class TForm1 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   /// While a dialog of the window is open, activating the window gives the dialog the focus.
   void changeEvent(QEvent* event) override;
+  /// A file dropped on the window, its panes included, opens as OpenFile opens it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateActions();
@@ -195,6 +220,16 @@ class TForm1 : public QMainWindow {
   /// After a build with the choices file: its lines that matched nothing, as a message.
   void ShowUnmatchedPreferences();
   void UpdateFiles();
+  /// Reads `file` into the pane as a list, or as a table; false when it was not loaded (the
+  /// error shown).
+  bool LoadList(const QString& file);
+  bool LoadTable(const QString& file);
+  static bool DroppedFile(const QMimeData* data);
+  void OpenDropped(const QMimeData* data);
+  void AddRecent(const QString& file);
+  void UpdateRecentMenu();
+  void ReadSettings();
+  void WriteSettings();
 
   TSession session_;
   TDialogs* dialogs_;
@@ -214,6 +249,8 @@ class TForm1 : public QMainWindow {
   bool prefersFile_ = false;
   std::string preferredBytes_;  // the choices file in force
   QString preferredFile_;
+  QStringList recentFiles_;  // absolute names, the latest first
+  QSettings* settings_ = nullptr;
 };
 
 }  // namespace ept

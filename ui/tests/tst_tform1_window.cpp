@@ -74,7 +74,8 @@ void TestWindow::startUp() {
   // the other two commands on a second row. Every item shows whole.
   const std::vector<std::pair<QMenuBar*, QList<QAction*>>> rows{
       {form.MainMenu1,
-       {form.Loadtxtfile1, form.saveentrypointtable1, form.SharedAddresses1->menuAction()}},
+       {form.Loadtxtfile1, form.saveentrypointtable1, form.SharedAddresses1->menuAction(),
+        form.Recent1->menuAction()}},
       {form.MainMenu2,
        {form.Loadentrypointtable1, form.saveentrypointlist1, form.checkentrypointlist1,
         form.Edit1->menuAction(), form.HelpMenu1->menuAction()}}};
@@ -94,7 +95,7 @@ void TestWindow::startUp() {
   // Each with a mnemonic of its own.
   QCOMPARE(captions,
            (QStringList{"&Load entry point list", "&save entry point table", "s&hared addresses",
-                        "Load entry point &table", "save entry point l&ist",
+                        "&recent", "Load entry point &table", "save entry point l&ist",
                         "&check entry point list", "&edit", "he&lp"}));
   QVERIFY(form.MainMenu1->geometry().bottom() < form.MainMenu2->geometry().top());
   QStringList modes;

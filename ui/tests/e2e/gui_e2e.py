@@ -320,7 +320,7 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     x0, y0 = desktop.origin(main_window)
     row0, _ = menu_items(desktop, main_window, 0)
     row1, _ = menu_items(desktop, main_window, 1)
-    check(len(row0) == 3 and len(row1) == 5, "menu rows %s and %s" % (row0, row1))
+    check(len(row0) == 4 and len(row1) == 5, "menu rows %s and %s" % (row0, row1))
     desktop.screenshot(main_window, os.path.join(shots, "e2e-start-scale1.png"))
     user = Counter(desktop)
 
