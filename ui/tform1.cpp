@@ -819,8 +819,9 @@ void TForm1::SetPick(std::optional<TPick> pick, bool prefersFile) {
   KeepFirstName1->setChecked(pick == TPick::kFirst);
   KeepLastName1->setChecked(pick == TPick::kLast);
   UseChoicesFromFile1->setChecked(prefersFile);
+  // A "&" of the file's name is shown, not taken for a mnemonic.
   UseChoicesFromFile1->setText(prefersFile ? "use &choices from a file... (" +
-                                                 ShortName(preferredFile_) + ")"
+                                                 ShortName(preferredFile_).replace('&', "&&") + ")"
                                            : QString("use &choices from a file..."));
 }
 

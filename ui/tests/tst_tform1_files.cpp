@@ -59,14 +59,23 @@ void TestFiles::dropOpensAsTheMenusDo_data() {
   QTest::addColumn<QString>("where");
   QTest::addColumn<QString>("file");  // "list", "table", "missing", "two"
   QTest::addColumn<QString>("status");
-  QTest::newRow("a list on the list pane") << "list pane" << "list" << "ROM.a: 3 entry lines loaded";
-  QTest::newRow("a list on the window") << "window" << "list" << "ROM.a: 3 entry lines loaded";
-  QTest::newRow("a table on the name pane")
-      << "name pane" << "table" << "T.hp: table of 3 entries loaded";
-  QTest::newRow("a table named as a list")
-      << "list pane" << "table as list" << "T.a: table of 3 entries loaded";
-  QTest::newRow("a file that is gone") << "list pane" << "missing" << "gone.a not loaded";
-  QTest::newRow("two files") << "window" << "two"
+  QTest::newRow("a list on the list pane") << "list pane"
+                                           << "list"
+                                           << "ROM.a: 3 entry lines loaded";
+  QTest::newRow("a list on the window") << "window"
+                                        << "list"
+                                        << "ROM.a: 3 entry lines loaded";
+  QTest::newRow("a table on the name pane") << "name pane"
+                                            << "table"
+                                            << "T.hp: table of 3 entries loaded";
+  QTest::newRow("a table named as a list") << "list pane"
+                                           << "table as list"
+                                           << "T.a: table of 3 entries loaded";
+  QTest::newRow("a file that is gone") << "list pane"
+                                       << "missing"
+                                       << "gone.a not loaded";
+  QTest::newRow("two files") << "window"
+                             << "two"
                              << "2 files dropped: drop one list or table at a time";
 }
 
@@ -188,7 +197,7 @@ void TestFiles::optionsComeBack() {
   QFETCH(bool, header49);
   QTemporaryDir dir;
   const QString ini = dir.filePath("eptable-gui.ini");
-  WriteBytes(dir.filePath("prefer.a"), "B\r\n");  // B wherever it shares an address
+  WriteBytes(dir.filePath("pre&fer.a"), "B\r\n");  // B wherever it shares an address
   WriteBytes(dir.filePath("ROM.a"), kList);
   {
     TFixture fx;
@@ -198,7 +207,7 @@ void TestFiles::optionsComeBack() {
     (header49 ? fx.form.Header48 : fx.form.Header49)->trigger();
     (header49 ? fx.form.Header49 : fx.form.Header48)->trigger();
     fx.form.KeepLastName1->trigger();
-    if (mode == "UseChoicesFromFile1") fx.dialogs.fileAnswers << dir.filePath("prefer.a");
+    if (mode == "UseChoicesFromFile1") fx.dialogs.fileAnswers << dir.filePath("pre&fer.a");
     fx.form.findChild<QAction*>(mode)->trigger();
     fx.dialogs.fileAnswers << dir.filePath("ROM.a");
     fx.form.Loadtxtfile1Click();
@@ -216,8 +225,9 @@ void TestFiles::optionsComeBack() {
   QCOMPARE(next.form.Header48->isChecked(), !header49);
   QCOMPARE(next.form.PrefersFile(), mode == "UseChoicesFromFile1");
   if (mode == "UseChoicesFromFile1") {
-    QCOMPARE(next.form.UseChoicesFromFile1->text(), QString("use &choices from a file... (prefer.a)"));
-    QCOMPARE(next.form.StatusText(), QString("choices of prefer.a in force, as in the last run"));
+    QCOMPARE(next.form.UseChoicesFromFile1->text(),
+             QString("use &choices from a file... (pre&&fer.a)"));
+    QCOMPARE(next.form.StatusText(), QString("choices of pre&fer.a in force, as in the last run"));
   }
   QCOMPARE(next.form.RecentFiles(), QStringList{dir.filePath("ROM.a")});
   // The file dialogs open in the folder of the file chosen last.

@@ -66,6 +66,8 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=":" + number, HOME=work, QT_QPA_PLATFORM="xcb",
                         XDG_RUNTIME_DIR=work, LC_ALL="C.UTF-8")
         self.env.pop("QT_QPA_PLATFORMTHEME", None)
+        # What the program keeps for its next run goes into the scratch home, not the user's.
+        self.env.pop("XDG_CONFIG_HOME", None)
         # Under the sanitizers: the X keyboard library hands strndup a buffer without a NUL,
         # which is legal but what strict string checks report. Our code is checked by every
         # other test with them on.
