@@ -299,7 +299,7 @@ void TForm1::CreateActions() {
 
 // The bar keeps the two commands it always showed in their places, with "shared addresses"
 // after them; the other commands take a second row, as a menu bar too wide for its window
-// wraps. The order never changes.
+// wraps, and the recent files and the help a third. The order never changes.
 void TForm1::CreateMenus() {
   auto* bars = new QWidget(this);
   bars->setObjectName("menuRows");
@@ -315,7 +315,9 @@ void TForm1::CreateMenus() {
   MainMenu1->setStyle(altStyle);
   MainMenu2 = new QMenuBar;
   MainMenu2->setObjectName("MainMenu2");
-  for (QMenuBar* bar : {MainMenu1, MainMenu2}) {
+  MainMenu3 = new QMenuBar;
+  MainMenu3->setObjectName("MainMenu3");
+  for (QMenuBar* bar : {MainMenu1, MainMenu2, MainMenu3}) {
     bar->setNativeMenuBar(false);
     rows->addWidget(bar);
   }
@@ -324,7 +326,7 @@ void TForm1::CreateMenus() {
   SharedAddresses1 = MainMenu1->addMenu("s&hared addresses");
   SharedAddresses1->setObjectName("SharedAddresses1");
   SharedAddresses1->addActions(settleGroup_->actions());
-  Recent1 = MainMenu1->addMenu("&recent");
+  Recent1 = MainMenu3->addMenu("&recent");
   Recent1->setObjectName("Recent1");
   Recent1->addAction(NoRecent1);
   for (QAction* action : RecentFiles1) Recent1->addAction(action);
@@ -336,7 +338,7 @@ void TForm1::CreateMenus() {
   Edit1->addActions({Find1, FindNext1, GoToLine1, RemovePointers1});
   Edit1->addSection("header of the tables saved");
   Edit1->addActions({Header48, Header49});
-  HelpMenu1 = MainMenu2->addMenu("he&lp");
+  HelpMenu1 = MainMenu3->addMenu("he&lp");
   HelpMenu1->setObjectName("HelpMenu1");
   HelpMenu1->addActions({Help1, About1});
 }
@@ -1045,7 +1047,7 @@ void TForm1::About1Click() { dialogs_->ShowMessage("about eptable-gui", AboutTex
 
 void TForm1::SetBuilding(bool building) {
   building_ = building;
-  for (QMenuBar* bar : {MainMenu1, MainMenu2}) {
+  for (QMenuBar* bar : {MainMenu1, MainMenu2, MainMenu3}) {
     bar->setEnabled(!building);
     for (QAction* action : bar->actions()) action->setEnabled(!building);
   }

@@ -133,6 +133,7 @@ class TForm1 : public QMainWindow {
   QAction* About1 = nullptr;
   QMenuBar* MainMenu1 = nullptr;  // its first row
   QMenuBar* MainMenu2 = nullptr;  // its second row
+  QMenuBar* MainMenu3 = nullptr;  // its third row: the recent files and the help
   QMenu* SharedAddresses1 = nullptr;
   QAction* AskForEach1 = nullptr;
   QAction* KeepFirstName1 = nullptr;

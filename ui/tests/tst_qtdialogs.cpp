@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -623,10 +624,15 @@ void TestTQtDialogs::supportedEntryPointList() {
   const QImage shot = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
   QVERIFY(QDir().mkpath(EPT_SCREENSHOT_DIR));
   QVERIFY(shot.save(EPT_SCREENSHOT_DIR "/suprom39-window.png"));
-  for (const TImage* image : {form.Image1, form.Image2}) {
+  // Each chart brought into view where the client scrolls.
+  auto* scroll = form.findChild<QScrollArea*>("clientScroll");
+  for (TImage* image : {form.Image1, form.Image2}) {
+    scroll->ensureWidgetVisible(image, 0, 0);
+    const QImage seen = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect area(image->mapTo(&form, QPoint(0, 0)), image->size());
-    QCOMPARE(shot.copy(area), image->CanvasImage().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(seen.copy(area), image->CanvasImage().convertToFormat(QImage::Format_RGB32));
   }
+  scroll->ensureWidgetVisible(form.Memo2, 0, 0);
   const QImage scatter = form.Image1->CanvasImage();
   int topRow = scatter.height();
   for (int y = 0; y < scatter.height() && topRow == scatter.height(); ++y) {

@@ -212,7 +212,7 @@ class Desktop:
 
 
 def menu_items(desktop, window, row):
-    """The x centres of the items of menu row `row` (0 or 1) in window coordinates, and the row's
+    """The x centres of the items of menu row `row` (0, 1 or 2) in window coordinates, and the row's
     y centre: runs of text separated by wider gaps than words are."""
     width, height, rgb = desktop.pixels(window)
     row_height = 18
@@ -322,7 +322,10 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     x0, y0 = desktop.origin(main_window)
     row0, _ = menu_items(desktop, main_window, 0)
     row1, _ = menu_items(desktop, main_window, 1)
-    check(len(row0) == 4 and len(row1) == 5, "menu rows %s and %s" % (row0, row1))
+    row2, _ = menu_items(desktop, main_window, 2)
+    # Three rows, each item whole: a row too narrow for its items would end in "»".
+    check(len(row0) == 3 and len(row1) == 4 and len(row2) == 2,
+          "menu rows %s, %s and %s" % (row0, row1, row2))
     desktop.screenshot(main_window, os.path.join(shots, "e2e-start-scale1.png"))
     user = Counter(desktop)
 
