@@ -19,6 +19,7 @@ class TestFiles : public QObject {
   void dropOpensAsTheMenusDo_data();
   void dropOpensAsTheMenusDo();
   void dropAsksAboutUnsavedEdits();
+  void noOpeningDuringABuild();
   void recentFiles();
   void optionsComeBack_data();
   void optionsComeBack();
@@ -143,6 +144,26 @@ void TestFiles::dropAsksAboutUnsavedEdits() {
   QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(fx.form.Memo1->viewport(), &drop);
   QVERIFY(PaneBytes(*fx.form.Memo1).find("=Y EQU #8") != std::string::npos);
+}
+
+// A file opened during a build (a drop, or Ctrl+1 while the build lets events run) is refused,
+// and the status says so; the build goes on with the pane it took.
+void TestFiles::noOpeningDuringABuild() {
+  TFixture fx;
+  WriteBytes(fx.Path("other.a"), "=Z EQU #9\r\n");
+  fx.Load(kList, "ROM.a");
+  QString said;
+  fx.dialogs.onCall = [&](const TDialogCall& call) {
+    if (call.kind != "choose") return;
+    fx.form.OpenFile(fx.Path("other.a"));
+    said = fx.form.StatusText();
+  };
+  fx.Build(fx.Path("t.hp"), {0});
+  fx.dialogs.onCall = nullptr;
+  QCOMPARE(said, QString("a table is being built: other.a is not opened"));
+  QCOMPARE(PaneBytes(*fx.form.Memo1), kList.toStdString());
+  QVERIFY(QFile::exists(fx.Path("t.hp")));
+  QVERIFY(fx.dialogs.Calls("ask").empty());
 }
 
 void TestFiles::recentFiles() {
