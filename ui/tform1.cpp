@@ -338,7 +338,7 @@ void TForm1::CreateMenus() {
   Edit1->addActions({Find1, FindNext1, GoToLine1, RemovePointers1});
   Edit1->addSection("header of the tables saved");
   Edit1->addActions({Header48, Header49});
-  HelpMenu1 = MainMenu3->addMenu("he&lp");
+  HelpMenu1 = MainMenu3->addMenu("hel&p");
   HelpMenu1->setObjectName("HelpMenu1");
   HelpMenu1->addActions({Help1, About1});
 }

@@ -96,7 +96,15 @@ void TestWindow::startUp() {
   QCOMPARE(captions,
            (QStringList{"&Load entry point list", "&save entry point table", "s&hared addresses",
                         "Load entry point &table", "save entry point l&ist",
-                        "&check entry point list", "&edit", "&recent", "he&lp"}));
+                        "&check entry point list", "&edit", "&recent", "hel&p"}));
+  // Alt and a letter reaches one item only, and no two commands share a key: a key that two
+  // hold is taken by neither.
+  QStringList keys;
+  for (const QString& caption : captions) keys << QKeySequence::mnemonic(caption).toString();
+  for (const QAction* action : form.actions()) {
+    if (!action->shortcut().isEmpty()) keys << action->shortcut().toString();
+  }
+  for (const QString& key : keys) QVERIFY2(keys.count(key) == 1, qPrintable(key));
   QVERIFY(form.MainMenu1->geometry().bottom() < form.MainMenu2->geometry().top());
   QVERIFY(form.MainMenu2->geometry().bottom() < form.MainMenu3->geometry().top());
   QStringList modes;
