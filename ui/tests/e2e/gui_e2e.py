@@ -472,6 +472,22 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     user.dialog("Choose the file of names preferred at shared addresses", "the choices dialog")
     user.key("Escape")
     back_to_main("the main window after the choices dialog")
+    # F1: the help page, which Enter closes.
+    user.key("F1")
+    help_page = user.dialog("help", "the help page")
+    time.sleep(0.3)
+    desktop.screenshot(help_page, os.path.join(shots, "e2e-help.png"))
+    user.key("Return")
+    back_to_main("the main window after the help page")
+    # The about box through the help menu's mnemonics.
+    user.key("alt+p")
+    time.sleep(0.3)
+    user.key("a")
+    about = user.dialog("about eptable-gui", "the about box")
+    time.sleep(0.3)
+    desktop.screenshot(about, os.path.join(shots, "e2e-about.png"))
+    user.key("Return")
+    back_to_main("the main window after the about box")
     print("every other command by keys: %d actions, %d dialogs" % (user.actions, user.dialogs))
 
     # A second program opens beside the first, not over it.
