@@ -1,5 +1,7 @@
 #include "ui/panetext.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -90,5 +92,11 @@ QString MessageText(std::string_view message) {
   if (!utf8.hasError()) return text;
   return BytesToPaneText(message);
 }
+
+std::string FileNameBytes(const QString& fileName) {
+  return QFile::encodeName(fileName).toStdString();
+}
+
+QString ShortName(const QString& fileName) { return QFileInfo(fileName).fileName(); }
 
 }  // namespace ept

@@ -30,6 +30,12 @@ void SetPaneBytes(QPlainTextEdit& pane, std::string_view bytes);
 /// text, since its plain text turns every no-break space (byte 0xA0) into a space.
 std::string PaneBytes(const QPlainTextEdit& pane);
 
+/// The bytes of a file's name as the core takes it, in the system's encoding of file names.
+std::string FileNameBytes(const QString& fileName);
+
+/// The name of a file without its folder.
+QString ShortName(const QString& fileName);
+
 /// A message of the core for a message box: the bytes read as UTF-8 where they are UTF-8 (file
 /// names), and as list bytes otherwise (a line's word).
 QString MessageText(std::string_view message);
