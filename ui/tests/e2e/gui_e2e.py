@@ -465,6 +465,11 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     user.dialog("sumary", "the summary of the table read")
     user.key("Return")
     back_to_main("the main window after loading the table")
+    # Ctrl+1 opens the latest recent file, the table just read, again.
+    user.key("ctrl+1")
+    user.dialog("sumary", "the summary of the recent table")
+    user.key("Return")
+    back_to_main("the main window after the recent table")
     # The choices file's dialog says what it is for; Escape leaves the rule as it was.
     user.key("alt+h")
     time.sleep(0.3)
