@@ -115,10 +115,10 @@ QString WrapText(const QString& text, const QFontMetrics& metrics, int width, in
       lines << metrics.elidedText(rest, Qt::ElideRight, width);
       break;
     }
-    int fit = 1;
+    qsizetype fit = 1;
     while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= width) ++fit;
-    const int blank = rest.lastIndexOf(' ', fit);
-    const int cut = blank > fit / 2 ? blank + 1 : fit;
+    const qsizetype blank = rest.lastIndexOf(' ', fit);
+    const qsizetype cut = blank > fit / 2 ? blank + 1 : fit;
     lines << rest.left(cut).trimmed();
     rest = rest.mid(cut);
   }

@@ -225,8 +225,8 @@ class TForm1 : public QMainWindow {
   /// error shown).
   bool LoadList(const QString& file);
   bool LoadTable(const QString& file);
-  static bool DroppedFile(const QMimeData* data);
-  void OpenDropped(const QMimeData* data);
+  static bool DroppedFile(const QMimeData* mime);
+  void OpenDropped(const QMimeData* mime);
   void AddRecent(const QString& file);
   void UpdateRecentMenu();
   void ReadSettings();

@@ -67,15 +67,15 @@ void TForm1::dropEvent(QDropEvent* event) {
   OpenDropped(event->mimeData());
 }
 
-bool TForm1::DroppedFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls()) return false;
-  const QList<QUrl> urls = data->urls();
+bool TForm1::DroppedFile(const QMimeData* mime) {
+  if (mime == nullptr || !mime->hasUrls()) return false;
+  const QList<QUrl> urls = mime->urls();
   return !urls.isEmpty() &&
          std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
-void TForm1::OpenDropped(const QMimeData* data) {
-  const QList<QUrl> urls = data->urls();
+void TForm1::OpenDropped(const QMimeData* mime) {
+  const QList<QUrl> urls = mime->urls();
   if (urls.size() != 1) {
     ShowStatus(QString("%1 files dropped: drop one list or table at a time").arg(urls.size()));
     return;

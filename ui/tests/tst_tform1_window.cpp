@@ -200,8 +200,8 @@ void TestWindow::closingEndsTheRun() {
 }
 
 // The layout as the design draws it: the two panes and the hash value list side by side in one
-// row, under a line of headings, the charts below them across the whole client, each chart exactly as large
-// as the core lays its points and bars out for, and nothing outside the client area.
+// row, under a line of headings, the charts below them across the whole client, each chart exactly
+// as large as the core lays its points and bars out for, and nothing outside the client area.
 void TestWindow::controls() {
   TFixture fx;
   const QWidget* client = fx.form.centralWidget()->findChild<QWidget*>("Memo1")->parentWidget();
