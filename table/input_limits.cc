@@ -74,8 +74,8 @@ bool TListOrTableText::Take(std::string_view piece) {
     piece.remove_prefix(more);
     if (head_.size() < headerBytes) return true;
     kind_ = BeginsAsTableFile(head_) ? TKind::kTable
-            : IsSymbolFile(head_)                        ? TKind::kSymbols
-                                                         : TKind::kList;
+            : IsSymbolFile(head_)    ? TKind::kSymbols
+                                     : TKind::kList;
     if (*kind_ == TKind::kList) {
       if (!list_.Take(head_)) return false;
     } else {

@@ -37,6 +37,7 @@ QString HelpText() {
          "Ctrl+K: check the list pane for lines a build cannot read\n"
          "Ctrl+F, F3: find in the list pane, find the next\n"
          "Ctrl+G: go to a line\n"
+         "Ctrl+Shift+P: take the lines whose value has 6 or more digits (pointers) out\n"
          "Ctrl+1 ... Ctrl+8: open a recent file\n"
          "F1: this page\n\n"
          "The charts: under the list, one dot per address index slot by its address; below it, "
