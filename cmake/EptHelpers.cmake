@@ -5,6 +5,9 @@ function(ept_warnings target)
   target_compile_options(${target} PRIVATE
     "$<${gnu}:-Wall;-Wextra;-Wpedantic;-Wshadow;-Wconversion;-Wold-style-cast;-Woverloaded-virtual>"
     $<$<CXX_COMPILER_ID:MSVC>:/W4>)
+  # Under -Wconversion clang also warns of every change of sign, which g++ leaves alone; the
+  # warnings held to are g++'s, so that the clang builds (fuzzers, ThreadSanitizer) agree.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang,AppleClang>:-Wno-sign-conversion>)
   if(EPT_WERROR)
     target_compile_options(${target} PRIVATE $<${gnu}:-Werror> $<$<CXX_COMPILER_ID:MSVC>:/WX>)
   endif()

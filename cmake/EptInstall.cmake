@@ -130,7 +130,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME eptable)
 set(CPACK_DEBIAN_GUI_PACKAGE_NAME eptable-gui)
-set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "eptable (= ${PROJECT_VERSION})")
+# Qt loads its SVG plugin at run time, for the window's icon, so no library scan finds it.
+set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "eptable (= ${PROJECT_VERSION}), libqt6svg6")
 # The first line is the synopsis; the others at most 80 characters, as Debian wants them.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 string(CONCAT CPACK_DEBIAN_CLI_DESCRIPTION
