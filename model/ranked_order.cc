@@ -257,11 +257,12 @@ void BucketSortPrefixes(std::vector<TPrefixed>& keys, Before before, bool parall
   const int bits = BucketBits(keys.size());
   const int shift = std::max(0, static_cast<int>(std::bit_width(any)) - bits);
   std::vector<std::uint32_t> start((size_t{1} << bits) + 1, 0);
-  for (const TPrefixed& k : keys) ++start[(k.prefix >> shift) + 1];
+  // A shifted prefix is below 2^bits, so it fits a size_t on 32-bit targets (the page) too.
+  for (const TPrefixed& k : keys) ++start[static_cast<size_t>(k.prefix >> shift) + 1];
   for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
   std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
   std::vector<TPrefixed> spread(keys.size());
-  for (const TPrefixed& k : keys) spread[next[k.prefix >> shift]++] = k;
+  for (const TPrefixed& k : keys) spread[next[static_cast<size_t>(k.prefix >> shift)]++] = k;
   const auto sortBuckets = [&spread, &start, &before](size_t from, size_t to) {
     for (size_t b = from; b < to; ++b) {
       if (start[b + 1] - start[b] > 1) {
