@@ -138,13 +138,10 @@ std::string ZshSpec(const TCompletedOption& option) {
   }
   std::string exclusive;
   if (option.names.size() > 1) exclusive = "(" + Joined(option.names) + ")";
-  std::string spec;
   if (option.names.size() > 1) {
-    spec = exclusive + "{";
-    for (size_t i = 0; i < option.names.size(); ++i) spec += (i ? "," : "") + option.names[i];
-    spec += "}";
-    return Quoted(exclusive) + "{" + spec.substr(exclusive.size() + 1) +
-           Quoted("[" + ZshHelp(option.help) + "]" + value);
+    std::string braced = "{";
+    for (size_t i = 0; i < option.names.size(); ++i) braced += (i ? "," : "") + option.names[i];
+    return Quoted(exclusive) + braced + "}" + Quoted("[" + ZshHelp(option.help) + "]" + value);
   }
   return Quoted(option.names[0] + "[" + ZshHelp(option.help) + "]" + value);
 }

@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {pathToFileURL} = require('node:url');
-const {spawnSync} = require('node:child_process');
+const {spawn, spawnSync} = require('node:child_process');
 
 const root = path.resolve(__dirname, '..', '..');
 const pageDir = path.resolve(process.env.EPT_PAGE_DIR || path.join(root, 'build-web', 'page'));
@@ -266,8 +266,34 @@ function foreignRequests(requests, ownPrefix) {
     !(url.startsWith(ownPrefix) || url.startsWith('blob:') || url.startsWith('data:')));
 }
 
+// Starts scripts/serve-web on a free port of 127.0.0.1, with `env` added to the environment.
+// Returns its address and `stop`, which ends the server (if it still runs) and waits for its end.
+async function serveWeb(env = {}) {
+  const server = spawn(path.join(root, 'scripts', 'serve-web'), ['0'],
+      {stdio: ['ignore', 'pipe', 'ignore'], env: {...process.env, ...env}});
+  let running = true;
+  const ended = new Promise((resolve) => server.on('exit', () => {
+    running = false;
+    resolve();
+  }));
+  const url = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (d) => {
+      text += d;
+      const found = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+      if (found) resolve(found[1]);
+    });
+    ended.then(() => reject(new Error('serve-web ended: ' + text)));
+  });
+  const stop = async () => {
+    if (running) server.kill();
+    await ended;
+  };
+  return {url, stop};
+}
+
 module.exports = {
   PageDriver, closeBrowser, eptableCommand, findChromium, foreignRequests, latin,
-  launchBrowser, pageDir, pageUrl, eptable, chartReference, root, runEptable, tempDir,
+  launchBrowser, pageDir, pageUrl, eptable, chartReference, root, runEptable, serveWeb, tempDir,
   windows1252Bytes,
 };

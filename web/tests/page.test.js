@@ -8,7 +8,6 @@ const {describe, test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const {spawn} = require('node:child_process');
 
 const h = require('./harness.js');
 const lists = require('./lists.js');
@@ -45,32 +44,6 @@ async function screenshot(page, name, selector) {
   const file = path.join(shots, `${name}.png`);
   if (selector) await (await page.page.$(selector)).screenshot({path: file});
   else await page.page.screenshot({path: file, fullPage: true});
-}
-
-// Starts scripts/serve-web on a free port of 127.0.0.1. Returns its address and `stop`, which
-// ends the server (if it still runs) and waits for its end.
-async function serveWeb() {
-  const server = spawn(path.join(h.root, 'scripts', 'serve-web'), ['0'],
-      {stdio: ['ignore', 'pipe', 'ignore']});
-  let running = true;
-  const ended = new Promise((resolve) => server.on('exit', () => {
-    running = false;
-    resolve();
-  }));
-  const url = await new Promise((resolve, reject) => {
-    let text = '';
-    server.stdout.on('data', (d) => {
-      text += d;
-      const found = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
-      if (found) resolve(found[1]);
-    });
-    ended.then(() => reject(new Error('serve-web ended: ' + text)));
-  });
-  const stop = async () => {
-    if (running) server.kill();
-    await ended;
-  };
-  return {url, stop};
 }
 
 async function withPage(body, url) {
@@ -820,7 +793,7 @@ describe('charts and the crc browser', () => {
 
 describe('served on 127.0.0.1', () => {
   test('scripts/serve-web serves the page, which asks for its own files only', async () => {
-    const {url, stop} = await serveWeb();
+    const {url, stop} = await h.serveWeb();
     try {
       write('served.a', lists.repeatedNames(51));
       await withPage(async (page) => {
@@ -1258,7 +1231,7 @@ describe('the page on every screen', () => {
 
 describe('installable and offline when served', () => {
   test('a reload with the server gone opens the page from its kept files', async () => {
-    const {url, stop} = await serveWeb();
+    const {url, stop} = await h.serveWeb();
     try {
       write('offline.a', lists.caretNames(111));
       await withPage(async (page) => {

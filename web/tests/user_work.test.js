@@ -8,7 +8,6 @@ const {describe, test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const {spawn} = require('node:child_process');
 
 const h = require('./harness.js');
 const lists = require('./lists.js');
@@ -472,19 +471,8 @@ describe('what a user notices on any screen', () => {
     // The page served from a copy of its folder, which the test then changes.
     const site = h.tempDir('ept-web-site-');
     fs.cpSync(h.pageDir, path.join(site, 'page'), {recursive: true});
-    const server = spawn(path.join(h.root, 'scripts', 'serve-web'), ['0'],
-        {stdio: ['ignore', 'pipe', 'ignore'], env: {...process.env, EPT_WEB_BUILD_DIR: site}});
-    const ended = new Promise((resolve) => server.on('exit', resolve));
+    const {url, stop} = await h.serveWeb({EPT_WEB_BUILD_DIR: site});
     try {
-      const url = await new Promise((resolve, reject) => {
-        let text = '';
-        server.stdout.on('data', (d) => {
-          text += d;
-          const found = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
-          if (found) resolve(found[1]);
-        });
-        ended.then(() => reject(new Error('serve-web ended: ' + text)));
-      });
       const page = await h.PageDriver.open(browser, url + 'index.html');
       try {
         await page.page.evaluate(() => navigator.serviceWorker.ready);
@@ -513,8 +501,7 @@ describe('what a user notices on any screen', () => {
         await page.close();
       }
     } finally {
-      server.kill();
-      await ended;
+      await stop();
       fs.rmSync(site, {recursive: true, force: true});
     }
   });
