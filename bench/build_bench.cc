@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "cli/process_memory.h"
+#include "io/file_io.h"
 #include "model/entry_list_text.h"
 #include "model/entry_order.h"
 #include "model/exception.h"
-#include "model/file_io.h"
 #include "model/number_format.h"
 #include "model/tentry.h"
+#include "table/address_faults.h"
 #include "table/build.h"
 #include "table/layout.h"
-#include "table/line_faults.h"
 #include "table/session.h"
 #include "table/shared_addresses.h"
 #include "tests/support/list_generator.h"

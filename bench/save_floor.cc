@@ -9,7 +9,7 @@
 #include <exception>
 #include <string>
 
-#include "model/file_io.h"
+#include "io/file_io.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
     dialogs.fileAnswers << listPath << dir.filePath("table.hp");
     // A list with lines out of range (a real ROM's) is built without them, as the window offers.
-    dialogs.faultAnswers << ept::TFaultAnswer{ept::TFaultAnswer::kRemoveOutOfRange, 0};
+    dialogs.faultAnswers << ept::TBadLineAnswer{ept::TBadLineAnswer::kRemoveOutOfRange, 0};
     QElapsedTimer clock;
     clock.start();
     form.Loadtxtfile1Click();

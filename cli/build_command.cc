@@ -2,14 +2,14 @@
 #include <memory>
 #include <vector>
 
-#include "cli/bad_lines.h"
 #include "cli/cli_build_view.h"
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "cli/list_or_table.h"
+#include "cli/reported_lines.h"
+#include "io/file_io.h"
 #include "model/default_name.h"
 #include "model/exception.h"
-#include "model/file_io.h"
 #include "nibble/hpstream.h"
 #include "table/preferred_names.h"
 #include "table/session.h"

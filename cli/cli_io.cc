@@ -1,9 +1,9 @@
 #include "cli/cli_io.h"
 
+#include "io/file_io.h"
+#include "io/file_readers.h"
 #include "model/exception.h"
-#include "model/file_io.h"
 #include "model/tentry.h"
-#include "table/input_limits.h"
 
 namespace ept {
 

@@ -4,9 +4,9 @@
 
 #include "cli/cli_io.h"
 #include "cli/commands.h"
+#include "io/file_io.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
-#include "model/file_io.h"
 #include "table/session.h"
 
 namespace ept {

@@ -9,8 +9,8 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
+#include "io/file_io.h"
 #include "model/exception.h"
-#include "model/file_io.h"
 
 namespace ept {
 

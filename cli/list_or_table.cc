@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cli/bad_lines.h"
 #include "cli/cli_io.h"
+#include "cli/reported_lines.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/tentry.h"
@@ -75,15 +75,16 @@ void ReportPreferencesByteOrderMark(const TSession& session, const std::string& 
 bool LeaveOutLines(TSession& session, bool skipPointers, bool skipOutOfRange,
                    const std::string& listName, TCommandContext& context) {
   const bool hadLines = session.KeptLineCount() > 0;
-  std::vector<TListFault> left;
+  std::vector<TReportedLine> left;
   if (skipPointers) left = session.LeaveOutPointers();
   if (skipOutOfRange) {
-    std::vector<TListFault> more = session.LeaveOutOutOfRange();
+    std::vector<TReportedLine> more = session.LeaveOutOutOfRange();
     left.insert(left.end(), more.begin(), more.end());
-    std::stable_sort(left.begin(), left.end(),
-                     [](const TListFault& a, const TListFault& b) { return a.line < b.line; });
+    std::stable_sort(left.begin(), left.end(), [](const TReportedLine& a, const TReportedLine& b) {
+      return a.line < b.line;
+    });
   }
-  for (const TListFault& fault : left) {
+  for (const TReportedLine& fault : left) {
     context.err << "eptable: warning: " << fault.Text() << "; line left out\n";
   }
   if (hadLines && session.KeptLineCount() == 0) {

@@ -8,7 +8,7 @@
 #include "cli/eptable.h"
 #include "cli/process_memory.h"
 #include "cli/standard_output.h"
-#include "model/file_io.h"
+#include "io/file_io.h"
 
 int main(int argc, char** argv) {
   ept::PrepareStandardStreams();

@@ -3,8 +3,8 @@
 
 #include "cli/cli_io.h"
 #include "cli/commands.h"
+#include "io/file_io.h"
 #include "model/exception.h"
-#include "model/file_io.h"
 #include "table/session.h"
 
 namespace ept {

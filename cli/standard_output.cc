@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "model/file_io.h"
+#include "io/file_io.h"
 
 namespace ept {
 

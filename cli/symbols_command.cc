@@ -4,9 +4,9 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "cli/list_or_table.h"
+#include "io/file_io.h"
 #include "model/default_name.h"
 #include "model/exception.h"
-#include "model/file_io.h"
 #include "model/number_format.h"
 #include "table/symbol_file.h"
 

@@ -19,7 +19,7 @@ bool EndsWith(std::string_view s, std::string_view end) {
 
 void CheckEntry(const std::string& line, int lineNo) {
   ept::Tentry entry;
-  const std::optional<ept::TLineFault> fault = ept::ParseEntryLine(line, lineNo, entry);
+  const std::optional<ept::TAddressFault> fault = ept::ParseEntryLine(line, lineNo, entry);
   if (fault) EPT_FUZZ_CHECK(fault->lineNo == lineNo);
   if (fault && !fault->outOfRange) {
     EPT_FUZZ_CHECK(EndsWith(fault->reason, " is Not an hex value"));

@@ -31,7 +31,7 @@ TEntrySet EntriesOfList(std::string_view list) {
   TEntrySet entries;
   for (const std::string& line : ept::SplitPaneLines(list)) {
     ept::Tentry entry;
-    if (const std::optional<ept::TLineFault> fault = ept::ParseEntryLine(line, 0, entry)) {
+    if (const std::optional<ept::TAddressFault> fault = ept::ParseEntryLine(line, 0, entry)) {
       EPT_FUZZ_CHECK(fault->outOfRange);
     }
     entries.insert({entry.name.str(), entry.adr});

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "model/ranked_order.h"
-#include "model/side_task.h"
+#include "model/task_group.h"
 
 namespace ept {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "model/name_order.h"
-#include "model/side_task.h"
+#include "model/task_group.h"
 
 namespace ept {
 

@@ -92,7 +92,7 @@ TShortName::TShortName(std::string_view text) {
   std::memcpy(bytes_, text.data(), length_);
 }
 
-std::optional<TLineFault> ParseEntryLine(std::string_view line, int lineNo, Tentry& entry) {
+std::optional<TAddressFault> ParseEntryLine(std::string_view line, int lineNo, Tentry& entry) {
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   // The name: the first word from the first byte on, blanks before it not skipped, without
@@ -113,12 +113,12 @@ std::optional<TLineFault> ParseEntryLine(std::string_view line, int lineNo, Tent
       wordEnd - word >= 2 ? std::string_view(word + 1, static_cast<size_t>(wordEnd - word - 1))
                           : std::string_view();
   const std::optional<std::int64_t> value = HexToInt64(digits);
-  if (!value) return TLineFault{lineNo, false, QuotedText(digits) + " is Not an hex value"};
+  if (!value) return TAddressFault{lineNo, false, QuotedText(digits) + " is Not an hex value"};
   entry.adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(*value));
   if (IsCaretName(entry.name)) entry.adr = CaretAddress(entry.adr);
   entry.crc = static_cast<std::uint8_t>(NameHash(entry.name.view()));
   if (!AddressFits(entry, digits))
-    return TLineFault{lineNo, true, AddressRangeFault(entry, digits)};
+    return TAddressFault{lineNo, true, AddressRangeFault(entry, digits)};
   return std::nullopt;
 }
 

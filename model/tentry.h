@@ -50,7 +50,7 @@ class Tentry {
 };
 
 /// A line of a list that gives no entry of a table, and why.
-struct TLineFault {
+struct TAddressFault {
   int lineNo = 0;  // 0-based index among the lines of the list
   /// The rule broken: the address reads but does not fit in 5 nibbles (true), or its digits are
   /// not hexadecimal (false).
@@ -61,7 +61,7 @@ struct TLineFault {
 };
 
 /// The name of the rule a line fault breaks: "address-range" or "hex-digits".
-inline const char* LineRuleName(const TLineFault& fault) {
+inline const char* LineRuleName(const TAddressFault& fault) {
   return fault.outOfRange ? "address-range" : "hex-digits";
 }
 
@@ -73,7 +73,7 @@ inline const char* LineRuleName(const TLineFault& fault) {
 /// address beyond kMaxAddress (`entry` holds it). The address word counts at its full width: a
 /// value that only fits once its high digits are dropped does not fit. A caret name's address
 /// always fits, since the caret rule picks its bits out of the word.
-std::optional<TLineFault> ParseEntryLine(std::string_view line, int lineNo, Tentry& entry);
+std::optional<TAddressFault> ParseEntryLine(std::string_view line, int lineNo, Tentry& entry);
 
 /// Whether a name begins with "^", the names whose address is rearranged by the caret rule.
 bool IsCaretName(const TShortName& name);

@@ -48,7 +48,7 @@ const LineCase kLineCases[] = {
 TEST(TentryTest, TakesNameAddressAndCrcFromLine) {
   for (const LineCase& c : kLineCases) {
     Tentry e;
-    const std::optional<TLineFault> fresh = ParseEntryLine(c.line, 7, e);
+    const std::optional<TAddressFault> fresh = ParseEntryLine(c.line, 7, e);
     EXPECT_TRUE(!fresh || fresh->outOfRange) << "line: " << c.line;
     EXPECT_EQ(e.name.str(), c.name) << "line: " << c.line;
     EXPECT_EQ(e.adr, c.adr) << "line: " << c.line;
@@ -58,7 +58,7 @@ TEST(TentryTest, TakesNameAddressAndCrcFromLine) {
     // The parser gives the same entry into an entry that held another.
     Tentry parsed = EntryOfLine("=OTHER X #FFFFF", 3);
     parsed.dataPos = 99;
-    const std::optional<TLineFault> fault = ParseEntryLine(c.line, 7, parsed);
+    const std::optional<TAddressFault> fault = ParseEntryLine(c.line, 7, parsed);
     if (fault) {
       EXPECT_TRUE(fault->outOfRange) << "line: " << c.line;
     }
@@ -101,7 +101,7 @@ TEST(TentryTest, BadDigitsFailWithTheDigitsInTheMessage) {
   };
   for (const auto& c : cases) {
     Tentry entry;
-    const std::optional<TLineFault> fault = ParseEntryLine(c.line, 4, entry);
+    const std::optional<TAddressFault> fault = ParseEntryLine(c.line, 4, entry);
     ASSERT_TRUE(fault.has_value()) << c.line;
     EXPECT_EQ(fault->lineNo, 4);
     EXPECT_FALSE(fault->outOfRange);
@@ -127,7 +127,7 @@ TEST(TentryTest, AddressesBeyondFiveNibblesAreFaultsOfTheirOwn) {
   };
   for (const auto& c : cases) {
     Tentry entry;
-    const std::optional<TLineFault> fault = ParseEntryLine(c.line, 2, entry);
+    const std::optional<TAddressFault> fault = ParseEntryLine(c.line, 2, entry);
     EXPECT_EQ(fault ? fault->reason : "", c.reason) << c.line;
     if (fault) {
       EXPECT_TRUE(fault->outOfRange) << c.line;

@@ -9,7 +9,7 @@
 #include "model/entry_order.h"
 #include "model/exception.h"
 #include "model/ranked_order.h"
-#include "model/side_task.h"
+#include "model/task_group.h"
 #include "table/layout.h"
 #include "table/shared_addresses.h"
 #include "table/summary.h"
@@ -50,7 +50,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
     size_t from = 0;
     size_t to = 0;
     std::int64_t nameBytes = 0;
-    std::optional<TLineFault> fault;  // of the first line refused
+    std::optional<TAddressFault> fault;  // of the first line refused
   };
   const size_t pieceCount =
       n < kBesideFrom ? 1 : std::clamp<size_t>(n / kPieceLines, 1, kMostPieces);
@@ -66,7 +66,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
       tasks.Add([&lines, &entries, made, &piece] {
         std::int64_t nameBytes = 0;
         for (size_t i = piece.from; i < piece.to; ++i) {
-          if (std::optional<TLineFault> fault =
+          if (std::optional<TAddressFault> fault =
                   ParseEntryLine(lines[i], static_cast<int>(i), made[i])) {
             piece.fault = std::move(fault);
             break;
@@ -80,7 +80,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
     tasks.Wait();
   }
   std::int64_t nameBytes = 0;
-  std::optional<TLineFault>* first = nullptr;
+  std::optional<TAddressFault>* first = nullptr;
   for (size_t k = 0; k < pieceCount && first == nullptr; ++k) {
     nameBytes += pieces[k].nameBytes;
     if (pieces[k].fault) first = &pieces[k].fault;
@@ -89,7 +89,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
     crcTables.KeepMade(n);
     return nameBytes;
   }
-  std::optional<TLineFault>& refused = *first;
+  std::optional<TAddressFault>& refused = *first;
   crcTables.KeepMade(static_cast<size_t>(refused->lineNo) + (refused->outOfRange ? 1 : 0));
   // A line whose digits are not hexadecimal is told in the words of the digits alone.
   const std::string message =

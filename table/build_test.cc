@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "io/file_io.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
-#include "model/file_io.h"
 #include "model/number_format.h"
 #include "nibble/nibble_field.h"
 #include "table/layout.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "model/side_task.h"
+#include "model/task_group.h"
 
 namespace ept {
 

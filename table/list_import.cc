@@ -136,7 +136,7 @@ void ImportSasm(std::string_view bytes, TImportResult& result, std::vector<std::
     const std::string_view line = entries.lines[i];
     const int fileLine = entries.fileLineNumbers[i];
     Tentry entry;
-    if (const std::optional<TLineFault> fault = ParseEntryLine(line, 0, entry);
+    if (const std::optional<TAddressFault> fault = ParseEntryLine(line, 0, entry);
         fault && !fault->outOfRange) {
       result.notes.push_back({fileLine, true, fault->reason});
       continue;

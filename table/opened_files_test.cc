@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "io/file_readers.h"
 #include "model/exception.h"
 #include "nibble/hpstream.h"
-#include "table/input_limits.h"
 #include "table/session.h"
 #include "tests/support/conformance_cases.h"
 
@@ -26,7 +26,7 @@ std::vector<std::string> Said(const TConformanceCase& c, const std::string& byte
   std::string pane = session.ListText();
   if (c.editTop) pane = *c.editTop + "\r\n" + pane;
   session.SetListText(pane, c.file);
-  for (const TListFault& fault : session.Build(kHP48Header).badLines) {
+  for (const TReportedLine& fault : session.Build(kHP48Header).badLines) {
     said.push_back(fault.Text());
   }
   return said;

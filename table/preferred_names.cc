@@ -19,7 +19,8 @@ TPreferredNames ReadPreferredNames(std::string_view bytes) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (IsListLine(lines[i])) {
       Tentry entry;
-      const std::optional<TLineFault> fault = ParseEntryLine(lines[i], static_cast<int>(i), entry);
+      const std::optional<TAddressFault> fault =
+          ParseEntryLine(lines[i], static_cast<int>(i), entry);
       if (!fault) {
         names.atAddress.insert({entry.name.str(), entry.adr});
       } else if (!fault->outOfRange) {
@@ -74,7 +75,8 @@ std::vector<TPreferenceFault> UnmatchedPreferences(std::string_view bytes,
     const int fileLine = static_cast<int>(i) + 1;
     if (IsListLine(lines[i])) {
       Tentry entry;
-      const std::optional<TLineFault> fault = ParseEntryLine(lines[i], static_cast<int>(i), entry);
+      const std::optional<TAddressFault> fault =
+          ParseEntryLine(lines[i], static_cast<int>(i), entry);
       if (fault) {
         faults.push_back({fileLine, fault->reason + "; the line changes nothing"});
       } else if (placed.count({entry.name.str(), entry.adr}) == 0) {

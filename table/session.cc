@@ -7,19 +7,19 @@
 #include "model/exception.h"
 #include "model/name_order.h"
 #include "model/number_format.h"
+#include "table/address_faults.h"
 #include "table/build.h"
-#include "table/line_faults.h"
 #include "table/line_jump.h"
 #include "table/symbol_file.h"
 #include "table/table_export.h"
 
 namespace ept {
 
-std::string TListFault::Where() const {
+std::string TReportedLine::Where() const {
   return fileLine > 0 ? "line " + std::to_string(fileLine) : "pane line " + std::to_string(line);
 }
 
-std::string TListFault::Text() const {
+std::string TReportedLine::Text() const {
   if (fileLine > 0) return file + ":" + std::to_string(fileLine) + ": " + reason;
   return file + ": pane line " + std::to_string(line) + ": " + reason;
 }
@@ -224,7 +224,7 @@ std::string TSession::ListText() const {
   return text;
 }
 
-TListFault TSession::FaultOf(int kept, std::string reason, bool outOfRange) const {
+TReportedLine TSession::FaultOf(int kept, std::string reason, bool outOfRange) const {
   const size_t i = static_cast<size_t>(kept_[static_cast<size_t>(kept)]);
   return {static_cast<int>(i) + 1, fileLines_[i], listName_, std::move(reason), outOfRange};
 }
@@ -236,16 +236,16 @@ std::vector<std::string_view> TSession::KeptLines() const {
   return lines;
 }
 
-std::vector<TListFault> TSession::BadLines() const {
+std::vector<TReportedLine> TSession::BadLines() const {
   const std::vector<std::string_view> lines = KeptLines();
-  std::vector<TListFault> bad;
-  for (TLineFault& fault : FindLineFaults(lines)) {
+  std::vector<TReportedLine> bad;
+  for (TAddressFault& fault : FindAddressFaults(lines)) {
     bad.push_back(FaultOf(fault.lineNo, std::move(fault.reason), fault.outOfRange));
   }
   return bad;
 }
 
-void TSession::LeaveOut(const std::vector<TListFault>& left) {
+void TSession::LeaveOut(const std::vector<TReportedLine>& left) {
   // `left` is in list order, as the kept lines are.
   std::vector<int> kept;
   kept.reserve(kept_.size() - left.size());
@@ -260,8 +260,8 @@ void TSession::LeaveOut(const std::vector<TListFault>& left) {
   kept_ = std::move(kept);
 }
 
-std::vector<TListFault> TSession::LeaveOutPointers() {
-  std::vector<TListFault> left;
+std::vector<TReportedLine> TSession::LeaveOutPointers() {
+  std::vector<TReportedLine> left;
   for (const TPointerLine& pointer : FindPointerLines(KeptLines())) {
     left.push_back(FaultOf(pointer.lineNo, PointerLeftOutReason(pointer), !pointer.fits));
   }
@@ -269,9 +269,9 @@ std::vector<TListFault> TSession::LeaveOutPointers() {
   return left;
 }
 
-std::vector<TListFault> TSession::LeaveOutOutOfRange() {
-  std::vector<TListFault> left;
-  for (TLineFault& fault : FindLineFaults(KeptLines())) {
+std::vector<TReportedLine> TSession::LeaveOutOutOfRange() {
+  std::vector<TReportedLine> left;
+  for (TAddressFault& fault : FindAddressFaults(KeptLines())) {
     if (fault.outOfRange) left.push_back(FaultOf(fault.lineNo, std::move(fault.reason), true));
   }
   LeaveOut(left);

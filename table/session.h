@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/list_file_check.h"
+#include "model/opened_file.h"
 #include "table/build_host.h"
 #include "table/charts.h"
 #include "table/crc_tables.h"
@@ -29,7 +29,7 @@
 namespace ept {
 
 /// A line of the list that gives no entry, or that was left out, and why.
-struct TListFault {
+struct TReportedLine {
   int line = 0;      // 1-based line of the session's list (the window's and the page's pane)
   int fileLine = 0;  // the line number in the list file; 0 for a line edited or added since
   std::string file;  // the list's name, as LoadList or SetListText was given it
@@ -87,10 +87,10 @@ class TBuildView {
 
 /// What a build gives back.
 struct TSessionBuild {
-  std::string tableFile;               // the .hp file's bytes; empty when the build failed
-  std::vector<TListFault> badLines;    // every line that stopped the build, in list order
-  std::vector<TSharedAddress> shared;  // in increasing order of address
-  std::string information;             // "There is N entry discarded"
+  std::string tableFile;                // the .hp file's bytes; empty when the build failed
+  std::vector<TReportedLine> badLines;  // every line that stopped the build, in list order
+  std::vector<TSharedAddress> shared;   // in increasing order of address
+  std::string information;              // "There is N entry discarded"
   /// The lines whose values of 6 or more digits the build read as addresses
   /// (PointerWarningText), or "" when there is none.
   std::string pointerWarning;
@@ -184,14 +184,14 @@ class TSession {
   const std::string& ListName() const { return listName_; }
 
   /// Every line of the list, not left out, that a build refuses, in list order.
-  std::vector<TListFault> BadLines() const;
+  std::vector<TReportedLine> BadLines() const;
   /// Leaves out of the builds the lines whose address reads but does not fit in 5 nibbles, and
   /// returns them in list order. A line whose address is not hexadecimal stays, for the build to
   /// refuse.
-  std::vector<TListFault> LeaveOutOutOfRange();
+  std::vector<TReportedLine> LeaveOutOutOfRange();
   /// Leaves out of the builds the lines whose address word is a pointer (FindPointerLines): 6
   /// or more digits, on a name that does not begin with "^". Returns them in list order.
-  std::vector<TListFault> LeaveOutPointers();
+  std::vector<TReportedLine> LeaveOutPointers();
   /// The lines that the builds read: the list without the lines left out.
   int KeptLineCount() const { return static_cast<int>(kept_.size()); }
   /// The lines that the builds read, in list order, and the index of each in the list.
@@ -289,9 +289,9 @@ class TSession {
   // The lines are views of text_.
   void SetLines(std::vector<std::string_view> lines, std::vector<int> fileLines,
                 std::string fileName);
-  TListFault FaultOf(int kept, std::string reason, bool outOfRange = false) const;
+  TReportedLine FaultOf(int kept, std::string reason, bool outOfRange = false) const;
   // Takes the lines of `left` (faults of kept lines, in list order) out of the builds.
-  void LeaveOut(const std::vector<TListFault>& left);
+  void LeaveOut(const std::vector<TReportedLine>& left);
   const TEntryTable& OpenTableOrThrow() const;
 
   // The list: views of text_'s bytes, which stay where they are while text_ holds them.

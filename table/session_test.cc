@@ -8,8 +8,8 @@
 
 #include "model/entry_list_text.h"
 #include "model/exception.h"
-#include "model/list_file_check.h"
 #include "model/number_format.h"
+#include "model/opened_file.h"
 #include "nibble/hpstream.h"
 #include "table/build.h"
 #include "table/charts.h"
@@ -96,7 +96,7 @@ TEST(SessionList, ARestoredListNumbersItsLinesAsTheLoadedOneDid) {
   EXPECT_EQ(restored.Opened().kind, TOpenedKind::kList);
   const auto badLines = [](const TSession& s) {
     std::vector<std::string> texts;
-    for (const TListFault& f : s.BadLines()) texts.push_back(f.Text());
+    for (const TReportedLine& f : s.BadLines()) texts.push_back(f.Text());
     return texts;
   };
   EXPECT_EQ(badLines(restored), (std::vector<std::string>{"l.a:2: 0000X is Not an hex value",
@@ -211,7 +211,7 @@ TEST(SessionList, WarnsOfPointersReadAsAddressesAndLeavesThemOutOnRequest) {
       << built.pointerWarning;
 
   session.LoadList(list, "k.a");
-  const std::vector<TListFault> left = session.LeaveOutPointers();
+  const std::vector<TReportedLine> left = session.LeaveOutPointers();
   ASSERT_EQ(left.size(), 3u);
   EXPECT_EQ(left[0].Text(),
             "k.a:2: ~DoMsgBox at 0000B1: a value of 6 or more digits is a library or flash "
@@ -266,7 +266,7 @@ TEST(SessionList, PaneLinesKeepTheirFileLineUntilEdited) {
   // A bad line typed at the top, and B edited: A and C keep their numbers.
   session.SetListText("=N EQU #G\r\n=A EQU #1\r\n=B EQU #3\r\n=C EQU #XYZ\r\n", "p.a");
   EXPECT_EQ(session.FileLines(), (std::vector<int>{0, 2, 0, 4}));
-  const std::vector<TListFault> bad = session.BadLines();
+  const std::vector<TReportedLine> bad = session.BadLines();
   ASSERT_EQ(bad.size(), 2u);
   EXPECT_EQ(bad[0].Where(), "pane line 1");
   EXPECT_EQ(bad[0].Text(), "p.a: pane line 1: G is Not an hex value");
@@ -285,7 +285,7 @@ TEST(SessionList, LeavesOutTheLinesOutOfRangeOnlyAndBuildsTheRest) {
                            Line("B", "00020") + Line("NEAR", "0FFFFF") + Line("X", "ZZ");
   TSession session;
   session.LoadList(list, "far.a");
-  const std::vector<TListFault> left = session.LeaveOutOutOfRange();
+  const std::vector<TReportedLine> left = session.LeaveOutOutOfRange();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].line, 2);
   EXPECT_EQ(left[0].fileLine, 3);
@@ -293,7 +293,7 @@ TEST(SessionList, LeavesOutTheLinesOutOfRangeOnlyAndBuildsTheRest) {
   EXPECT_TRUE(left[0].outOfRange);
   EXPECT_EQ(session.KeptLineCount(), 4);
   // The line that is not hexadecimal stays, for the build to refuse, and keeps its numbers.
-  const std::vector<TListFault> bad = session.BadLines();
+  const std::vector<TReportedLine> bad = session.BadLines();
   ASSERT_EQ(bad.size(), 1u);
   EXPECT_EQ(bad[0].line, 5);
   EXPECT_EQ(bad[0].fileLine, 6);
@@ -478,7 +478,7 @@ TEST(SessionBuild, NamesEveryBadLineAndAsksNothing) {
   EXPECT_TRUE(view.asked.empty());
   EXPECT_EQ(view.summaries, 0);
   std::vector<std::string> texts;
-  for (const TListFault& f : built.badLines) texts.push_back(f.Text());
+  for (const TReportedLine& f : built.badLines) texts.push_back(f.Text());
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0], "bad.a:4: XYZ is Not an hex value");
   EXPECT_EQ(texts[1].rfind("bad.a:5: D at 1000000: ", 0), 0u) << texts[1];

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "model/list_file_check.h"
 #include "model/name_order.h"
 #include "model/number_format.h"
+#include "model/opened_file.h"
 #include "nibble/nibble_field.h"
 #include "table/input_limits.h"
 #include "table/layout.h"
@@ -441,15 +441,6 @@ std::string SoundTableText(const TEntryTable& table) {
          " entry point table: " + CountText(table.entryCount(), "entry", "entries") + ", " +
          CountText(table.distinctAddresses, "distinct address", "distinct addresses") + ", " +
          CountText(table.fileBytes, "byte", "bytes");
-}
-
-TEntryTable ReadEntryTableFile(const std::string& fileName) {
-  const std::string bytes = ReadTableFileBytes(fileName);
-  try {
-    return ReadEntryTable(bytes);
-  } catch (const TableError& e) {
-    throw e.InFile(fileName);
-  }
 }
 
 }  // namespace ept

@@ -100,10 +100,6 @@ TEntryTable ReadEntryTable(std::string_view fileBytes);
 /// addresses, B bytes".
 std::string SoundTableText(const TEntryTable& table);
 
-/// Reads the file `fileName` and ReadEntryTable of its bytes. Throws Exception naming the file:
-/// one that cannot be read, or "<fileName>: <the rule broken>".
-TEntryTable ReadEntryTableFile(const std::string& fileName);
-
 /// GETNAM: the record that the address index gives for `adr`, found by binary search over the
 /// slots: the first slot with that address (the survivor of the address). nullopt when no
 /// slot holds the address.

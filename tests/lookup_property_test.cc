@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "model/file_io.h"
+#include "io/file_io.h"
 #include "table/build.h"
 #include "table/table_reader.h"
 #include "tests/support/built_table.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "model/file_io.h"
+#include "io/file_io.h"
 #include "table/table_reader.h"
 #include "tests/run_process.h"
 #include "tests/support/temp_dir.h"

@@ -40,7 +40,7 @@ struct TChoiceAnswer {
 };
 
 /// The listing of the lines a build cannot read.
-struct TFaultListing {
+struct TBadLineListing {
   QString title;       // names the list and the count
   QStringList lines;   // one text per bad line: "line 3868: <reason>"
   int current = 0;     // the line selected when the listing opens
@@ -48,7 +48,7 @@ struct TFaultListing {
 };
 
 /// What the user did with the listing.
-struct TFaultAnswer {
+struct TBadLineAnswer {
   enum Kind {
     kClose,
     kGoTo,              // show bad line `index` in the pane
@@ -77,7 +77,7 @@ class TDialogs {
   /// 0..names.size() - 1.
   virtual TChoiceAnswer ChooseEntry(const TChoiceQuestion& question) = 0;
   /// Lists the bad lines of the pane and returns what the user chose to do.
-  virtual TFaultAnswer ShowLineFaults(const TFaultListing& listing) = 0;
+  virtual TBadLineAnswer ShowBadLines(const TBadLineListing& listing) = 0;
   /// Asks for one line of text (`label`, proposing `value`); nullopt when the user cancels.
   virtual std::optional<QString> AskText(const QString& title, const QString& label,
                                          const QString& value) = 0;

@@ -153,7 +153,7 @@ TChoiceAnswer TQtDialogs::ChooseEntry(const TChoiceQuestion& question) {
   return form2_.ChooseEntry(question);
 }
 
-TFaultAnswer TQtDialogs::ShowLineFaults(const TFaultListing& listing) {
+TBadLineAnswer TQtDialogs::ShowBadLines(const TBadLineListing& listing) {
   QDialog dialog(parent_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint);
   dialog.setObjectName("lineFaultsDialog");
@@ -189,18 +189,18 @@ TFaultAnswer TQtDialogs::ShowLineFaults(const TFaultListing& listing) {
   close->setText("&Close");
   goTo->setDefault(true);
   column->addWidget(buttons);
-  TFaultAnswer answer;
+  TBadLineAnswer answer;
   QObject::connect(goTo, &QPushButton::clicked, &dialog, [&] {
-    answer = {TFaultAnswer::kGoTo, list->currentRow()};
+    answer = {TBadLineAnswer::kGoTo, list->currentRow()};
     dialog.accept();
   });
   QObject::connect(list, &QListWidget::itemActivated, &dialog, [&] {
-    answer = {TFaultAnswer::kGoTo, list->currentRow()};
+    answer = {TBadLineAnswer::kGoTo, list->currentRow()};
     dialog.accept();
   });
   if (remove != nullptr) {
     QObject::connect(remove, &QPushButton::clicked, &dialog, [&] {
-      answer = {TFaultAnswer::kRemoveOutOfRange, 0};
+      answer = {TBadLineAnswer::kRemoveOutOfRange, 0};
       dialog.accept();
     });
   }

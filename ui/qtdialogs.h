@@ -19,7 +19,7 @@ class TQtDialogs : public TDialogs {
   void ShowMessage(const QString& title, const QString& text) override;
   void ShowError(const QString& text) override;
   TChoiceAnswer ChooseEntry(const TChoiceQuestion& question) override;
-  TFaultAnswer ShowLineFaults(const TFaultListing& listing) override;
+  TBadLineAnswer ShowBadLines(const TBadLineListing& listing) override;
   std::optional<QString> AskText(const QString& title, const QString& label,
                                  const QString& value) override;
   TSaveAnswer AskSaveChanges(const QString& text) override;

@@ -24,14 +24,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "io/file_io.h"
+#include "io/file_readers.h"
 #include "model/default_name.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
-#include "model/file_io.h"
 #include "model/number_format.h"
 #include "nibble/hpstream.h"
 #include "table/build.h"
-#include "table/input_limits.h"
 #include "table/line_jump.h"
 #include "table/summary.h"
 #include "ui/about.h"
@@ -733,19 +733,19 @@ void TForm1::RemovePaneLines(const std::vector<int>& lineNos) {
   cursor.endEditBlock();
 }
 
-bool TForm1::CheckPane(size_t& removed) {
+bool TForm1::ListBadLines(size_t& removed) {
   removed = 0;
   const QString name = paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_);
   for (;;) {
     PaneToSession();
-    const std::vector<TListFault> faults = session_.BadLines();
+    const std::vector<TReportedLine> faults = session_.BadLines();
     if (faults.empty()) return true;
-    TFaultListing listing;
+    TBadLineListing listing;
     listing.title = QString("%1 of the %2 of %3 cannot be read")
                         .arg(faults.size())
                         .arg(Count(session_.LineCount(), "line", "lines"))
                         .arg(name);
-    for (const TListFault& fault : faults) {
+    for (const TReportedLine& fault : faults) {
       // The line as every face names it, ended with a full stop as the error box ends one.
       QString text = MessageText(fault.Text());
       if (!fault.reason.empty() && static_cast<unsigned char>(fault.reason.back()) > '.') {
@@ -761,20 +761,20 @@ bool TForm1::CheckPane(size_t& removed) {
       }
     }
     std::vector<int> outOfRange;
-    for (const TListFault& fault : faults) {
+    for (const TReportedLine& fault : faults) {
       if (fault.outOfRange) outOfRange.push_back(fault.line - 1);
     }
     listing.outOfRange = static_cast<int>(outOfRange.size());
     ShowStatus(listing.title);
-    const TFaultAnswer answer = dialogs_->ShowLineFaults(listing);
+    const TBadLineAnswer answer = dialogs_->ShowBadLines(listing);
     switch (answer.kind) {
-      case TFaultAnswer::kGoTo:
+      case TBadLineAnswer::kGoTo:
         if (answer.index >= 0 && answer.index < static_cast<int>(faults.size())) {
           SelectPaneLine(faults[static_cast<size_t>(answer.index)].line - 1);
           ShowStatus(listing.lines[answer.index]);
         }
         return false;
-      case TFaultAnswer::kRemoveOutOfRange:
+      case TBadLineAnswer::kRemoveOutOfRange:
         if (outOfRange.empty()) return false;
         RemovePaneLines(outOfRange);
         removed += outOfRange.size();
@@ -783,7 +783,7 @@ bool TForm1::CheckPane(size_t& removed) {
                        .arg(Count(static_cast<qint64>(outOfRange.size()), "line", "lines")));
         if (outOfRange.size() == faults.size()) return true;
         break;  // the listing again, of the lines left
-      case TFaultAnswer::kClose:
+      case TBadLineAnswer::kClose:
         return false;
     }
   }
@@ -792,7 +792,7 @@ bool TForm1::CheckPane(size_t& removed) {
 void TForm1::checkentrypointlist1Click() {
   if (building_) return;
   size_t removed = 0;
-  if (!CheckPane(removed)) return;
+  if (!ListBadLines(removed)) return;
   const QString name = paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_);
   const size_t count = SplitPaneLines(PaneBytes(*Memo1)).size();
   if (removed > 0) {
@@ -856,7 +856,8 @@ void TForm1::RemovePointers1Click() {
   // The session says which lines hold a pointer; the pane loses them in one edit.
   PaneToSession();
   std::vector<int> lineNos;
-  for (const TListFault& pointer : session_.LeaveOutPointers()) lineNos.push_back(pointer.line - 1);
+  for (const TReportedLine& pointer : session_.LeaveOutPointers())
+    lineNos.push_back(pointer.line - 1);
   if (lineNos.empty()) {
     ShowStatus("no line of the pane holds a value of 6 or more digits: nothing taken out");
     return;
@@ -898,7 +899,7 @@ void TForm1::saveentrypointtable1Click() {
   if (building_) return;
   // Every bad line is named before the save dialog, and may be mended at once.
   size_t removed = 0;
-  if (!CheckPane(removed)) return;
+  if (!ListBadLines(removed)) return;
   if (!Execute(SaveDialog2, ProposedTableName())) return;
   const QString name = ShortName(SaveDialog2.fileName);
   // Before any question of the build: a table file that cannot be made is refused at once.

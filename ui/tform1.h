@@ -204,7 +204,7 @@ class TForm1 : public QMainWindow {
   void PaneReplaced(const QString& file);
   /// The check of the pane: lists its bad lines until the user closes the listing or goes to
   /// one. True when no bad line is left; `removed` counts the lines the user took out.
-  bool CheckPane(size_t& removed);
+  bool ListBadLines(size_t& removed);
   /// Hands the pane's lines to the session, as the list it builds and numbers.
   void PaneToSession();
   /// Selects pane line `lineNo` (0-based) with its line end and shows it.

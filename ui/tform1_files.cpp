@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "io/file_readers.h"
 #include "nibble/hpstream.h"
 #include "table/input_limits.h"
 #include "table/preferred_names.h"

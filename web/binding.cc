@@ -14,8 +14,8 @@
 #include "model/default_name.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
+#include "table/address_faults.h"
 #include "table/charts.h"
-#include "table/line_faults.h"
 #include "table/line_jump.h"
 #include "table/list_import.h"
 #include "table/session.h"
@@ -45,9 +45,9 @@ val Int32Array(const std::vector<int>& values) {
   return val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice");
 }
 
-val Faults(const std::vector<ept::TListFault>& faults) {
+val Faults(const std::vector<ept::TReportedLine>& faults) {
   val list = val::array();
-  for (const ept::TListFault& f : faults) {
+  for (const ept::TReportedLine& f : faults) {
     val item = val::object();
     item.set("paneLine", f.line);
     item.set("fileLine", f.fileLine);
@@ -76,7 +76,7 @@ val Shared(const std::vector<ept::TSharedAddress>& shared) {
 }
 
 // What counts the faults past the ones a face names (kLinesNamed); empty when it names all.
-std::string MoreText(const std::vector<ept::TListFault>& faults,
+std::string MoreText(const std::vector<ept::TReportedLine>& faults,
                      std::string (*text)(std::int64_t more)) {
   const auto more = static_cast<std::int64_t>(faults.size()) - ept::kLinesNamed;
   return more > 0 ? text(more) : std::string();
@@ -204,14 +204,15 @@ class TWebModule {
     }
     {
       // As eptable's --skip-pointers and --skip-out-of-range, in list order.
-      std::vector<ept::TListFault> skipped;
+      std::vector<ept::TReportedLine> skipped;
       if (options["skipPointers"].isTrue()) skipped = session_.LeaveOutPointers();
       if (options["skipOutOfRange"].as<bool>()) {
-        std::vector<ept::TListFault> more = session_.LeaveOutOutOfRange();
+        std::vector<ept::TReportedLine> more = session_.LeaveOutOutOfRange();
         skipped.insert(skipped.end(), more.begin(), more.end());
-        std::stable_sort(
-            skipped.begin(), skipped.end(),
-            [](const ept::TListFault& a, const ept::TListFault& b) { return a.line < b.line; });
+        std::stable_sort(skipped.begin(), skipped.end(),
+                         [](const ept::TReportedLine& a, const ept::TReportedLine& b) {
+                           return a.line < b.line;
+                         });
       }
       result.set("skipped", Faults(skipped));
       result.set("skippedMore", Bytes(MoreText(skipped, ept::MoreLeftOutText)));

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/file_io.h"
+#include "io/file_io.h"
 #include "nibble/hpstream.h"
 #include "nibble/nibble_field.h"
 #include "table/build.h"

@@ -37,7 +37,7 @@ class TScriptedDialogs : public TDialogs {
   QList<int> chooseAnswers;                        // for ChooseEntry in turn: kPick with them
   QList<TChoiceAnswer> choiceAnswers;              // for ChooseEntry in turn, before those
   std::function<int(const QStringList&)> chooser;  // answers ChooseEntry when set
-  QList<TFaultAnswer> faultAnswers;                // for ShowLineFaults in turn
+  QList<TBadLineAnswer> faultAnswers;              // for ShowBadLines in turn
   QList<std::optional<QString>> textAnswers;       // for AskText in turn
   QList<TSaveAnswer> saveAnswers;                  // for AskSaveChanges in turn
   QList<bool> confirmAnswers;                      // for Confirm in turn
@@ -70,7 +70,7 @@ class TScriptedDialogs : public TDialogs {
     }
     return {TChoiceAnswer::kPick, chooseAnswers.takeFirst()};
   }
-  TFaultAnswer ShowLineFaults(const TFaultListing& listing) override {
+  TBadLineAnswer ShowBadLines(const TBadLineListing& listing) override {
     TDialogCall call{"faults", listing.title, listing.lines.join('\n'), {}};
     call.current = listing.current;
     call.outOfRange = listing.outOfRange;

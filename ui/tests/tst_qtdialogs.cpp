@@ -435,17 +435,17 @@ void TestTQtDialogs::faultListing_data() {
   QTest::addColumn<QString>("remove");  // the text of the button that removes them
   const QString two = "&Remove the 2 lines out of range";
   QTest::newRow("go to the line selected")
-      << -1 << "goTo" << int(TFaultAnswer::kGoTo) << 1 << 2 << two;
-  QTest::newRow("go to another") << 2 << "goTo" << int(TFaultAnswer::kGoTo) << 2 << 2 << two;
-  QTest::newRow("Enter goes to it") << 0 << "enter" << int(TFaultAnswer::kGoTo) << 0 << 2 << two;
-  QTest::newRow("remove") << -1 << "removeOutOfRange" << int(TFaultAnswer::kRemoveOutOfRange) << 0
+      << -1 << "goTo" << int(TBadLineAnswer::kGoTo) << 1 << 2 << two;
+  QTest::newRow("go to another") << 2 << "goTo" << int(TBadLineAnswer::kGoTo) << 2 << 2 << two;
+  QTest::newRow("Enter goes to it") << 0 << "enter" << int(TBadLineAnswer::kGoTo) << 0 << 2 << two;
+  QTest::newRow("remove") << -1 << "removeOutOfRange" << int(TBadLineAnswer::kRemoveOutOfRange) << 0
                           << 2 << two;
   QTest::newRow("remove the one") << -1 << "removeOutOfRange"
-                                  << int(TFaultAnswer::kRemoveOutOfRange) << 0 << 1
+                                  << int(TBadLineAnswer::kRemoveOutOfRange) << 0 << 1
                                   << "&Remove the 1 line out of range";
-  QTest::newRow("Escape closes") << 2 << "escape" << int(TFaultAnswer::kClose) << 0 << 2 << two;
+  QTest::newRow("Escape closes") << 2 << "escape" << int(TBadLineAnswer::kClose) << 0 << 2 << two;
   QTest::newRow("none out of range: no remove")
-      << -1 << "goTo" << int(TFaultAnswer::kGoTo) << 1 << 0 << "(no remove)";
+      << -1 << "goTo" << int(TBadLineAnswer::kGoTo) << 1 << 0 << "(no remove)";
 }
 
 void TestTQtDialogs::faultListing() {
@@ -461,7 +461,7 @@ void TestTQtDialogs::faultListing() {
   TUser user;
   user.faultRow = row;
   user.faultButton = button;
-  const TFaultAnswer answer = dialogs.ShowLineFaults({"3 of the 9 lines of ROM.a cannot be read",
+  const TBadLineAnswer answer = dialogs.ShowBadLines({"3 of the 9 lines of ROM.a cannot be read",
                                                       {"line 2: a", "line 5: b", "pane line 7: c"},
                                                       1,
                                                       outOfRange});

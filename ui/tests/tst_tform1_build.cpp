@@ -202,7 +202,7 @@ void TestBuild::badList() {
   TFixture fx;
   QVERIFY(WriteBytes(fx.Path("old.hp"), "old table"));
   fx.SetPane(pane);
-  fx.dialogs.faultAnswers << TFaultAnswer{TFaultAnswer::kClose, 0};
+  fx.dialogs.faultAnswers << TBadLineAnswer{TBadLineAnswer::kClose, 0};
   fx.Build(fx.Path("old.hp"));
   QCOMPARE(fx.dialogs.calls.size(), size_t{1});
   QCOMPARE(fx.dialogs.calls[0].kind, QString("faults"));

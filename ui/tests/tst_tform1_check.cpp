@@ -76,7 +76,7 @@ void TestCheck::everyBadLineListed() {
   fx.form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&fx.form));
   fx.SetPane(pane);
-  fx.dialogs.faultAnswers << TFaultAnswer{TFaultAnswer::kGoTo, goTo};
+  fx.dialogs.faultAnswers << TBadLineAnswer{TBadLineAnswer::kGoTo, goTo};
   if (command == "check") {
     fx.form.checkentrypointlist1Click();
   } else {
@@ -110,7 +110,7 @@ void TestCheck::everyBadLineListed() {
   QCOMPARE(after.size(), count - 1);
   // The last line of the pane has no line after it to take its place.
   QVERIFY(static_cast<size_t>(line) == after.size() || after[static_cast<size_t>(line)] != text);
-  fx.dialogs.faultAnswers << TFaultAnswer{};
+  fx.dialogs.faultAnswers << TBadLineAnswer{};
   fx.form.checkentrypointlist1Click();
   const TDialogCall again = fx.dialogs.calls.back();
   QCOMPARE(Listed(again).size(), listing.size() - 1);
@@ -127,7 +127,7 @@ void TestCheck::fileLineNumbers() {
   fx.form.Memo1->moveCursor(QTextCursor::Start);
   QTest::keyClicks(fx.form.Memo1, "=T EQU #Q");
   QTest::keyClick(fx.form.Memo1, Qt::Key_Return);
-  fx.dialogs.faultAnswers << TFaultAnswer{};
+  fx.dialogs.faultAnswers << TBadLineAnswer{};
   fx.form.checkentrypointlist1Click();
   const std::vector<TDialogCall> listings = fx.dialogs.Calls("faults");
   QCOMPARE(listings.size(), size_t{1});
@@ -150,7 +150,7 @@ void TestCheck::removeOutOfRange() {
   const QByteArray pane(
       "=~X EQU #1FFFFF\r\n=A EQU #1\r\n=Y EQU #100000\r\n=B EQU #2\r\n=Z EQU #123456789\r\n");
   fx.SetPane(pane);
-  fx.dialogs.faultAnswers << TFaultAnswer{TFaultAnswer::kRemoveOutOfRange, 0};
+  fx.dialogs.faultAnswers << TBadLineAnswer{TBadLineAnswer::kRemoveOutOfRange, 0};
   if (command == "check") {
     fx.form.checkentrypointlist1Click();
   } else {
@@ -176,7 +176,8 @@ void TestCheck::removeOutOfRange() {
   // With a line that is not hexadecimal besides, the listing comes again with that one only.
   fx.SetPane("=X EQU #G\r\n=Y EQU #100000\r\n");
   fx.dialogs.calls.clear();
-  fx.dialogs.faultAnswers << TFaultAnswer{TFaultAnswer::kRemoveOutOfRange, 0} << TFaultAnswer{};
+  fx.dialogs.faultAnswers << TBadLineAnswer{TBadLineAnswer::kRemoveOutOfRange, 0}
+                          << TBadLineAnswer{};
   fx.form.checkentrypointlist1Click();
   const std::vector<TDialogCall> listings = fx.dialogs.Calls("faults");
   QCOMPARE(listings.size(), size_t{2});
@@ -202,7 +203,7 @@ void TestCheck::countsOfOne() {
   QCOMPARE(fx.form.StatusText(), QString("no bad line in the 1 line of ROM.a"));
 
   fx.Load("=A EQU #1\r\n=Y EQU #100000\r\n");
-  fx.dialogs.faultAnswers << TFaultAnswer{TFaultAnswer::kRemoveOutOfRange, 0};
+  fx.dialogs.faultAnswers << TBadLineAnswer{TBadLineAnswer::kRemoveOutOfRange, 0};
   fx.form.checkentrypointlist1Click();
   const std::vector<TDialogCall> listings = fx.dialogs.Calls("faults");
   QCOMPARE(listings.size(), size_t{1});
@@ -230,7 +231,7 @@ void TestCheck::sampleListInAFewSteps() {
   fx.dialogs.fileAnswers << sample;
   fx.form.Loadtxtfile1Click();
   const std::vector<std::string> loaded = PaneLines(*fx.form.Memo1);
-  fx.dialogs.faultAnswers << TFaultAnswer{TFaultAnswer::kRemoveOutOfRange, 0};
+  fx.dialogs.faultAnswers << TBadLineAnswer{TBadLineAnswer::kRemoveOutOfRange, 0};
   fx.form.checkentrypointlist1Click();
   const std::vector<TDialogCall> listings = fx.dialogs.Calls("faults");
   QCOMPARE(listings.size(), size_t{1});

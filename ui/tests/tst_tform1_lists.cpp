@@ -415,7 +415,7 @@ void TestLists::conformance() {
     QTextCursor cursor(fx.form.Memo1->document());
     cursor.insertText(QString::fromStdString(*c.editTop) + '\n');
   }
-  fx.dialogs.faultAnswers << TFaultAnswer{};
+  fx.dialogs.faultAnswers << TBadLineAnswer{};
   fx.form.checkentrypointlist1Click();
   for (const TDialogCall& listing : fx.dialogs.Calls("faults")) said << listing.second.split('\n');
   QCOMPARE(said, expected);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "io/file_io.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
-#include "model/file_io.h"
 #include "table/build.h"
 #include "table/charts.h"
 #include "table/crc_tables.h"

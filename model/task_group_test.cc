@@ -2,7 +2,7 @@
 // the order they were added, on the caller's thread; a fault reaches the caller only once every
 // task begun has ended, and drops the tasks not yet begun.
 
-#include "model/side_task.h"
+#include "model/task_group.h"
 
 #include <gtest/gtest.h>
 

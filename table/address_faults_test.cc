@@ -1,4 +1,4 @@
-#include "table/line_faults.h"
+#include "table/address_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 namespace ept {
 namespace {
 
-TEST(FindLineFaultsTest, EveryLineTheBuildRefusesInOrder) {
+TEST(FindAddressFaultsTest, EveryLineTheBuildRefusesInOrder) {
   const std::vector<std::string> lines = {"=A X #1",         "=B X #12G",
                                           "=C X #100000",    "=D X #FFFFF",
                                           "=E X #100000005", "=^F X #FFFFFFFF00012345",
                                           "=G X 0x5"};
-  const std::vector<TLineFault> faults = FindLineFaults(lines);
+  const std::vector<TAddressFault> faults = FindAddressFaults(lines);
   struct Want {
     int lineNo;
     bool outOfRange;
@@ -39,7 +39,7 @@ TEST(FindLineFaultsTest, EveryLineTheBuildRefusesInOrder) {
 }
 
 // The first fault found is the one the build stops at, with the same reason.
-TEST(FindLineFaultsTest, TheFirstIsWhereTheBuildStops) {
+TEST(FindAddressFaultsTest, TheFirstIsWhereTheBuildStops) {
   const std::vector<std::vector<std::string>> lists = {{"=A X #1", "=B X #100000", "=C X #Z"},
                                                        {"=A X #Z", "=B X #100000"}};
   for (const std::vector<std::string>& lines : lists) {
@@ -47,7 +47,7 @@ TEST(FindLineFaultsTest, TheFirstIsWhereTheBuildStops) {
     TCrcTables crcTables;
     const auto e = ExceptionOf([&] { BuildTableImage(lines, host, crcTables); });
     ASSERT_TRUE(e);
-    const std::vector<TLineFault> faults = FindLineFaults(lines);
+    const std::vector<TAddressFault> faults = FindAddressFaults(lines);
     ASSERT_FALSE(faults.empty());
     EXPECT_EQ(faults[0].lineNo, e->lineNo());
     EXPECT_EQ(faults[0].reason, e->reason());

@@ -1,4 +1,4 @@
-#include "model/file_io.h"
+#include "io/file_io.h"
 
 // What the file layer does the same way on every system.
 

@@ -1,22 +1,22 @@
-#include "table/line_faults.h"
+#include "table/address_faults.h"
 
 #include "model/number_format.h"
 
 namespace ept {
 
-std::vector<TLineFault> FindLineFaults(const std::vector<std::string_view>& lines) {
-  std::vector<TLineFault> faults;
+std::vector<TAddressFault> FindAddressFaults(const std::vector<std::string_view>& lines) {
+  std::vector<TAddressFault> faults;
   Tentry entry;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (std::optional<TLineFault> fault = ParseEntryLine(lines[i], static_cast<int>(i), entry)) {
+    if (std::optional<TAddressFault> fault = ParseEntryLine(lines[i], static_cast<int>(i), entry)) {
       faults.push_back(std::move(*fault));
     }
   }
   return faults;
 }
 
-std::vector<TLineFault> FindLineFaults(const std::vector<std::string>& lines) {
-  return FindLineFaults(std::vector<std::string_view>(lines.begin(), lines.end()));
+std::vector<TAddressFault> FindAddressFaults(const std::vector<std::string>& lines) {
+  return FindAddressFaults(std::vector<std::string_view>(lines.begin(), lines.end()));
 }
 
 std::string MoreBadLinesText(std::int64_t more) {
@@ -40,7 +40,7 @@ std::vector<TPointerLine> FindPointerLines(const std::vector<std::string_view>& 
     const auto nameEnd = static_cast<size_t>(SkipWord(line, 1) - 1);
     const std::string_view name = nameEnd > 1 ? line.substr(1, nameEnd - 1) : std::string_view();
     if (name.starts_with('^')) continue;
-    const std::optional<TLineFault> fault = ParseEntryLine(line, static_cast<int>(i), entry);
+    const std::optional<TAddressFault> fault = ParseEntryLine(line, static_cast<int>(i), entry);
     if (fault && !fault->outOfRange) continue;
     pointers.push_back({static_cast<int>(i), std::string(name), std::string(word.substr(1)), !fault,
                         fault ? 0 : entry.adr});

@@ -1,4 +1,4 @@
-#include "model/side_task.h"
+#include "model/task_group.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,13 +1,13 @@
-#include "cli/bad_lines.h"
+#include "cli/reported_lines.h"
 
 #include <cstdint>
 #include <string>
 
-#include "table/line_faults.h"
+#include "table/address_faults.h"
 
 namespace ept {
 
-void ReportBadLines(const std::vector<TListFault>& badLines, TCommandContext& context) {
+void ReportBadLines(const std::vector<TReportedLine>& badLines, TCommandContext& context) {
   constexpr auto kShown = static_cast<size_t>(kLinesNamed);
   bool outOfRange = false;
   for (size_t k = 0; k < badLines.size(); ++k) {

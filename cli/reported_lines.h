@@ -12,6 +12,6 @@ namespace ept {
 /// Reports `badLines` through `context`, each as "<file>:<line>: <reason>": the first 20 of them,
 /// then "and N more lines that cannot be read", and where some are out of range, one hint line
 /// "use --skip-out-of-range to leave them out". Sets the status to 1.
-void ReportBadLines(const std::vector<TListFault>& badLines, TCommandContext& context);
+void ReportBadLines(const std::vector<TReportedLine>& badLines, TCommandContext& context);
 
 }  // namespace ept

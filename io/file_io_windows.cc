@@ -1,4 +1,4 @@
-#include "model/file_io.h"
+#include "io/file_io.h"
 
 // Windows: names are UTF-8 inside the program and UTF-16 at the system, every call the wide
 // one. A replacement is a new file beside the target, flushed and moved over it in one step.

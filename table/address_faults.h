@@ -14,8 +14,8 @@ namespace ept {
 
 /// Every line of `lines` that BuildTableImage refuses, in line order, as ParseEntryLine finds
 /// it: an address that is not hexadecimal or that does not fit in 5 nibbles.
-std::vector<TLineFault> FindLineFaults(const std::vector<std::string_view>& lines);
-std::vector<TLineFault> FindLineFaults(const std::vector<std::string>& lines);
+std::vector<TAddressFault> FindAddressFaults(const std::vector<std::string_view>& lines);
+std::vector<TAddressFault> FindAddressFaults(const std::vector<std::string>& lines);
 
 /// How many of a list's faulty lines a face names one by one: enough to show what is wrong (a
 /// list of thousands of bad lines is seldom read to its end). The rest it counts.

@@ -1,4 +1,4 @@
-#include "model/list_file_check.h"
+#include "model/opened_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/file_io.h"
+#include "io/file_io.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -39,7 +39,7 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,
 // of fixed buffers, and a slot changes only while the ending signals are held back: the handler
 // never sees a name half written, nor a file made or renamed whose slot does not say so yet.
 // Files are made and renamed by the thread that saves; every other thread of the program (the
-// workers of side_task.h) holds the ending signals back for its whole life, so holding them
+// workers of task_group.h) holds the ending signals back for its whole life, so holding them
 // back on that thread holds them back from the program.
 struct TPendingName {
   volatile sig_atomic_t used = 0;

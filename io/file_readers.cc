@@ -1,0 +1,175 @@
+#include "io/file_readers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "io/file_io.h"
+#include "model/entry_list_text.h"
+#include "model/exception.h"
+#include "model/opened_file.h"
+#include "table/build.h"
+#include "table/symbol_file.h"
+
+namespace ept {
+
+bool TListText::Take(std::string_view piece) {
+  if (ended_) return KeepSample(piece);
+  const size_t nul = piece.find('\0');
+  const std::string_view text = piece.substr(0, nul);
+  // An entry line is one whose first byte is "=": a "=" at a line's start, after CR or LF (the
+  // LF of a CR LF opens no line of its own: the byte after it does). The search goes from one
+  // "=" to the next, about one a line, instead of looking at every byte.
+  for (size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1)) {
+    // The first line may follow a byte order mark, which every reader skips.
+    const bool afterMark =
+        bytes_.empty() && at == kUtf8ByteOrderMark.size() && StartsWithByteOrderMark(text);
+    const bool lineStart = at == 0     ? atLineStart_
+                           : afterMark ? true
+                                       : text[at - 1] == '\r' || text[at - 1] == '\n';
+    if (lineStart && ++entryLines_ > kMaxTableEntries) {
+      // In the build's words: even the entries read so far cannot fit.
+      throw Exception(fileName_ + ": " + TooManyEntriesText(entryLines_));
+    }
+  }
+  if (!text.empty()) atLineStart_ = text.back() == '\r' || text.back() == '\n';
+  bytes_.append(text);
+  if (nul == std::string_view::npos) return true;
+  ended_ = true;
+  return KeepSample(piece.substr(nul));
+}
+
+bool TListText::KeepSample(std::string_view piece) {
+  if (bytes_.size() < kOpenedSampleBytes) {
+    bytes_.append(piece.substr(0, kOpenedSampleBytes - bytes_.size()));
+  }
+  return bytes_.size() < kOpenedSampleBytes;
+}
+
+bool TBoundedFileBytes::Take(std::string_view piece) {
+  if (static_cast<std::int64_t>(bytes_.size() + piece.size()) > limit_) {
+    throw Exception(fileName_ + ": the file is longer than " + std::to_string(limit_) +
+                    " bytes, the longest " + what_ + " can be");
+  }
+  bytes_.append(piece);
+  return true;
+}
+
+TListOrTableText::TListOrTableText(const std::string& fileName)
+    : list_(fileName),
+      table_(fileName),
+      symbols_(fileName, kMaxSymbolFileBytes, "a Saturn3 symbol file") {}
+
+bool TListOrTableText::Take(std::string_view piece) {
+  if (!kind_) {
+    const size_t headerBytes = kHP48Header.size();
+    const size_t more = std::min(piece.size(), headerBytes - head_.size());
+    head_.append(piece.substr(0, more));
+    piece.remove_prefix(more);
+    if (head_.size() < headerBytes) return true;
+    kind_ = BeginsAsTableFile(head_) ? TKind::kTable
+            : IsSymbolFile(head_)    ? TKind::kSymbols
+                                     : TKind::kList;
+    if (*kind_ == TKind::kList) {
+      if (!list_.Take(head_)) return false;
+    } else {
+      (*kind_ == TKind::kTable ? table_ : symbols_).Take(head_);
+    }
+  }
+  switch (*kind_) {
+    case TKind::kTable:
+      return table_.Take(piece);
+    case TKind::kSymbols:
+      return symbols_.Take(piece);
+    case TKind::kList:
+      break;
+  }
+  return list_.Take(piece);
+}
+
+std::string& TListOrTableText::bytes() {
+  if (!kind_) {
+    // Shorter than a header: a list, if anything.
+    kind_ = TKind::kList;
+    list_.Take(head_);
+  }
+  switch (*kind_) {
+    case TKind::kTable:
+      return table_.bytes();
+    case TKind::kSymbols:
+      return symbols_.bytes();
+    case TKind::kList:
+      break;
+  }
+  return list_.bytes();
+}
+
+namespace {
+
+// What `fileName` holds, as `Text` (TListText or TBoundedFileBytes) takes it; a text that the
+// memory cannot hold is refused by its name.
+template <typename Text>
+std::string ReadFileWithin(const std::string& fileName) {
+  Text text(fileName);
+  try {
+    ReadFilePieces(fileName, [&text](std::string_view piece) { return text.Take(piece); });
+  } catch (const std::bad_alloc&) {
+    throw Exception("Cannot read file " + fileName + ": " + std::strerror(ENOMEM));
+  }
+  return std::move(text.bytes());
+}
+
+template <typename Text>
+std::string ReadStreamWithin(std::istream& in, const std::string& name) {
+  Text text(name);
+  try {
+    std::string piece(1 << 16, '\0');
+    while (in) {
+      in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+      const auto n = static_cast<size_t>(in.gcount());
+      if (n > 0 && !text.Take(std::string_view(piece).substr(0, n))) break;
+    }
+  } catch (const std::bad_alloc&) {
+    throw Exception("Cannot read " + name + ": " + std::strerror(ENOMEM));
+  }
+  if (in.bad()) throw Exception("Cannot read " + name);
+  return std::move(text.bytes());
+}
+
+}  // namespace
+
+std::string ReadListFile(const std::string& fileName) {
+  return ReadFileWithin<TListText>(fileName);
+}
+
+std::string ReadTableFileBytes(const std::string& fileName) {
+  return ReadFileWithin<TBoundedFileBytes>(fileName);
+}
+
+std::string ReadListStream(std::istream& in, const std::string& name) {
+  return ReadStreamWithin<TListText>(in, name);
+}
+
+std::string ReadTableStream(std::istream& in, const std::string& name) {
+  return ReadStreamWithin<TBoundedFileBytes>(in, name);
+}
+
+std::string ReadListOrTableFile(const std::string& fileName) {
+  return ReadFileWithin<TListOrTableText>(fileName);
+}
+
+std::string ReadListOrTableStream(std::istream& in, const std::string& name) {
+  return ReadStreamWithin<TListOrTableText>(in, name);
+}
+
+TEntryTable ReadEntryTableFile(const std::string& fileName) {
+  const std::string bytes = ReadTableFileBytes(fileName);
+  try {
+    return ReadEntryTable(bytes);
+  } catch (const TableError& e) {
+    throw e.InFile(fileName);
+  }
+}
+
+}  // namespace ept

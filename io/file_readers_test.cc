@@ -1,0 +1,170 @@
+#include "io/file_readers.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "io/file_io.h"
+#include "model/entry_list_text.h"
+#include "model/opened_file.h"
+#include "table/build.h"
+#include "table/symbol_file.h"
+#include "tests/support/error_of.h"
+#include "tests/support/temp_dir.h"
+
+namespace ept {
+namespace {
+
+// The text in pieces as a read hands them over, and what the list keeps of it.
+std::string Collect(const std::vector<std::string>& pieces, bool& ended) {
+  TListText text("l.a");
+  ended = false;
+  for (const std::string& piece : pieces) {
+    if (!text.Take(piece)) {
+      ended = true;
+      break;
+    }
+  }
+  return text.bytes();
+}
+
+TEST(FileReadersTest, AListEndsAtItsFirstNul) {
+  const struct {
+    std::vector<std::string> pieces;
+    std::string kept;
+    bool ended;
+  } cases[] = {
+      {{"=A X #1\n", "=B X #2\n"}, "=A X #1\n=B X #2\n", false},
+      // After the NUL the bytes are kept, unread, until they fill the sample that tells what
+      // the file is.
+      {{"=A X #1\n=B", std::string("\0=C X #3\n", 9), "=D X #4\n"},
+       std::string("=A X #1\n=B\0=C X #3\n=D X #4\n", 27),
+       false},
+      {{std::string("\0", 1), "=A X #1\n"}, std::string("\0=A X #1\n", 9), false},
+      {{"=A X #1\n", std::string("x\0y", 3)}, std::string("=A X #1\nx\0y", 11), false},
+      {{"=A X #1\n", std::string("\0", 1) + std::string(kOpenedSampleBytes, 'z'), "more"},
+       "=A X #1\n" + std::string("\0", 1) + std::string(kOpenedSampleBytes - 9, 'z'),
+       true},
+  };
+  for (const auto& c : cases) {
+    bool ended = false;
+    EXPECT_EQ(Collect(c.pieces, ended), c.kept);
+    EXPECT_EQ(ended, c.ended);
+  }
+  // A line after the NUL is no entry line: the sample of a full list past it is no fault.
+  bool ended = false;
+  EXPECT_NO_THROW(Collect({std::string(1, '\0') + std::string(kOpenedSampleBytes, '=')}, ended));
+}
+
+// A list of `lines` entry lines, each ending in `end`; every piece holds `perPiece` bytes.
+std::vector<std::string> EntryLines(std::int64_t lines, const std::string& end, size_t perPiece) {
+  std::string text;
+  for (std::int64_t i = 0; i < lines; ++i) text += "=" + end;
+  std::vector<std::string> pieces;
+  for (size_t at = 0; at < text.size(); at += perPiece) pieces.push_back(text.substr(at, perPiece));
+  return pieces;
+}
+
+TEST(FileReadersTest, AListWithMoreEntryLinesThanATableHoldsIsRefused) {
+  // Line ends of each kind, and pieces that split a line, or a CR LF, anywhere.
+  for (const std::string end : {"\n", "\r", "\r\n"}) {
+    for (const size_t perPiece : {size_t{1}, size_t{7}, size_t{65536}}) {
+      SCOPED_TRACE(testing::Message() << "end " << end.size() << ", pieces of " << perPiece);
+      bool ended = false;
+      EXPECT_EQ(Collect(EntryLines(kMaxTableEntries, end, perPiece), ended).size(),
+                static_cast<size_t>(kMaxTableEntries) * (1 + end.size()));
+      EXPECT_EQ(ErrorOf([&] { Collect(EntryLines(kMaxTableEntries + 1, end, perPiece), ended); }),
+                "l.a: " + TooManyEntriesText(kMaxTableEntries + 1));
+    }
+  }
+  // The first line after a byte order mark is an entry line as every reader takes it.
+  std::vector<std::string> marked = EntryLines(kMaxTableEntries + 1, "\n", 65536);
+  marked.front().insert(0, kUtf8ByteOrderMark);
+  bool markedEnded = false;
+  EXPECT_EQ(ErrorOf([&] { Collect(marked, markedEnded); }),
+            "l.a: " + TooManyEntriesText(kMaxTableEntries + 1));
+  // Lines that begin otherwise, and a "=" inside a line, are no entry lines.
+  std::string others;
+  for (std::int64_t i = 0; i < kMaxTableEntries + 1; ++i) others += " =A X #1\nx=\n\n";
+  bool ended = false;
+  EXPECT_EQ(Collect({others}, ended), others);
+}
+
+TEST(FileReadersTest, ATableFileLongerThanTheLongestTableIsRefused) {
+  TBoundedFileBytes text("t.hp");
+  EXPECT_TRUE(text.Take(std::string(kMaxTableFileBytes - 1, 'x')));
+  EXPECT_TRUE(text.Take("x"));
+  EXPECT_EQ(text.bytes().size(), static_cast<size_t>(kMaxTableFileBytes));
+  EXPECT_EQ(ErrorOf([&] { text.Take("x"); }),
+            "t.hp: the file is longer than 524296 bytes, the longest an entry point table file "
+            "can be");
+}
+
+// The first bytes tell a table from a list: a table keeps its NUL bytes and the table's limit,
+// a list ends at its NUL, and a file shorter than a header is a list.
+TEST(FileReadersTest, AListOrATableIsReadAsItsFirstBytesSay) {
+  const std::string table = std::string("HPHP49-X") + std::string("\0\x12\0", 3);
+  const struct {
+    std::vector<std::string> pieces;
+    std::string kept;
+  } cases[] = {
+      {{table}, table},
+      {{"HPHP", "49-X", std::string("\0\x12\0", 3)}, table},
+      {{std::string("=A X #1\n\0=B", 11)}, std::string("=A X #1\n\0=B", 11)},
+      {{"=A", std::string("\0", 1)}, std::string("=A\0", 3)},
+      {{"=A"}, "=A"},
+      {{"HPHP47-X", std::string("\0z", 2)}, std::string("HPHP47-X\0z", 10)},
+      // A symbol file is binary: its NUL bytes end no text.
+      {{"Satu", "rn3", std::string("\0\1\0\0", 4)}, std::string("Saturn3\0\1\0\0", 11)},
+      {{"Saturn3"}, "Saturn3"},
+  };
+  for (const auto& c : cases) {
+    TListOrTableText text("f");
+    for (const std::string& piece : c.pieces) {
+      if (!text.Take(piece)) break;
+    }
+    EXPECT_EQ(text.bytes(), c.kept);
+  }
+  TListOrTableText tooLongSymbols("s.o");
+  tooLongSymbols.Take("Saturn3");
+  EXPECT_EQ(ErrorOf([&] { tooLongSymbols.Take(std::string(kMaxSymbolFileBytes, '\0')); }),
+            "s.o: the file is longer than 16776960 bytes, the longest a Saturn3 symbol file can "
+            "be");
+  TListOrTableText tooLong("t.hp");
+  tooLong.Take(kHP48Header);
+  EXPECT_EQ(ErrorOf([&] { tooLong.Take(std::string(kMaxTableFileBytes, '\0')); }),
+            "t.hp: the file is longer than 524296 bytes, the longest an entry point table file "
+            "can be");
+}
+
+// A device without end is read no further than the limits: the list ends at the first NUL,
+// the table file is refused once past the longest table.
+TEST(FileReadersTest, ADeviceWithoutEndIsReadOnlyAsFarAsTheLimits) {
+  EXPECT_EQ(ReadListFile("/dev/zero"), std::string(kOpenedSampleBytes, '\0'));
+  EXPECT_EQ(ErrorOf([] { ReadTableFileBytes("/dev/zero"); }),
+            "/dev/zero: the file is longer than 524296 bytes, the longest an entry point table "
+            "file can be");
+  std::istringstream endless(std::string(kMaxTableFileBytes + 1, '\0'));
+  EXPECT_EQ(ReadListStream(endless, "standard input"), std::string(kOpenedSampleBytes, '\0'));
+  std::istringstream tooLong(std::string(kMaxTableFileBytes + 1, 'x'));
+  EXPECT_EQ(ErrorOf([&] { ReadTableStream(tooLong, "standard input"); }),
+            "standard input: the file is longer than 524296 bytes, the longest an entry point "
+            "table file can be");
+}
+
+TEST(FileReadersTest, TheFileReadersGiveWhatTheFileHolds) {
+  TTempDir temp("ept_file_readers");
+  const std::string list = temp.Path("l.a");
+  WriteFileReplacing(list, std::string("=A X #1\r\n=B X #2\0=C", 19));
+  EXPECT_EQ(ReadListFile(list), std::string("=A X #1\r\n=B X #2\0=C", 19));
+  EXPECT_EQ(ReadTableFileBytes(list), std::string("=A X #1\r\n=B X #2\0=C", 19));
+  std::istringstream in("=A X #1\n");
+  EXPECT_EQ(ReadListStream(in, "standard input"), "=A X #1\n");
+  EXPECT_EQ(ErrorOf([&] { ReadListFile(temp.Path("none.a")); }),
+            "Cannot open file " + temp.Path("none.a") + ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace ept
