@@ -32,10 +32,10 @@ function(ept_command_line_link target)
   endif()
 endfunction()
 
-# A layer's headers (model, nibble, table, cli, ui, web, tests, bench, fuzz) are included as
+# A layer's headers (model, nibble, table, io, cli, ui, web, tests, bench, fuzz) are included as
 # "<layer>/<file>.h" through a folder of the build tree that holds a link to that layer alone,
-# so that a target sees the layers it links and no other: a core file that includes cli/, ui/
-# or web/ does not build.
+# so that a target sees the layers it links and no other: a core file that includes io/, cli/,
+# ui/ or web/ does not build (and cmake/check_includes.cmake refuses it whatever is linked).
 function(ept_layer_dir layer out)
   set(dir ${PROJECT_BINARY_DIR}/layers/${layer})
   if(NOT IS_SYMLINK ${dir}/${layer})

@@ -8,9 +8,12 @@
 
 #include "io/file_io.h"
 #include "model/entry_list_text.h"
+#include "model/exception.h"
 #include "model/opened_file.h"
 #include "table/build.h"
+#include "table/session.h"
 #include "table/symbol_file.h"
+#include "tests/support/conformance_cases.h"
 #include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
 
@@ -164,6 +167,33 @@ TEST(FileReadersTest, TheFileReadersGiveWhatTheFileHolds) {
   EXPECT_EQ(ReadListStream(in, "standard input"), "=A X #1\n");
   EXPECT_EQ(ErrorOf([&] { ReadListFile(temp.Path("none.a")); }),
             "Cannot open file " + temp.Path("none.a") + ": No such file or directory");
+}
+
+// The command line and the window read a list through the list reader, which stops early at a
+// list longer than any table; the page hands the session the whole file. The session answers
+// both alike, in the words of the conformance cases (table/opened_files_test.cc).
+TEST(FileReadersTest, TheListReaderGivesTheSessionWhatTheWholeFileGives) {
+  const std::vector<TConformanceCase> cases = ReadConformanceCases(EPT_CONFORMANCE_CASES);
+  ASSERT_FALSE(cases.empty());
+  for (const TConformanceCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    TSession whole;
+    const TOpenedFile wholeFile = whole.LoadList(c.bytes, c.file);
+    std::istringstream in(c.bytes);
+    std::string read;
+    try {
+      read = ReadListStream(in, c.file);
+    } catch (const Exception& e) {
+      EXPECT_TRUE(wholeFile.Refused());
+      EXPECT_EQ(std::string(e.what()), c.file + ": " + wholeFile.text);
+      continue;
+    }
+    TSession session;
+    const TOpenedFile readFile = session.LoadList(read, c.file);
+    EXPECT_EQ(readFile.kind, wholeFile.kind);
+    EXPECT_EQ(readFile.text, wholeFile.text);
+    EXPECT_EQ(session.ListText(), whole.ListText());
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "table/build.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,19 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "io/file_io.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/number_format.h"
 #include "nibble/nibble_field.h"
 #include "table/layout.h"
-#include "tests/support/built_table.h"
+#include "tests/support/data_file.h"
 #include "tests/support/entry_of_line.h"
 #include "tests/support/error_of.h"
 #include "tests/support/list_generator.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/table_decoder.h"
-#include "tests/support/temp_dir.h"
 
 namespace ept {
 namespace {
@@ -31,9 +28,12 @@ namespace fs = std::filesystem;
 
 class BuildTest : public testing::Test {
  protected:
-  std::string Path(const std::string& name) const { return temp_.Path(name); }
+  /// The file that the build of `lines` gives, the crc tables left in crcTables_.
+  std::string Build(const std::vector<std::string>& lines, TBuildHost& host,
+                    std::string_view header = kHP48Header) {
+    return BuildTableImage(lines, host, crcTables_, header);
+  }
 
-  TTempDir temp_{"ept_build"};
   TCrcTables crcTables_;
 };
 
@@ -58,8 +58,7 @@ std::vector<std::string> FiledNames(const TCrcTables& crcTables) {
 
 TEST_F(BuildTest, WorkedExampleGivesTheKnownBytes) {
   TRecordingHost host;
-  BuildTable({"=AB EQU #12345", "=Z EQU #0ABCD"}, Path("t.hp"), host, crcTables_);
-  const std::string file = ReadFileBytes(Path("t.hp"));
+  const std::string file = Build({"=AB EQU #12345", "=Z EQU #0ABCD"}, host);
   EXPECT_EQ(file.substr(0, 20),
             std::string("HPHP48-X\xEE\x2B\xE0\x53\x00\x02\x00\x90\x51\x00\x8A\x02", 20));
   EXPECT_EQ(file.size(), 682u);
@@ -85,11 +84,10 @@ TEST_F(BuildTest, FileSizeFollowsEntriesAndNameLengths) {
   };
   for (const std::vector<std::string>& lines : lists) {
     TRecordingHost host;
-    BuildTable(lines, Path("t.hp"), host, crcTables_, kHP49Header);
+    const std::string file = Build(lines, host, kHP49Header);
     std::int64_t n = static_cast<std::int64_t>(lines.size());
     std::int64_t sigma = 0;
     for (const std::string& line : lines) sigma += EntryOfLine(line).name.length();
-    const std::string file = ReadFileBytes(Path("t.hp"));
     EXPECT_EQ(static_cast<std::int64_t>(file.size()), 8 + (17 * n + 2 * sigma + 1308) / 2)
         << testing::PrintToString(lines);
     EXPECT_EQ(file.substr(0, 8), "HPHP49-X");
@@ -98,9 +96,7 @@ TEST_F(BuildTest, FileSizeFollowsEntriesAndNameLengths) {
 
 TEST_F(BuildTest, FillSlotsRepeatTheChosenNameOfTheHighestAddress) {
   TRecordingHost host({1});
-  BuildTable({"=X1 EQU #20000", "=X2 EQU #10000", "=X3 EQU #20000"}, Path("t.hp"), host,
-             crcTables_);
-  const std::string file = ReadFileBytes(Path("t.hp"));
+  const std::string file = Build({"=X1 EQU #20000", "=X2 EQU #10000", "=X3 EQU #20000"}, host);
   ASSERT_EQ(host.dialogs, (std::vector<std::vector<std::string>>{{"X3", "X1"}}));
   // The database is X1, X2, X3; slot i designates 655 + 5i + its value.
   const int dataStart = 10 * 3 + 1290;
@@ -112,16 +108,14 @@ TEST_F(BuildTest, FillSlotsRepeatTheChosenNameOfTheHighestAddress) {
 }
 
 TEST_F(BuildTest, BadDigitsStopTheBuildBeforeAnythingIsWritten) {
-  WriteFileReplacing(Path("t.hp"), "previous table");
   TRecordingHost host;
   const std::optional<Exception> e = ExceptionOf([&] {
-    BuildTable({"=A X #1", "=B X #2", "=C X #12G45", "=D X #4"}, Path("t.hp"), host, crcTables_);
+    Build({"=A X #1", "=B X #2", "=C X #12G45", "=D X #4"}, host);
   });
   ASSERT_TRUE(e.has_value()) << "built a table with a bad line";
   EXPECT_EQ(std::string(e->what()), "12G45 is Not an hex value");
   EXPECT_EQ(e->reason(), "12G45 is Not an hex value");
   EXPECT_EQ(e->lineNo(), 2);
-  EXPECT_EQ(ReadFileBytes(Path("t.hp")), "previous table");
   EXPECT_EQ(host.steps, (std::vector<std::string>{"load list"}));
   EXPECT_EQ(crcTables_.EntryCount(), 2);  // the lines before the bad one
   EXPECT_EQ(FiledNames(crcTables_), (std::vector<std::string>{"A", "B"}));
@@ -162,12 +156,10 @@ TEST_F(BuildTest, ALongListReportsItsFirstRefusedLine) {
     for (const auto& [index, word] : c.bad)
       lines[static_cast<size_t>(index)] = "=N" + std::to_string(index) + " EQU " + word;
     TRecordingHost host;
-    const std::optional<Exception> e =
-        ExceptionOf([&] { BuildTable(lines, Path("t.hp"), host, crcTables_); });
+    const std::optional<Exception> e = ExceptionOf([&] { Build(lines, host); });
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(std::string(e->what()), c.message);
     EXPECT_EQ(e->lineNo(), c.reported);
-    EXPECT_FALSE(fs::exists(Path("t.hp")));
     EXPECT_EQ(crcTables_.EntryCount(), c.filed);
     EXPECT_EQ(FiledNames(crcTables_).size(), static_cast<size_t>(c.filed));
   }
@@ -196,13 +188,12 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
   for (const auto& c : cases) {
     TRecordingHost host;
     const std::optional<Exception> e = ExceptionOf([&] {
-      BuildTable({"=OK EQU #FFFFF", c.line}, Path("t.hp"), host, crcTables_);
+      Build({"=OK EQU #FFFFF", c.line}, host);
     });
     ASSERT_TRUE(e.has_value()) << "built " << c.line;
     EXPECT_EQ(std::string(e->what()), c.message);
     EXPECT_EQ(e->lineNo(), 1);
     EXPECT_EQ("Line 2: " + e->reason(), c.message);
-    EXPECT_FALSE(fs::exists(Path("t.hp")));
     EXPECT_TRUE(host.dialogs.empty());
     // The refused line's entry was made and stays with the one before it.
     std::vector<std::string> made = {"OK", EntryOfLine(c.line, 1).name.str()};
@@ -211,10 +202,10 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
   }
   // Leading zeros do not widen a value; the caret rule always lands inside the range.
   TRecordingHost host;
-  BuildTable({"=Z X #00000000000000000000FFFFF", "=^CARET EQU #FFFFFFFF", "=^C2 X #100000005"},
-             Path("t.hp"), host, crcTables_);
+  const std::string file = Build(
+      {"=Z X #00000000000000000000FFFFF", "=^CARET EQU #FFFFFFFF", "=^C2 X #100000005"}, host);
   std::string why;
-  const auto table = DecodeTable(ReadFileBytes(Path("t.hp")), &why);
+  const auto table = DecodeTable(file, &why);
   ASSERT_TRUE(table.has_value()) << why;
   EXPECT_EQ(LookupAddress(*table, "Z"), 0xFFFFF);
   EXPECT_EQ(LookupAddress(*table, "^CARET"), 0xF);
@@ -223,12 +214,11 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
 
 TEST_F(BuildTest, EmptyListIsRefusedAndLeavesTheLastBuild) {
   TRecordingHost host;
-  BuildTable({"=KEEP X #1"}, Path("t.hp"), host, crcTables_);
+  Build({"=KEEP X #1"}, host);
   TRecordingHost second;
-  EXPECT_EQ(ErrorOf([&] { BuildTable({}, Path("u.hp"), second, crcTables_); }),
+  EXPECT_EQ(ErrorOf([&] { Build({}, second); }),
             "The entry point list is empty: there is no entry to put in a table");
   EXPECT_TRUE(second.steps.empty());
-  EXPECT_FALSE(fs::exists(Path("u.hp")));
   EXPECT_EQ(crcTables_.EntryCount(), 1);
 }
 
@@ -242,11 +232,10 @@ TEST_F(BuildTest, TableOfAMillionNibblesIsRefusedBeforeAnyDialog) {
     lines.push_back(line);
   }
   TRecordingHost host;
-  EXPECT_EQ(ErrorOf([&] { BuildTable(lines, Path("t.hp"), host, crcTables_); }),
+  EXPECT_EQ(ErrorOf([&] { Build(lines, host); }),
             "The table of these 24000 entries would take 1801307 nibbles; an entry "
             "point table must stay below 1048576 (#100000) nibbles");
   EXPECT_TRUE(host.dialogs.empty());
-  EXPECT_FALSE(fs::exists(Path("t.hp")));
 
   // Below the limit it builds.
   lines.clear();
@@ -257,8 +246,7 @@ TEST_F(BuildTest, TableOfAMillionNibblesIsRefusedBeforeAnyDialog) {
     lines.push_back(line);
   }
   TRecordingHost large;
-  BuildTable(lines, Path("t.hp"), large, crcTables_);
-  EXPECT_EQ(fs::file_size(Path("t.hp")), 8u + (1026307 + 1) / 2);
+  EXPECT_EQ(Build(lines, large).size(), 8u + (1026307 + 1) / 2);
 }
 
 TEST(TooManyEntriesTest, CountsThatNoTableHoldsAreNamedByTheBuildsWords) {
@@ -284,11 +272,10 @@ TEST(TooManyEntriesTest, CountsThatNoTableHoldsAreNamedByTheBuildsWords) {
 TEST_F(BuildTest, SecondBuildGivesTheSameFileAndOnlyItsOwnEntries) {
   const std::vector<std::string> first = {"=B X #2", "=A X #1", "=A2 X #1", "=C X #3"};
   TRecordingHost one({1}), two({1});
-  BuildTable({"=OLD X #5", "=OTHER X #6"}, Path("old.hp"), one, crcTables_);
-  BuildTable(first, Path("a.hp"), two, crcTables_);
+  Build({"=OLD X #5", "=OTHER X #6"}, one);
+  const std::string a = Build(first, two);
   TRecordingHost three({1});
-  BuildTable(first, Path("b.hp"), three, crcTables_);
-  EXPECT_EQ(ReadFileBytes(Path("a.hp")), ReadFileBytes(Path("b.hp")));
+  EXPECT_EQ(Build(first, three), a);
   EXPECT_EQ(crcTables_.EntryCount(), 4);
   int listed = 0;
   for (int k = 0; k < TCrcTables::kCount; ++k) {
@@ -301,31 +288,20 @@ TEST_F(BuildTest, SecondBuildGivesTheSameFileAndOnlyItsOwnEntries) {
   EXPECT_EQ(listed, 4);
 }
 
-TEST_F(BuildTest, SaveFailureNamesTheFileAfterTheSummary) {
-  TRecordingHost host;
-  const std::string path = Path("missing/t.hp");
-  EXPECT_EQ(ErrorOf([&] { BuildTable({"=A X #1"}, path, host, crcTables_); }),
-            "Cannot create file " + path + ": No such file or directory");
-  EXPECT_EQ(host.summaries.size(), 1u);
-  EXPECT_EQ(host.steps.back(), "write crc index");
-}
-
 // The sample list: 47 of its "~" names carry values above FFFFF.
 TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
   const char* dir = std::getenv("EPT_SHARED_DATA_DIR");
   const fs::path sample = fs::path(dir ? dir : EPT_SHARED_DATA_DIR) / "SUPROM39.A";
   if (!fs::exists(sample)) GTEST_SKIP() << "no sample data at " << sample;
 
-  const EntryLines list = ReadEntryLines(ReadFileBytes(sample.string()));
+  const EntryLines list = ReadEntryLines(DataFileBytes(sample));
   TRecordingHost host;
-  const std::optional<Exception> e =
-      ExceptionOf([&] { BuildTable(list.lines, Path("s.hp"), host, crcTables_); });
+  const std::optional<Exception> e = ExceptionOf([&] { Build(list.lines, host); });
   ASSERT_TRUE(e.has_value()) << "built the sample list with its wide lines";
   ASSERT_GE(e->lineNo(), 0);
   EXPECT_EQ(list.fileLineNumbers[static_cast<size_t>(e->lineNo())], 3868);
   EXPECT_EQ(e->reason(),
             "~NullMenuKey at 12F0F2: the address does not fit in 5 nibbles (00000 to FFFFF)");
-  EXPECT_FALSE(fs::exists(Path("s.hp")));
 
   std::vector<std::string> narrow;
   for (const std::string& line : list.lines) {
@@ -334,9 +310,8 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
   }
   EXPECT_EQ(list.lines.size() - narrow.size(), 47u);
   TRecordingHost again;
-  BuildTable(narrow, Path("s.hp"), again, crcTables_);
+  EXPECT_FALSE(Build(narrow, again).empty());
   EXPECT_EQ(crcTables_.EntryCount(), static_cast<int>(narrow.size()));
-  EXPECT_TRUE(fs::exists(Path("s.hp")));
 }
 
 // The list that drives the sort by address deepest builds in order; the two entries at the

@@ -3,12 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "io/file_readers.h"
-#include "model/exception.h"
 #include "nibble/hpstream.h"
 #include "table/session.h"
 #include "tests/support/conformance_cases.h"
@@ -37,18 +34,9 @@ TEST(OpenedFilesTest, EveryCaseGetsTheWordsOfTheFixture) {
   ASSERT_FALSE(cases.empty());
   for (const TConformanceCase& c : cases) {
     SCOPED_TRACE(c.file);
-    // The bytes as the page hands them over: the whole file.
+    // The bytes as the page hands them over: the whole file. The command line and the
+    // window read them through the list reader (io/file_readers_test.cc).
     EXPECT_EQ(Said(c, c.bytes), c.says);
-    // As the command line and the window read them: through the list reader, which stops
-    // early at a list longer than any table, in the same words.
-    std::istringstream in(c.bytes);
-    std::vector<std::string> said;
-    try {
-      said = Said(c, ReadListStream(in, c.file));
-    } catch (const Exception& e) {
-      said = {e.what()};
-    }
-    EXPECT_EQ(said, c.says);
   }
 }
 

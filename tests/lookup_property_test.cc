@@ -14,10 +14,10 @@
 #include "io/file_io.h"
 #include "table/build.h"
 #include "table/table_reader.h"
-#include "tests/support/built_table.h"
 #include "tests/support/entry_of_line.h"
 #include "tests/support/list_generator.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/saved_table.h"
 #include "tests/support/table_decoder.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "io/file_io.h"
 #include "nibble/hpstream.h"
 #include "nibble/nibble_field.h"
 #include "table/build.h"
@@ -17,14 +16,6 @@
 #include "tests/support/recording_host.h"
 
 namespace ept {
-
-/// Builds `lines` and saves the table as `fileName`, as the faces save what a build gives; throws
-/// as BuildTableImage and WriteFileReplacing do.
-inline void BuildTable(const std::vector<std::string>& lines, const std::string& fileName,
-                       TBuildHost& host, TCrcTables& crcTables,
-                       std::string_view header = kHP48Header) {
-  WriteFileReplacing(fileName, BuildTableImage(lines, host, crcTables, header));
-}
 
 struct TBuiltTable {
   /// Builds `lines` with `host`; throws as BuildTableImage does.
