@@ -6,10 +6,8 @@
 #include <new>
 
 #include "io/file_io.h"
-#include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/opened_file.h"
-#include "table/build.h"
 #include "table/symbol_file.h"
 
 namespace ept {
@@ -18,22 +16,9 @@ bool TListText::Take(std::string_view piece) {
   if (ended_) return KeepSample(piece);
   const size_t nul = piece.find('\0');
   const std::string_view text = piece.substr(0, nul);
-  // An entry line is one whose first byte is "=": a "=" at a line's start, after CR or LF (the
-  // LF of a CR LF opens no line of its own: the byte after it does). The search goes from one
-  // "=" to the next, about one a line, instead of looking at every byte.
-  for (size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1)) {
-    // The first line may follow a byte order mark, which every reader skips.
-    const bool afterMark =
-        bytes_.empty() && at == kUtf8ByteOrderMark.size() && StartsWithByteOrderMark(text);
-    const bool lineStart = at == 0     ? atLineStart_
-                           : afterMark ? true
-                                       : text[at - 1] == '\r' || text[at - 1] == '\n';
-    if (lineStart && ++entryLines_ > kMaxTableEntries) {
-      // In the build's words: even the entries read so far cannot fit.
-      throw Exception(fileName_ + ": " + TooManyEntriesText(entryLines_));
-    }
+  if (const std::string tooMany = entryLines_.Take(text); !tooMany.empty()) {
+    throw Exception(fileName_ + ": " + tooMany);
   }
-  if (!text.empty()) atLineStart_ = text.back() == '\r' || text.back() == '\n';
   bytes_.append(text);
   if (nul == std::string_view::npos) return true;
   ended_ = true;

@@ -38,8 +38,7 @@ class TListText {
 
   std::string fileName_;
   std::string bytes_;
-  std::int64_t entryLines_ = 0;
-  bool atLineStart_ = true;
+  TEntryLineLimit entryLines_;
   bool ended_ = false;  // a NUL ended the text
 };
 

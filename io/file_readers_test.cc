@@ -61,38 +61,16 @@ TEST(FileReadersTest, AListEndsAtItsFirstNul) {
   EXPECT_NO_THROW(Collect({std::string(1, '\0') + std::string(kOpenedSampleBytes, '=')}, ended));
 }
 
-// A list of `lines` entry lines, each ending in `end`; every piece holds `perPiece` bytes.
-std::vector<std::string> EntryLines(std::int64_t lines, const std::string& end, size_t perPiece) {
+TEST(FileReadersTest, AListWithMoreEntryLinesThanATableHoldsIsRefusedByName) {
+  // The count is the core's (TEntryLineLimit); the reader names the file.
   std::string text;
-  for (std::int64_t i = 0; i < lines; ++i) text += "=" + end;
-  std::vector<std::string> pieces;
-  for (size_t at = 0; at < text.size(); at += perPiece) pieces.push_back(text.substr(at, perPiece));
-  return pieces;
-}
-
-TEST(FileReadersTest, AListWithMoreEntryLinesThanATableHoldsIsRefused) {
-  // Line ends of each kind, and pieces that split a line, or a CR LF, anywhere.
-  for (const std::string end : {"\n", "\r", "\r\n"}) {
-    for (const size_t perPiece : {size_t{1}, size_t{7}, size_t{65536}}) {
-      SCOPED_TRACE(testing::Message() << "end " << end.size() << ", pieces of " << perPiece);
-      bool ended = false;
-      EXPECT_EQ(Collect(EntryLines(kMaxTableEntries, end, perPiece), ended).size(),
-                static_cast<size_t>(kMaxTableEntries) * (1 + end.size()));
-      EXPECT_EQ(ErrorOf([&] { Collect(EntryLines(kMaxTableEntries + 1, end, perPiece), ended); }),
-                "l.a: " + TooManyEntriesText(kMaxTableEntries + 1));
-    }
-  }
-  // The first line after a byte order mark is an entry line as every reader takes it.
-  std::vector<std::string> marked = EntryLines(kMaxTableEntries + 1, "\n", 65536);
-  marked.front().insert(0, kUtf8ByteOrderMark);
-  bool markedEnded = false;
-  EXPECT_EQ(ErrorOf([&] { Collect(marked, markedEnded); }),
-            "l.a: " + TooManyEntriesText(kMaxTableEntries + 1));
-  // Lines that begin otherwise, and a "=" inside a line, are no entry lines.
-  std::string others;
-  for (std::int64_t i = 0; i < kMaxTableEntries + 1; ++i) others += " =A X #1\nx=\n\n";
+  for (std::int64_t i = 0; i < kMaxTableEntries; ++i) text += "=\r\n";
   bool ended = false;
-  EXPECT_EQ(Collect({others}, ended), others);
+  EXPECT_EQ(Collect({text.substr(0, 7), text.substr(7)}, ended), text);
+  EXPECT_EQ(ErrorOf([&] {
+              Collect({text, "x\n=A"}, ended);
+            }),
+            "l.a: " + TooManyEntriesText(kMaxTableEntries + 1));
 }
 
 TEST(FileReadersTest, ATableFileLongerThanTheLongestTableIsRefused) {

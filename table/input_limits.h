@@ -5,6 +5,7 @@
 // are table files.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "nibble/hpstream.h"
@@ -21,6 +22,24 @@ inline constexpr std::int64_t kMaxTableEntries =
 /// two a byte. 524296.
 inline constexpr std::int64_t kMaxTableFileBytes =
     static_cast<std::int64_t>(kHP48Header.size()) + kMaxObjectNibbles / 2;
+
+/// The entry lines of a list counted as its text is read, piece by piece, against the most a
+/// table holds: a reader stops at the first line past them, since no table can hold the list,
+/// and reading on could fill the memory. An entry line is one that begins with "=", as
+/// ReadEntryLines finds them: after CR or LF (the LF of a CR LF opens no line of its own) or a
+/// byte order mark at the start of the text.
+class TEntryLineLimit {
+ public:
+  /// Takes the next piece of the text, which holds no NUL (the text ends there). Returns "" while
+  /// the entry lines so far fit in a table, otherwise the build's words for that many
+  /// (TooManyEntriesText), at the first line past the limit.
+  std::string Take(std::string_view text);
+
+ private:
+  std::int64_t entryLines_ = 0;
+  bool atStart_ = true;  // no byte taken yet
+  bool atLineStart_ = true;
+};
 
 /// Whether a file that begins with `head` (its first 8 bytes, or all of a shorter file) is a
 /// table file: it begins with a table's file header, "HPHP48-X" or "HPHP49-X". Any other file
