@@ -147,9 +147,10 @@ TEST(FileReadersTest, TheFileReadersGiveWhatTheFileHolds) {
             "Cannot open file " + temp.Path("none.a") + ": No such file or directory");
 }
 
-// The command line and the window read a list through the list reader, which stops early at a
-// list longer than any table; the page hands the session the whole file. The session answers
-// both alike, in the words of the conformance cases (table/opened_files_test.cc).
+// The command line and the window read a file opened as a list through the reader of a list or
+// a table, which stops early at a list longer than any table and at the NUL that ends a list's
+// text; the page hands the session the whole file. The session answers both alike, in the words
+// of the conformance cases (table/opened_files_test.cc).
 TEST(FileReadersTest, TheListReaderGivesTheSessionWhatTheWholeFileGives) {
   const std::vector<TConformanceCase> cases = ReadConformanceCases(EPT_CONFORMANCE_CASES);
   ASSERT_FALSE(cases.empty());
@@ -160,7 +161,7 @@ TEST(FileReadersTest, TheListReaderGivesTheSessionWhatTheWholeFileGives) {
     std::istringstream in(c.bytes);
     std::string read;
     try {
-      read = ReadListStream(in, c.file);
+      read = ReadListOrTableStream(in, c.file);
     } catch (const Exception& e) {
       EXPECT_TRUE(wholeFile.Refused());
       EXPECT_EQ(std::string(e.what()), c.file + ": " + wholeFile.text);
