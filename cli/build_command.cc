@@ -4,6 +4,7 @@
 
 #include "cli/cli_build_view.h"
 #include "cli/cli_io.h"
+#include "cli/command_files.h"
 #include "cli/commands.h"
 #include "cli/list_or_table.h"
 #include "cli/reported_lines.h"
@@ -29,26 +30,23 @@ struct TBuildOptions {
   bool quiet = false;
 };
 
+// What build writes, as its messages call it.
+const TOutputWords kTableWords{"the table", "the list", "its own input"};
+
 void RunBuild(const TBuildOptions& options, TCommandContext& context) {
-  if (options.list == kStdio && options.table.empty()) {
-    return context.UsageError("the list comes from standard input: name the table with -o");
-  }
+  const std::optional<std::string> named =
+      OutputName(options.table, options.list, TWrittenFile::kTable, kTableWords, context);
+  if (!named) return;
   if (options.list == kStdio && options.prefer == kStdio) {
     return context.UsageError(
         "the list and the --prefer names cannot both come from standard input");
   }
   const std::string listName = DisplayName(options.list, false);
-  if (options.table.empty() && IsPipeOrDevice(options.list)) {
-    return context.UsageError("the list " + listName +
-                              " is a pipe or a device, not a file: name the table with -o");
-  }
-  const std::string table =
-      options.table.empty() ? DefaultFileName(options.list, TWrittenFile::kTable) : options.table;
+  const std::string& table = *named;
   // A list named *.hp would be its own default table: saving would destroy the list.
-  for (const std::string& input : {options.list, options.prefer}) {
-    if (input.empty() || !WouldReplace(table, input)) continue;
-    return context.Fail(table + ": the table would replace its own input; " +
-                        (options.table.empty() ? "name it with -o" : "give -o another file name"));
+  if (!KeepsInputs(table, {options.list, options.prefer}, kTableWords, context,
+                   options.table.empty())) {
+    return;
   }
   TSession session;
   std::string preferBytes;
@@ -61,11 +59,11 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     }
     ReportConversion(session, listName, context);
     if (!options.prefer.empty()) preferBytes = ReadInputBytes(options.prefer, context.in);
-    // A target that cannot be written is refused before any work is done or reported.
-    if (table != kStdio) CheckFileWritable(table);
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }
+  // A target that cannot be written is refused before any work is done or reported.
+  if (!OutputWritable(table, context)) return;
   if (!options.prefer.empty()) {
     try {
       session.SetPreferences(std::move(preferBytes), DisplayName(options.prefer, false));
@@ -102,21 +100,16 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
 void AddBuildCommand(CLI::App& app, TCommandContext& context) {
   auto options = std::make_shared<TBuildOptions>();
   CLI::App* build = app.add_subcommand("build", "Build an entry point table from a list");
-  build
-      ->add_option("LIST", options->list,
-                   "Entry point list: its lines that begin with \"=\" (\"-\": standard input). "
-                   "A tab-separated table or a debugger symbol file is converted first, as "
-                   "import converts it. A list with lines that cannot be read builds no table: "
-                   "the first 20 of them are named")
-      ->required()
-      ->check(FileNameValidator());
-  build
-      ->add_option("-o,--output", options->table,
-                   "Table file to write (default: LIST with the extension \"hp\"; \"-\": "
-                   "standard output; required when LIST is \"-\", a pipe or a device); checked "
-                   "before the build; a device or a pipe is written into, a file replaced only "
-                   "once the whole table is written")
-      ->check(FileNameValidator());
+  AddFileArgument(*build, "LIST", options->list,
+                  "Entry point list: its lines that begin with \"=\" (\"-\": standard input). "
+                  "A tab-separated table or a debugger symbol file is converted first, as "
+                  "import converts it. A list with lines that cannot be read builds no table: "
+                  "the first 20 of them are named");
+  AddOutputOption(*build, options->table,
+                  "Table file to write (default: LIST with the extension \"hp\"; \"-\": "
+                  "standard output; required when LIST is \"-\", a pipe or a device); checked "
+                  "before the build; a device or a pipe is written into, a file replaced only "
+                  "once the whole table is written");
   const std::vector<std::string> picks{"first", "last"};
   build
       ->add_option_function<std::string>(

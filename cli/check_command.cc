@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "cli/cli_io.h"
+#include "cli/command_files.h"
 #include "cli/commands.h"
 #include "model/exception.h"
 #include "model/number_format.h"
@@ -31,14 +32,10 @@ void WarnUnlistableRecords(const TEntryTable& table, const std::string& shown,
 }
 
 void RunCheck(const std::string& name, TCommandContext& context) {
-  try {
-    TSession session;
-    OpenTableFile(session, name, context.in);
-    context.out << DisplayName(name, false) << ": " << session.TableCheckText() << '\n';
-    WarnUnlistableRecords(session.Table(), DisplayName(name, false), context);
-  } catch (const Exception& e) {
-    context.Fail(e.what());
-  }
+  TSession session;
+  if (!OpenTableFor(session, name, context)) return;
+  context.out << DisplayName(name, false) << ": " << session.TableCheckText() << '\n';
+  WarnUnlistableRecords(session.Table(), DisplayName(name, false), context);
 }
 
 }  // namespace
@@ -50,9 +47,7 @@ void AddCheckCommand(CLI::App& app, TCommandContext& context) {
       "Check every rule of a table's layout; name the first one broken. A sound table passes "
       "(exit status 0), with a warning for each record whose name no list line can carry "
       "(a blank in it), which dump refuses");
-  check->add_option("TABLE", *table, "Table file (\"-\": standard input)")
-      ->required()
-      ->check(FileNameValidator());
+  AddTableArgument(*check, *table);
   check->callback([table, &context] { RunCheck(*table, context); });
 }
 

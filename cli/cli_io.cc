@@ -62,18 +62,4 @@ bool IsPipeOrDevice(const std::string& name) {
   return name != kStdio && IdentifyFile(name).kind == TFileKind::kStream;
 }
 
-void OpenTableFile(TSession& session, const std::string& name, std::istream& in) {
-  const std::string bytes =
-      name == kStdio ? ReadTableStream(in, DisplayName(name, false)) : ReadTableFileBytes(name);
-  try {
-    session.OpenTable(bytes);
-  } catch (const TableError& e) {
-    throw e.InFile(DisplayName(name, false));
-  }
-}
-
-std::string MissText(const std::string& name, const TLookup& lookup) {
-  return lookup.missNamesTable ? DisplayName(name, false) + ": " + lookup.miss : lookup.miss;
-}
-
 }  // namespace ept

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "table/session.h"
-
 namespace ept {
 
 inline constexpr std::string_view kStdio = "-";
@@ -50,14 +48,5 @@ bool GoesToStandardOutput(const std::string& name);
 /// Whether the input `name` is a pipe or a device (a FIFO, "<(...)", /dev/stdin): a name that,
 /// with another extension, names no file to make. "-" is not; a file that is not there is not.
 bool IsPipeOrDevice(const std::string& name);
-
-/// Reads the table file `name`, or `in` for "-", no further than the longest table
-/// (ReadTableFileBytes), into `session` (TSession::OpenTable). Throws Exception naming the file
-/// (and, for a table that breaks a rule of the layout, the rule and its place).
-void OpenTableFile(TSession& session, const std::string& name, std::istream& in);
-
-/// Why a look-up in the table file `name` found nothing, the file named where the miss is about
-/// the table.
-std::string MissText(const std::string& name, const TLookup& lookup);
 
 }  // namespace ept

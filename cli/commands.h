@@ -60,8 +60,10 @@ void DefineCommands(CLI::App& app, TCommandContext& context);
 void AddBuildCommand(CLI::App& app, TCommandContext& context);
 void AddCheckCommand(CLI::App& app, TCommandContext& context);
 void AddDumpCommand(CLI::App& app, TCommandContext& context);
-void AddGetnamCommand(CLI::App& app, TCommandContext& context);
-void AddGetadrCommand(CLI::App& app, TCommandContext& context);
+/// getnam (the name at each address) and getadr (the address of each name): one command, two
+/// names.
+enum class TLookupKind { kGetnam, kGetadr };
+void AddLookupCommand(CLI::App& app, TCommandContext& context, TLookupKind kind);
 void AddNamesCommand(CLI::App& app, TCommandContext& context);
 void AddStatsCommand(CLI::App& app, TCommandContext& context);
 void AddImportCommand(CLI::App& app, TCommandContext& context);

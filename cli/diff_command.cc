@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "cli/cli_io.h"
+#include "cli/command_files.h"
 #include "cli/commands.h"
 #include "cli/list_or_table.h"
 #include "table/entry_diff.h"
@@ -48,12 +49,9 @@ void AddDiffCommand(CLI::App& app, TCommandContext& context) {
       "diff",
       "What B adds to A (+ NAME ADDR), removes (- NAME ADDR) and moves (> NAME FROM TO), by "
       "name, then the counts; exit status 0 the same, 1 different, 2 trouble");
-  diff->add_option("A", options->a, "Entry point list or table file (\"-\": standard input)")
-      ->required()
-      ->check(FileNameValidator());
-  diff->add_option("B", options->b, "Entry point list or table file (\"-\": standard input)")
-      ->required()
-      ->check(FileNameValidator());
+  for (const auto& [name, file] : {std::pair{"A", &options->a}, std::pair{"B", &options->b}}) {
+    AddFileArgument(*diff, name, *file, "Entry point list or table file (\"-\": standard input)");
+  }
   const std::vector<std::string> formats{"text", "tsv"};
   diff->add_option("--format", options->format,
                    "text (the default): fields separated by one blank; tsv: by tabs, the counts "

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cli/cli_io.h"
+#include "cli/command_files.h"
 #include "cli/commands.h"
 #include "io/file_io.h"
 #include "model/entry_list_text.h"
@@ -19,43 +20,42 @@ struct TDumpOptions {
   std::string survivors;
 };
 
-// Why the outputs cannot be written as asked, or "" when they can.
-std::string OutputConflict(const TDumpOptions& options) {
-  const std::pair<const std::string&, const char*> outputs[] = {{options.list, "-o"},
-                                                                {options.survivors, "--survivors"}};
-  for (const auto& [output, option] : outputs) {
-    if (!output.empty() && WouldReplace(output, options.table)) {
-      return output + ": the list would replace the table it is read from; give " + option +
-             " another file name";
-    }
+// What dump writes, as its messages call it.
+const TOutputWords kListWords{"the list", "the table", "the table it is read from"};
+
+// Whether the outputs can be written as asked: neither replaces the table, and the two go to
+// two files. Reports the fault (status 1) when not.
+bool OutputsApart(const TDumpOptions& options, TCommandContext& context) {
+  if (!KeepsInputs(options.list, {options.table}, kListWords, context) ||
+      !KeepsInputs(options.survivors, {options.table}, kListWords, context, false, "--survivors")) {
+    return false;
   }
   if (!options.survivors.empty() && SameOutput(options.list, options.survivors)) {
-    return DisplayName(options.survivors, true) +
-           ": the list and the survivors would go to the same file; give --survivors another "
-           "file name";
+    context.Fail(DisplayName(options.survivors, true) +
+                 ": the list and the survivors would go to the same file; give --survivors "
+                 "another file name");
+    return false;
   }
-  return "";
+  return true;
 }
 
 void RunDump(const TDumpOptions& options, TCommandContext& context) {
   if (options.list == kStdio && options.survivors == kStdio) {
     return context.UsageError("the list and the survivors cannot both go to standard output");
   }
-  if (const std::string conflict = OutputConflict(options); !conflict.empty()) {
-    return context.Fail(conflict);
-  }
+  if (!OutputsApart(options, context)) return;
+  TSession session;
+  if (!OpenTableFor(session, options.table, context)) return;
   std::string list;
   std::string survivors;
   try {
-    TSession session;
-    OpenTableFile(session, options.table, context.in);
-    try {
-      TTableDump dump = session.Dump();
-      list = std::move(dump.list);
-      survivors = std::move(dump.survivors);
-    } catch (const Exception& e) {
-      throw e.InFile(DisplayName(options.table, false));
-    }
+    TTableDump dump = session.Dump();
+    list = std::move(dump.list);
+    survivors = std::move(dump.survivors);
+  } catch (const Exception& e) {
+    return FailInTable(e, options.table, context);
+  }
+  try {
     // Neither file changes before both are stored and standard output took its part.
     std::optional<TPendingFile> listFile;
     std::optional<TPendingFile> survivorsFile;
@@ -78,18 +78,14 @@ void AddDumpCommand(CLI::App& app, TCommandContext& context) {
   auto options = std::make_shared<TDumpOptions>();
   CLI::App* dump = app.add_subcommand(
       "dump", "Write a table back as an entry point list, one line per record in name order");
-  dump->add_option("TABLE", options->table, "Table file (\"-\": standard input)")
-      ->required()
-      ->check(FileNameValidator());
-  dump->add_option("-o,--output", options->list,
-                   "List file to write, lines \"=NAME EQU #ADDR\" ending in CR LF (default and "
-                   "\"-\": standard output); it may not be the table itself")
-      ->check(FileNameValidator());
-  dump->add_option(
-          "--survivors", options->survivors,
-          "Also write the list line of the name that each address keeps, in address order, "
-          "for build --prefer; neither file changes unless both can be written")
-      ->check(FileNameValidator());
+  AddTableArgument(*dump, options->table);
+  AddOutputOption(*dump, options->list,
+                  "List file to write, lines \"=NAME EQU #ADDR\" ending in CR LF (default and "
+                  "\"-\": standard output); it may not be the table itself");
+  AddOutputOption(*dump, options->survivors,
+                  "Also write the list line of the name that each address keeps, in address "
+                  "order, for build --prefer; neither file changes unless both can be written",
+                  "--survivors");
   dump->callback([options, &context] { RunDump(*options, context); });
 }
 

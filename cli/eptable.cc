@@ -20,8 +20,20 @@ using TAddCommand = void (*)(CLI::App&, TCommandContext&);
 
 // The commands, in the order --help lists them.
 constexpr TAddCommand kCommands[] = {
-    AddBuildCommand, AddCheckCommand, AddDumpCommand,   AddGetnamCommand,  AddGetadrCommand,
-    AddNamesCommand, AddStatsCommand, AddImportCommand, AddSymbolsCommand, AddDiffCommand,
+    AddBuildCommand,
+    AddCheckCommand,
+    AddDumpCommand,
+    [](CLI::App& app, TCommandContext& context) {
+      AddLookupCommand(app, context, TLookupKind::kGetnam);
+    },
+    [](CLI::App& app, TCommandContext& context) {
+      AddLookupCommand(app, context, TLookupKind::kGetadr);
+    },
+    AddNamesCommand,
+    AddStatsCommand,
+    AddImportCommand,
+    AddSymbolsCommand,
+    AddDiffCommand,
 };
 
 constexpr char kVersionText[] =

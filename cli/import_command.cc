@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "cli/cli_io.h"
+#include "cli/command_files.h"
 #include "cli/commands.h"
 #include "cli/list_or_table.h"
 #include "io/file_io.h"
@@ -30,13 +31,12 @@ std::string FormatText(const TImportResult& result) {
   return what + (result.recognised ? ", recognised from its content" : ", as --format says");
 }
 
+// What import writes, as its messages call it.
+const TOutputWords kListWords{"the list", "the file", "the file it is read from"};
+
 void RunImport(const TImportOptions& options, TCommandContext& context) {
   const std::string fileName = DisplayName(options.file, false);
-  if (options.list != kStdio && WouldReplace(options.list, options.file)) {
-    return context.Fail(options.list +
-                        ": the list would replace the file it is read from; give -o another "
-                        "file name");
-  }
+  if (!KeepsInputs(options.list, {options.file}, kListWords, context)) return;
   std::string bytes;
   try {
     // Its faults name the file; a symbol file is read whole, its NUL bytes ending no text.
@@ -63,13 +63,7 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
     return context.Fail(fileName + ": " + e.what());
   }
   // A list that cannot be written is refused before the report says that it was.
-  if (options.list != kStdio) {
-    try {
-      CheckFileWritable(options.list);
-    } catch (const Exception& e) {
-      return context.Fail(e.what());
-    }
-  }
+  if (!OutputWritable(options.list, context)) return;
   if (result.byteOrderMark) {
     context.err << "eptable: warning: " << fileName << ": " << kByteOrderMarkNotice << "\n";
   }
@@ -114,18 +108,13 @@ void AddImportCommand(CLI::App& app, TCommandContext& context) {
       "import",
       "Write an entry point list from a tab-separated entry table or a debugger symbol file, or "
       "normalise a list, in the file's order");
-  import
-      ->add_option("FILE", options->file,
-                   "Tab-separated table (ADDR<TAB>NAME[<TAB>...]), debugger symbol file (a "
-                   "Saturn3 object of resolved symbols, recognised by its content) or entry point "
-                   "list (\"-\": standard input)")
-      ->required()
-      ->check(FileNameValidator());
-  import
-      ->add_option("-o,--output", options->list,
-                   "List file to write, lines \"=NAME EQU #ADDR\" ending in CR LF (default and "
-                   "\"-\": standard output); it may not be FILE itself")
-      ->check(FileNameValidator());
+  AddFileArgument(*import, "FILE", options->file,
+                  "Tab-separated table (ADDR<TAB>NAME[<TAB>...]), debugger symbol file (a "
+                  "Saturn3 object of resolved symbols, recognised by its content) or entry point "
+                  "list (\"-\": standard input)");
+  AddOutputOption(*import, options->list,
+                  "List file to write, lines \"=NAME EQU #ADDR\" ending in CR LF (default and "
+                  "\"-\": standard output); it may not be FILE itself");
   import
       ->add_option("--format", options->format,
                    "sasm: \"=NAME EQU #ADDR\" lines, written with their notes left out and one "

@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "cli/cli_io.h"
+#include "cli/command_files.h"
 #include "cli/commands.h"
 #include "io/file_io.h"
-#include "model/exception.h"
 #include "table/session.h"
 
 namespace ept {
@@ -18,11 +18,7 @@ struct TNamesOptions {
 
 void RunNames(const TNamesOptions& options, TCommandContext& context) {
   TSession session;
-  try {
-    OpenTableFile(session, options.table, context.in);
-  } catch (const Exception& e) {
-    return context.Fail(e.what());
-  }
+  if (!OpenTableFor(session, options.table, context)) return;
   const TNameListing listing =
       session.Names(EntryNameOfArgument(options.prefix), std::numeric_limits<int>::max());
   for (const std::string& name : listing.names) context.out << name << '\n';
@@ -35,9 +31,7 @@ void AddNamesCommand(CLI::App& app, TCommandContext& context) {
   auto options = std::make_shared<TNamesOptions>();
   CLI::App* names = app.add_subcommand(
       "names", "Every name that begins with PREFIX, in the table's (name) order, one a line");
-  names->add_option("TABLE", options->table, "Table file (\"-\": standard input)")
-      ->required()
-      ->check(FileNameValidator());
+  AddTableArgument(*names, options->table);
   names->add_option(
       "PREFIX", options->prefix,
       "The names' first bytes (default: every name; a prefix that begins with \"-\" goes after "

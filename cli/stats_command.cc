@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "cli/cli_io.h"
+#include "cli/command_files.h"
 #include "cli/commands.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
@@ -11,19 +11,15 @@ namespace ept {
 namespace {
 
 void RunStats(const std::string& name, TCommandContext& context) {
+  TSession session;
+  if (!OpenTableFor(session, name, context)) return;
+  TBuildSummary summary;
   try {
-    TSession session;
-    OpenTableFile(session, name, context.in);
-    TBuildSummary summary;
-    try {
-      summary = session.TableSummary();
-    } catch (const Exception& e) {
-      throw e.InFile(DisplayName(name, false));
-    }
-    for (const std::string& line : SplitPaneLines(summary.Text('.'))) context.out << line << '\n';
+    summary = session.TableSummary();
   } catch (const Exception& e) {
-    context.Fail(e.what());
+    return FailInTable(e, name, context);
   }
+  for (const std::string& line : SplitPaneLines(summary.Text('.'))) context.out << line << '\n';
 }
 
 }  // namespace
@@ -32,9 +28,7 @@ void AddStatsCommand(CLI::App& app, TCommandContext& context) {
   auto table = std::make_shared<std::string>();
   CLI::App* stats =
       app.add_subcommand("stats", "The build summary's seven lines, computed from a table file");
-  stats->add_option("TABLE", *table, "Table file (\"-\": standard input)")
-      ->required()
-      ->check(FileNameValidator());
+  AddTableArgument(*stats, *table);
   stats->callback([table, &context] { RunStats(*table, context); });
 }
 

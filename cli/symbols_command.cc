@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "cli/cli_io.h"
+#include "cli/command_files.h"
 #include "cli/commands.h"
 #include "cli/list_or_table.h"
 #include "io/file_io.h"
@@ -20,31 +21,23 @@ struct TSymbolsOptions {
   TListOptions list;
 };
 
+// What symbols writes, as its messages call it.
+const TOutputWords kSymbolWords{"the symbol file", "the input", "its own input"};
+
 void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
-  if (options.input == kStdio && options.output.empty()) {
-    return context.UsageError("the input comes from standard input: name the symbol file with -o");
-  }
-  if (options.output.empty() && IsPipeOrDevice(options.input)) {
-    return context.UsageError("the input " + options.input +
-                              " is a pipe or a device, not a file: name the symbol file with -o");
-  }
-  const std::string output = options.output.empty()
-                                 ? DefaultFileName(options.input, TWrittenFile::kSymbols)
-                                 : options.output;
-  for (const std::string& input : {options.input, options.list.prefer}) {
-    if (input.empty() || !WouldReplace(output, input)) continue;
-    return context.Fail(output + ": the symbol file would replace its own input; " +
-                        (options.output.empty() ? "name it with -o" : "give -o another file name"));
+  const std::optional<std::string> named =
+      OutputName(options.output, options.input, TWrittenFile::kSymbols, kSymbolWords, context);
+  if (!named) return;
+  const std::string& output = *named;
+  if (!KeepsInputs(output, {options.input, options.list.prefer}, kSymbolWords, context,
+                   options.output.empty())) {
+    return;
   }
   // A symbol file that cannot be written is refused before any work is done or reported; an
   // input that is not there is the fault to name first.
-  if (output != kStdio &&
-      (options.input == kStdio || IdentifyFile(options.input).kind != TFileKind::kNone)) {
-    try {
-      CheckFileWritable(output);
-    } catch (const Exception& e) {
-      return context.Fail(e.what());
-    }
+  if ((options.input == kStdio || IdentifyFile(options.input).kind != TFileKind::kNone) &&
+      !OutputWritable(output, context)) {
+    return;
   }
   std::map<std::pair<std::string, std::int32_t>, int> fileLines;
   const std::optional<TEntryTable> table =
@@ -84,17 +77,12 @@ void AddSymbolsCommand(CLI::App& app, TCommandContext& context) {
       "Write a debugger symbol file (a Saturn3 object of resolved symbols) of a list or a "
       "table: every name, by address; where names share an address, the one the table keeps "
       "(the one getnam gives) last, which the debugger shows");
-  symbols
-      ->add_option("INPUT", options->input,
-                   "Entry point list or table file (\"-\": standard input)")
-      ->required()
-      ->check(FileNameValidator());
-  symbols
-      ->add_option("-o,--output", options->output,
-                   "Symbol file to write (default: INPUT with the extension \"o\"; \"-\": "
-                   "standard output; required when INPUT is \"-\", a pipe or a device); checked "
-                   "before the work")
-      ->check(FileNameValidator());
+  AddFileArgument(*symbols, "INPUT", options->input,
+                  "Entry point list or table file (\"-\": standard input)");
+  AddOutputOption(*symbols, options->output,
+                  "Symbol file to write (default: INPUT with the extension \"o\"; \"-\": "
+                  "standard output; required when INPUT is \"-\", a pipe or a device); checked "
+                  "before the work");
   AddListOptions(*symbols, options->list);
   symbols->callback([options, &context] { RunSymbols(*options, context); });
 }
