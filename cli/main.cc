@@ -19,19 +19,20 @@ int main(int argc, char** argv) {
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   pointers.push_back(nullptr);
   ept::TStandardOutput out;
+  ept::TStandardOutput err(ept::TStandardStream::kError);
   int status = 1;
   try {
-    status = ept::RunEptable(static_cast<int>(arguments.size()), pointers.data(), std::cin, out,
-                             std::cerr);
+    status =
+        ept::RunEptable(static_cast<int>(arguments.size()), pointers.data(), std::cin, out, err);
   } catch (const std::bad_alloc&) {
     // The readers refuse by name what cannot fit; this is the work past them running out.
     out.flush();
-    std::cerr << "eptable: " << std::strerror(ENOMEM) << '\n';
+    err << "eptable: " << std::strerror(ENOMEM) << '\n';
     return 1;
   }
   // A write error that shows only on closing is reported here; an earlier one already was.
   if (out.error() == 0 && out.Close() != 0) {
-    std::cerr << "eptable: " << ept::StandardOutputFault(out) << '\n';
+    err << "eptable: " << ept::StandardOutputFault(out) << '\n';
     status = 1;
   }
   return status;

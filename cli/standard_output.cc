@@ -7,7 +7,9 @@
 
 namespace ept {
 
-TStandardOutput::Buffer::Buffer() { setp(data, data + sizeof data); }
+TStandardOutput::Buffer::Buffer(TStandardStream which) : stream(which) {
+  setp(data, data + sizeof data);
+}
 
 TStandardOutput::Buffer::int_type TStandardOutput::Buffer::overflow(int_type c) {
   if (!Drain()) return traits_type::eof();
@@ -21,13 +23,16 @@ int TStandardOutput::Buffer::sync() { return Drain() ? 0 : -1; }
 
 bool TStandardOutput::Buffer::Drain() {
   const size_t size = static_cast<size_t>(pptr() - pbase());
-  if (size > 0 && error == 0) error = closed ? EBADF : WriteStandardOutput({pbase(), size});
+  if (size > 0 && error == 0) error = closed ? EBADF : WriteStandardStream(stream, {pbase(), size});
   // After a failure the rest is dropped: the stream stays failed and says why.
   setp(data, data + sizeof data);
   return error == 0;
 }
 
-TStandardOutput::TStandardOutput() : std::ostream(nullptr) { rdbuf(&buffer_); }
+TStandardOutput::TStandardOutput(TStandardStream stream) : std::ostream(nullptr), buffer_(stream) {
+  rdbuf(&buffer_);
+  if (stream == TStandardStream::kError) setf(std::ios::unitbuf);
+}
 
 TStandardOutput::~TStandardOutput() { buffer_.Drain(); }
 

@@ -1,19 +1,26 @@
 #pragma once
 
-// Standard output as eptable writes it. std::cout loses the reason of a failed write; this
-// stream keeps it, so that "Cannot write standard output" can say why.
+// Standard output and standard error as eptable writes them. std::cout loses the reason of a
+// failed write; this stream keeps it, so that "Cannot write standard output" can say why. Both
+// streams reach the system through the file layer's one writer (WriteStandardStream), so that
+// a console shows every text, messages too, in the same characters.
 
 #include <ostream>
 #include <streambuf>
 #include <string>
 
+#include "io/file_io.h"
+
 namespace ept {
 
-/// An output stream with a buffer of its own, written straight to standard output's descriptor
-/// (WriteStandardOutput), bytes as they are.
+/// An output stream with a buffer of its own, written straight to the descriptor of standard
+/// output or of standard error (WriteStandardStream). Standard error's is written after each
+/// output operation (unitbuf), as std::cerr is, so that a message is out before the program
+/// goes on.
 class TStandardOutput : public std::ostream {
  public:
-  TStandardOutput();
+  /// REQUIRES: `stream` is kOutput or kError.
+  explicit TStandardOutput(TStandardStream stream = TStandardStream::kOutput);
   TStandardOutput(const TStandardOutput&) = delete;
   TStandardOutput& operator=(const TStandardOutput&) = delete;
   ~TStandardOutput() override;
@@ -26,11 +33,12 @@ class TStandardOutput : public std::ostream {
 
  private:
   struct Buffer : std::streambuf {
-    Buffer();
+    explicit Buffer(TStandardStream which);
     int_type overflow(int_type c) override;
     int sync() override;
     bool Drain();
 
+    TStandardStream stream;
     int error = 0;
     bool closed = false;
     char data[1 << 16];

@@ -113,7 +113,7 @@ struct TFileIdentity {
 /// What `fileName` leads to (through links).
 TFileIdentity IdentifyFile(const std::string& fileName);
 
-enum class TStandardStream { kInput, kOutput };
+enum class TStandardStream { kInput, kOutput, kError };
 /// What the standard stream leads to: a file it was redirected from or to, a pipe, a console.
 TFileIdentity IdentifyStandardStream(TStandardStream stream);
 
@@ -142,12 +142,16 @@ std::string EntryNameOfArgument(const std::string& argument);
 /// the other way round, at each of descriptors 0, 1 and 2 that is closed, so that reading or
 /// writing it still fails as on a closed descriptor and no file that the run opens later takes
 /// its number and receives what was meant for standard output. Windows: standard input and
-/// output carry bytes as they are (binary mode, no CR LF translation of table bytes), and a
-/// console shows UTF-8 text.
+/// output carry bytes as they are (binary mode, no CR LF translation of table bytes).
 void PrepareStandardStreams();
 
-/// Writes all of `bytes` to standard output. Returns 0 or the errno of the failure.
-int WriteStandardOutput(std::string_view bytes);
+/// Writes all of `bytes` to standard output or standard error (`stream`). Returns 0 or the
+/// errno of the failure. POSIX: the bytes as they are. Windows: a console shows characters,
+/// each of them through the one conversion of a text that mixes UTF-8 file names and names'
+/// bytes (Utf8ForDisplay), on either stream; otherwise standard output gets the bytes as they
+/// are, and standard error, text, each LF as CR LF.
+/// REQUIRES: `stream` is not kInput.
+int WriteStandardStream(TStandardStream stream, std::string_view bytes);
 /// Closes standard output, where a late write error (a full disk on a network file system)
 /// shows. Returns 0 or the errno of the failure.
 int CloseStandardOutput();

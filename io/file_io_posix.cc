@@ -439,10 +439,25 @@ TFileIdentity IdentifyFile(const std::string& fileName) {
   return IdentityOf(info);
 }
 
+namespace {
+
+int DescriptorOf(TStandardStream stream) {
+  switch (stream) {
+    case TStandardStream::kInput:
+      return STDIN_FILENO;
+    case TStandardStream::kOutput:
+      return STDOUT_FILENO;
+    case TStandardStream::kError:
+      return STDERR_FILENO;
+  }
+  return -1;
+}
+
+}  // namespace
+
 TFileIdentity IdentifyStandardStream(TStandardStream stream) {
   struct stat info {};
-  const int fd = stream == TStandardStream::kInput ? STDIN_FILENO : STDOUT_FILENO;
-  if (::fstat(fd, &info) != 0) return {};
+  if (::fstat(DescriptorOf(stream), &info) != 0) return {};
   return IdentityOf(info);
 }
 
@@ -473,7 +488,11 @@ void PrepareStandardStreams() {
   }
 }
 
-int WriteStandardOutput(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
+int WriteStandardStream(TStandardStream stream, std::string_view bytes) {
+  // REQUIRES: an output stream.
+  assert(stream != TStandardStream::kInput);
+  return WriteAll(DescriptorOf(stream), bytes);
+}
 
 int CloseStandardOutput() { return ::close(STDOUT_FILENO) == 0 ? 0 : errno; }
 

@@ -467,10 +467,33 @@ TFileIdentity IdentifyFile(const std::string& fileName) {
   return IdentityOf(file.get());
 }
 
+namespace {
+
+// The system's handle of the standard stream; null when it has none.
+HANDLE HandleOf(TStandardStream stream) {
+  FILE* file = stream == TStandardStream::kInput    ? stdin
+               : stream == TStandardStream::kOutput ? stdout
+                                                    : stderr;
+  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(_fileno(file)));
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+// `bytes` as text for a file or a pipe: each LF as CR LF, as a message line ends on Windows.
+std::string WithCrLf(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 16);
+  for (const char c : bytes) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text;
+}
+
+}  // namespace
+
 TFileIdentity IdentifyStandardStream(TStandardStream stream) {
-  const HANDLE handle = reinterpret_cast<HANDLE>(
-      ::_get_osfhandle(stream == TStandardStream::kInput ? _fileno(stdin) : _fileno(stdout)));
-  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return {};
+  const HANDLE handle = HandleOf(stream);
+  if (handle == nullptr) return {};
   return IdentityOf(handle);
 }
 
@@ -516,22 +539,18 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 void PrepareStandardStreams() {
   ::_setmode(_fileno(stdin), _O_BINARY);
   ::_setmode(_fileno(stdout), _O_BINARY);
-  // Messages name files in UTF-8; a console shows them as such while the program runs, and
-  // gets its own code page back when it ends.
-  static UINT consoleCodePage = 0;
-  consoleCodePage = ::GetConsoleOutputCP();
-  if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
-    std::atexit([] { ::SetConsoleOutputCP(consoleCodePage); });
-  }
 }
 
-int WriteStandardOutput(std::string_view bytes) {
-  // Straight to the system: standard output is in binary mode, so the C library would only
-  // pass the bytes on, and it would lose the reason of a failure.
-  const HANDLE out = reinterpret_cast<HANDLE>(::_get_osfhandle(_fileno(stdout)));
-  if (out == INVALID_HANDLE_VALUE || out == nullptr) return EBADF;
-  // A console shows characters: names' bytes as the window shows them, file names as given.
-  // A file or a pipe gets the bytes as they are.
+int WriteStandardStream(TStandardStream stream, std::string_view bytes) {
+  // REQUIRES: an output stream.
+  assert(stream != TStandardStream::kInput);
+  // Straight to the system, past the C library, which would lose the reason of a failure and
+  // write a console in its code page.
+  const HANDLE out = HandleOf(stream);
+  if (out == nullptr) return EBADF;
+  // A console shows characters, whatever its code page: names' bytes as the window shows them,
+  // file names as given. Everything eptable writes to a console comes here, standard output
+  // and standard error alike.
   DWORD mode = 0;
   if (::GetConsoleMode(out, &mode)) {
     const std::wstring text = WideText(Utf8ForDisplay(bytes));
@@ -541,7 +560,8 @@ int WriteStandardOutput(std::string_view bytes) {
                ? 0
                : EIO;
   }
-  switch (WriteAll(out, bytes)) {
+  const std::string lines = stream == TStandardStream::kError ? WithCrLf(bytes) : std::string();
+  switch (WriteAll(out, stream == TStandardStream::kError ? std::string_view(lines) : bytes)) {
     case 0:
       return 0;
     case ERROR_BROKEN_PIPE:  // the reader of the pipe went away

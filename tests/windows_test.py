@@ -9,6 +9,9 @@ Wine comes from $WINE (default "wine"), with $WINEPREFIX as the caller sets it.
 """
 
 import os
+import pty
+import re
+import select
 import subprocess
 import sys
 import tempfile
@@ -41,6 +44,44 @@ def text_lines(err):
     body = err.replace(b"\r\n", b"")
     assert b"\n" not in body, f"a message line without CR LF: {err!r}"
     return err.replace(b"\r\n", b"\n")
+
+
+def run_on_console(args, stream, cwd):
+    """Runs eptable.exe with `stream` ("out" or "err") on a terminal, which Wine makes the
+    program's console, and the other stream on a pipe. Returns the status, what the console
+    showed (console_text) and the bytes of the pipe."""
+    console, terminal = pty.openpty()
+    pipes = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE}
+    pipes["std" + stream] = terminal
+    p = subprocess.Popen([WINE, EXE, *args], stdin=subprocess.DEVNULL, cwd=cwd,
+                         env=dict(os.environ, LANG="C.UTF-8"), **pipes)
+    os.close(terminal)
+    shown = b""
+    try:
+        while select.select([console], [], [], 60)[0]:
+            try:
+                piece = os.read(console, 1 << 16)
+            except OSError:  # the terminal's last writer is gone
+                break
+            if not piece:
+                break
+            shown += piece
+    finally:
+        os.close(console)
+    piped = (p.stderr if stream == "out" else p.stdout).read()
+    for pipe in (p.stdout, p.stderr):
+        if pipe:
+            pipe.close()
+    return p.wait(timeout=60), console_text(shown), piped
+
+
+def console_text(shown):
+    """The text a terminal shows of what Wine's console wrote to it: its cursor moves forward
+    stand for blanks, its other control sequences and carriage returns show nothing."""
+    text = shown.decode("utf-8", "replace")
+    text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or 1), text)
+    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text)
+    return text.replace("\r", "")
 
 
 def windows_name(path):
@@ -282,6 +323,25 @@ class WindowsNamesTest(Scratch):
                 self.assertEqual((rc, got), (status, out), err)
         # The same bytes as the Linux build gives for the bytes themselves.
         self.assertEqual(run_linux("getadr", "w.hp", b"caf\xe9", cwd=self.dir)[1], b"01234\n")
+
+    def test_a_console_shows_names_as_western_characters_on_both_streams(self):
+        # A name's byte is its Windows-1252 character on the console, in a message as in an
+        # answer; a file name shows as it was given. A pipe gets the bytes as they are.
+        self.write("w.a", b"=caf\xe9 EQU #01234\r\n=\x80uro EQU #02345\r\n=DUP EQU #03188\r\n")
+        self.write("w.hp", self.linux_table("w.a"))
+        rc, shown, piped = run_on_console(["getadr", "w.hp", "café", "Œuvre", "cafā"], "err",
+                                          self.dir)
+        self.assertEqual((rc, piped), (1, b"01234\n"))
+        self.assertEqual(shown, "eptable: w.hp: no entry named Œuvre\n"
+                                "eptable: w.hp: no entry named cafā\n")
+        rc, shown, piped = run_on_console(["check", "Zürich.hp"], "err", self.dir)
+        self.assertEqual((rc, piped), (1, b""))
+        self.assertTrue(shown.startswith("eptable: Cannot open file Zürich.hp: "), shown)
+        rc, shown, piped = run_on_console(["names", "w.hp"], "out", self.dir)
+        self.assertEqual((rc, shown, piped), (0, "DUP\ncafé\n€uro\n", b""))
+        rc, shown, piped = run_on_console(["getadr", "w.hp", "Œuvre"], "out", self.dir)
+        self.assertEqual((rc, shown), (1, ""))
+        self.assertEqual(text_lines(piped), b"eptable: w.hp: no entry named \x8cuvre\n")
 
     def test_names_past_max_path(self):
         # Folders whose full names pass 300 characters, past Windows' MAX_PATH of 260.
