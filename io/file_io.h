@@ -124,6 +124,20 @@ bool IsSameFile(const TFileIdentity& a, const TFileIdentity& b);
 /// the same folder, as the system compares names.
 bool IsSamePlace(const std::string& a, const std::string& b);
 
+#ifdef _WIN32
+/// Windows: the name that the system's calls are given for the UTF-8 file name `fileName`: its
+/// UTF-16 form, or, where its full path is MAX_PATH (260) characters or more, that full path in
+/// the form the calls take at any length, "\\?\C:\..." or "\\?\UNC\server\share\..." for a
+/// network name ("/", "." and ".." settled first, as the system settles them). A shorter name,
+/// a device name and a name that begins with "\\?\" or "\\.\" already stay as they are.
+/// Empty for a name that is no UTF-8.
+std::wstring SystemFileName(const std::string& fileName);
+/// Windows: the system's name of the file `tag` in the folder of `target` (a name that
+/// SystemFileName gave), in the long form where its full path needs it: the temporary file
+/// that replaces a target may pass MAX_PATH where the target does not.
+std::wstring TemporaryNameBeside(const std::wstring& target, const std::wstring& tag);
+#endif
+
 /// A file name as a path for std::filesystem, and back: UTF-8 on every system.
 std::filesystem::path PathOfName(const std::string& fileName);
 std::string NameOfPath(const std::filesystem::path& path);

@@ -67,12 +67,14 @@ std::wstring WideText(const std::string& text) {
   return wide;
 }
 
-// The system's form of the UTF-8 file name `name`: its wide form, long names as LongForm gives
-// them. Empty for a name that is no UTF-8.
-std::wstring Widen(const std::string& name) {
-  std::wstring wide = WideText(name);
+}  // namespace
+
+std::wstring SystemFileName(const std::string& fileName) {
+  std::wstring wide = WideText(fileName);
   return wide.empty() ? wide : LongForm(std::move(wide));
 }
+
+namespace {
 
 std::string Narrow(const std::wstring& wide) {
   if (wide.empty()) return {};
@@ -100,7 +102,7 @@ std::string Why(DWORD error) {
 // The wide form of `fileName` for the system's calls. A name that is no UTF-8 names no file:
 // throws Exception("<what> <name>: <why>").
 std::wstring WideName(const std::string& fileName, const char* what) {
-  std::wstring wide = Widen(fileName);
+  std::wstring wide = SystemFileName(fileName);
   if (wide.empty() || wide.find(L'\0') != std::wstring::npos) {
     throw Exception(std::string(what) + " " + fileName + ": " +
                     Why(fileName.empty() ? ERROR_INVALID_NAME : ERROR_NO_UNICODE_TRANSLATION));
@@ -281,6 +283,14 @@ std::wstring FolderOf(const std::wstring& file) {
   return cut == std::wstring::npos ? std::wstring() : file.substr(0, cut + 1);
 }
 
+}  // namespace
+
+std::wstring TemporaryNameBeside(const std::wstring& target, const std::wstring& tag) {
+  return LongForm(FolderOf(target) + tag);
+}
+
+namespace {
+
 // The temporary files that exist now, by name, for the console control handler to remove. The
 // system runs the handler on a thread of its own while the program goes on, so a temporary file
 // is made, renamed or removed together with its entry, under the lock: the handler never misses
@@ -316,12 +326,12 @@ void ForgetPendingName(const std::wstring& name) {
 HANDLE CreateTemporaryBeside(const std::wstring& file, std::wstring& name) {
   static std::atomic<unsigned> counter{0};
   std::random_device random;
-  const std::wstring folder = FolderOf(file);
   for (int tries = 0; tries < 100; ++tries) {
-    wchar_t suffix[32];
-    std::swprintf(suffix, 32, L".ept.%08x%04x.tmp", static_cast<unsigned>(random()),
+    wchar_t tag[32];
+    std::swprintf(tag, 32, L".ept.%08x%04x.tmp", static_cast<unsigned>(random()),
                   (::GetCurrentProcessId() + counter++) & 0xffff);
-    name = folder + suffix;
+    // Longer than the target's name: it may pass MAX_PATH where the target does not.
+    name = TemporaryNameBeside(file, tag);
     const TPendingLock held;
     HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -423,7 +433,7 @@ TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
 
 TPendingFile::~TPendingFile() {
   if (handle_ != nullptr) ::CloseHandle(handle_);
-  if (!committed_ && !temporary_.empty()) RemoveTemporary(Widen(temporary_));
+  if (!committed_ && !temporary_.empty()) RemoveTemporary(SystemFileName(temporary_));
 }
 
 void TPendingFile::Commit() {
@@ -435,7 +445,7 @@ void TPendingFile::Commit() {
     if (!::CloseHandle(handle_) && error == 0) error = ::GetLastError();
     handle_ = nullptr;
   } else {
-    error = MoveTemporary(Widen(temporary_), Widen(target_));
+    error = MoveTemporary(SystemFileName(temporary_), SystemFileName(target_));
   }
   if (error != 0) throw Exception("Cannot write file " + fileName_ + ": " + Why(error));
   committed_ = true;
@@ -456,7 +466,7 @@ void CheckFileWritable(const std::string& fileName) {
 }
 
 TFileIdentity IdentifyFile(const std::string& fileName) {
-  const std::wstring wide = Widen(fileName);
+  const std::wstring wide = SystemFileName(fileName);
   if (wide.empty()) return {};
   Handle file(OpenToLookAt(wide));
   if (!file.valid()) {
@@ -499,7 +509,7 @@ TFileIdentity IdentifyStandardStream(TStandardStream stream) {
 
 bool IsSamePlace(const std::string& a, const std::string& b) {
   const auto full = [](const std::string& name) {
-    const std::wstring wide = Widen(name);
+    const std::wstring wide = SystemFileName(name);
     std::wstring path(MAX_PATH, L'\0');
     for (int tries = 0; tries < 2 && !wide.empty(); ++tries) {
       const DWORD n =
@@ -521,7 +531,7 @@ bool IsSamePlace(const std::string& a, const std::string& b) {
 }
 
 std::filesystem::path PathOfName(const std::string& fileName) {
-  return std::filesystem::path(Widen(fileName));
+  return std::filesystem::path(SystemFileName(fileName));
 }
 
 std::string NameOfPath(const std::filesystem::path& path) { return Narrow(path.wstring()); }

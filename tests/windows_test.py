@@ -4,7 +4,7 @@ exit status, output and messages, every table the same bytes; then what only Win
 drive letters and backslashes, UTF-16 names, device names, read-only and locked files,
 standard input and output in binary mode.
 
-Usage: windows_test.py EPTABLE_EXE LINUX_EPTABLE HOLD_FILE_EXE SEND_CTRL_C_EXE
+Usage: windows_test.py EPTABLE_EXE LINUX_EPTABLE HOLD_FILE_EXE SEND_CTRL_C_EXE LONG_PATH_TEST_EXE
 Wine comes from $WINE (default "wine"), with $WINEPREFIX as the caller sets it.
 """
 
@@ -12,17 +12,19 @@ import os
 import pty
 import re
 import select
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cli_test  # noqa: E402  (the lists of many shapes, the scratch folder)
 from cli_test import generated_list  # noqa: E402
 
 WINE = os.environ.get("WINE", "wine")
-EXE = LINUX = HOLD = SEND_CTRL_C = None
+EXE = LINUX = HOLD = SEND_CTRL_C = LONG_PATH_TEST = None
 SHARED_DATA = os.environ.get(
     "EPT_SHARED_DATA_DIR",
     os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "data"))
@@ -82,6 +84,45 @@ def console_text(shown):
     text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or 1), text)
     text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text)
     return text.replace("\r", "")
+
+
+def pe_resources(path, kind):
+    """The data of every resource of type `kind` (24: the manifest) in the PE file `path`, read
+    from its resource section as Windows reads it: the type, name and language directories."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    assert data[pe:pe + 4] == b"PE\0\0", "not a PE file"
+    sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
+    optional = pe + 24
+    directories = optional + (112 if struct.unpack_from("<H", data, optional)[0] == 0x20B else 96)
+    resources = struct.unpack_from("<I", data, directories + 2 * 8)[0]  # the third directory
+    if resources == 0:
+        return []
+    for k in range(sections):
+        size, address, raw_size, raw = struct.unpack_from("<IIII", data, optional + optional_size
+                                                          + 40 * k + 8)
+        if address <= resources < address + max(size, raw_size):
+            delta = raw - address
+            break
+    else:
+        raise AssertionError("no section holds the resources")
+    root = resources + delta
+
+    def entries(directory):
+        named, numbered = struct.unpack_from("<HH", data, directory + 12)
+        for k in range(named + numbered):
+            yield struct.unpack_from("<II", data, directory + 16 + 8 * k)
+
+    found = []
+    for type_id, names in entries(root):
+        if type_id != kind or not names & 0x80000000:
+            continue
+        for _, languages in entries(root + (names & 0x7FFFFFFF)):
+            for _, leaf in entries(root + (languages & 0x7FFFFFFF)):
+                address, size = struct.unpack_from("<II", data, root + leaf)
+                found.append(data[address + delta:address + delta + size])
+    return found
 
 
 def windows_name(path):
@@ -343,8 +384,29 @@ class WindowsNamesTest(Scratch):
         self.assertEqual((rc, shown), (1, ""))
         self.assertEqual(text_lines(piped), b"eptable: w.hp: no entry named \x8cuvre\n")
 
+    def test_the_system_gets_names_past_max_path_in_their_long_form(self):
+        # Wine takes any length, so what shows that Windows can open such a name is the name
+        # the file layer gives it (tests/windows/long_path_test.cc).
+        p = subprocess.run([WINE, LONG_PATH_TEST, "--gtest_brief=1"], cwd=self.dir,
+                           capture_output=True, timeout=120)
+        self.assertEqual(p.returncode, 0, p.stdout.decode("utf-8", "replace"))
+
+    def test_the_manifest_makes_the_program_long_path_aware(self):
+        manifests = pe_resources(EXE, 24)
+        self.assertEqual(len(manifests), 1, "eptable.exe carries no manifest, or several")
+        root = ElementTree.fromstring(manifests[0])
+        settings = "{urn:schemas-microsoft-com:asm.v3}"
+        aware = root.findall(f"{settings}application/{settings}windowsSettings/"
+                             "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}longPathAware")
+        self.assertEqual([element.text for element in aware], ["true"])
+        levels = root.findall(f"{settings}trustInfo/{settings}security/"
+                              f"{settings}requestedPrivileges/{settings}requestedExecutionLevel")
+        self.assertEqual([element.get("level") for element in levels], ["asInvoker"])
+
     def test_names_past_max_path(self):
-        # Folders whose full names pass 300 characters, past Windows' MAX_PATH of 260.
+        # Folders whose full names pass 300 characters, past Windows' MAX_PATH of 260. Wine
+        # opens them in any form: this holds the builds, the replacement in place and the
+        # messages to such names; that Windows can open them is the two tests' above.
         deep = os.path.join(*["folder-%02d-of-a-long-path" % i for i in range(12)])
         os.makedirs(self.path(deep))
         self.write(os.path.join(deep, "l.a"), LIST)
@@ -482,6 +544,6 @@ class ConsoleControlTest(Scratch):
 
 
 if __name__ == "__main__":
-    EXE, LINUX, HOLD, SEND_CTRL_C = (os.path.abspath(a) for a in sys.argv[1:5])
-    del sys.argv[1:5]
+    EXE, LINUX, HOLD, SEND_CTRL_C, LONG_PATH_TEST = (os.path.abspath(a) for a in sys.argv[1:6])
+    del sys.argv[1:6]
     unittest.main()
