@@ -110,17 +110,9 @@ void AddBuildCommand(CLI::App& app, TCommandContext& context) {
                   "standard output; required when LIST is \"-\", a pipe or a device); checked "
                   "before the build; a device or a pipe is written into, a file replaced only "
                   "once the whole table is written");
-  const std::vector<std::string> picks{"first", "last"};
-  build
-      ->add_option_function<std::string>(
-          "--pick",
-          [options](const std::string& pick) {
-            options->pick = pick == "last" ? TPick::kLast : TPick::kFirst;
-          },
-          "Where names share an address, the name the address keeps: the first (the default) "
-          "or the last in address-index order")
-      ->check(WordChoice(picks))
-      ->type_name(WordsTypeName(picks));
+  AddPickOption(*build, options->pick,
+                "Where names share an address, the name the address keeps: the first (the "
+                "default) or the last in address-index order");
   build
       ->add_option("--prefer", options->prefer,
                    "File of names, one a line: where names share an address, the first one "
@@ -131,12 +123,10 @@ void AddBuildCommand(CLI::App& app, TCommandContext& context) {
                   "Leave out, with a warning, the lines whose address does not fit in 5 nibbles");
   build->add_flag("--skip-pointers", options->skipPointers,
                   std::string("Leave out, with a warning, ") + kSkipPointersLines);
-  const std::vector<std::string> headers{"48", "49"};
-  build
-      ->add_option("--header", options->header,
-                   "File header: 48 (the default) for \"HPHP48-X\", 49 for \"HPHP49-X\"")
-      ->check(WordChoice(headers))
-      ->type_name(WordsTypeName(headers));
+  TakesOneOf(build->add_option("--header", options->header,
+                               "File header: 48 (the default) for \"HPHP48-X\", 49 for "
+                               "\"HPHP49-X\""),
+             {"48", "49"});
   build->add_flag("-q,--quiet", options->quiet,
                   "Report nothing on standard output (warnings and errors still go to standard "
                   "error)");

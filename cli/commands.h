@@ -46,12 +46,10 @@ struct TCommandContext {
 /// Refuses an empty file name as bad usage: "" names no file.
 const CLI::Validator& FileNameValidator();
 
-/// Takes one of `words`, in any case (and hands it on in the case given here), and refuses
-/// anything else as "first or last, not '1'"; CLI11 puts the option's name in front. Give the
-/// option `WordsTypeName(words)` as its type name, so that its help reads "--pick first|last".
-CLI::Validator WordChoice(const std::vector<std::string>& words);
-/// "first|last" for the words {"first", "last"}.
-std::string WordsTypeName(const std::vector<std::string>& words);
+/// Makes `option` take one of `words`, in any case (handed on in the case given here), and
+/// refuse anything else as "first or last, not '1'" (CLI11 puts the option's name in front);
+/// its help names its value by the words, "--pick first|last". Returns `option`.
+CLI::Option* TakesOneOf(CLI::Option* option, const std::vector<std::string>& words);
 
 /// eptable's command table on `app`: the version flag and every command with its options, as
 /// --help lists them. The shell completions are made from the same table.

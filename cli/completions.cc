@@ -12,7 +12,7 @@ TCompletedOption OptionOf(const CLI::Option& option) {
   for (const std::string& name : option.get_lnames()) completed.names.push_back("--" + name);
   completed.help = option.get_description();
   completed.takesValue = option.get_expected_max() != 0;  // flags expect no value
-  // A choice's type name is its words joined by "|" (WordsTypeName).
+  // A choice's type name is its words joined by "|" (TakesOneOf).
   const std::string type = option.get_type_name();
   if (completed.takesValue && type.find('|') != std::string::npos) {
     std::stringstream words(type);

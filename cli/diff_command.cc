@@ -52,12 +52,10 @@ void AddDiffCommand(CLI::App& app, TCommandContext& context) {
   for (const auto& [name, file] : {std::pair{"A", &options->a}, std::pair{"B", &options->b}}) {
     AddFileArgument(*diff, name, *file, "Entry point list or table file (\"-\": standard input)");
   }
-  const std::vector<std::string> formats{"text", "tsv"};
-  diff->add_option("--format", options->format,
-                   "text (the default): fields separated by one blank; tsv: by tabs, the counts "
-                   "on a last line that begins with \"#\"")
-      ->check(WordChoice(formats))
-      ->type_name(WordsTypeName(formats));
+  TakesOneOf(diff->add_option("--format", options->format,
+                              "text (the default): fields separated by one blank; tsv: by tabs, "
+                              "the counts on a last line that begins with \"#\""),
+             {"text", "tsv"});
   AddListOptions(*diff, options->list, false);
   diff->callback([options, &context] { RunDiff(*options, context); });
 }

@@ -147,24 +147,22 @@ void NameOptionValues(CLI::App& app) {
 
 }  // namespace
 
-CLI::Validator WordChoice(const std::vector<std::string>& words) {
-  return CLI::Validator(
-      [words](std::string& given) {
-        for (const std::string& word : words) {
-          if (Lower(given) == Lower(word)) {
-            given = word;
-            return std::string();
-          }
-        }
-        return Alternatives(words) + ", not '" + given + "'";
-      },
-      "");
-}
-
-std::string WordsTypeName(const std::vector<std::string>& words) {
-  std::string name;
-  for (const std::string& word : words) name += (name.empty() ? "" : "|") + word;
-  return name;
+CLI::Option* TakesOneOf(CLI::Option* option, const std::vector<std::string>& words) {
+  std::string typeName;
+  for (const std::string& word : words) typeName += (typeName.empty() ? "" : "|") + word;
+  return option
+      ->check(CLI::Validator(
+          [words](std::string& given) {
+            for (const std::string& word : words) {
+              if (Lower(given) == Lower(word)) {
+                given = word;
+                return std::string();
+              }
+            }
+            return Alternatives(words) + ", not '" + given + "'";
+          },
+          ""))
+      ->type_name(typeName);
 }
 
 bool TCommandContext::CheckOutput(const std::string& consequence) {

@@ -115,13 +115,12 @@ void AddImportCommand(CLI::App& app, TCommandContext& context) {
   AddOutputOption(*import, options->list,
                   "List file to write, lines \"=NAME EQU #ADDR\" ending in CR LF (default and "
                   "\"-\": standard output); it may not be FILE itself");
-  import
-      ->add_option("--format", options->format,
-                   "sasm: \"=NAME EQU #ADDR\" lines, written with their notes left out and one "
-                   "blank between words; tsv: ADDR<TAB>NAME lines, \"#\" lines skipped "
-                   "(default: recognised from the content, and the command says which)")
-      ->check(WordChoice({"sasm", "tsv"}))
-      ->type_name(WordsTypeName({"sasm", "tsv"}));
+  TakesOneOf(import->add_option(
+                 "--format", options->format,
+                 "sasm: \"=NAME EQU #ADDR\" lines, written with their notes left out and one "
+                 "blank between words; tsv: ADDR<TAB>NAME lines, \"#\" lines skipped (default: "
+                 "recognised from the content, and the command says which)"),
+             {"sasm", "tsv"});
   import->add_flag(
       "--keep-pointers", options->keepPointers,
       "tsv and symbol files: keep, as written, the values of 6 digits or more (library or "

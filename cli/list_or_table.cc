@@ -21,6 +21,17 @@ std::vector<std::string> TListOptions::Given() const {
   return given;
 }
 
+void AddPickOption(CLI::App& command, TPick& pick, const std::string& help, bool* given) {
+  TakesOneOf(command.add_option_function<std::string>(
+                 "--pick",
+                 [&pick, given](const std::string& word) {
+                   pick = word == "last" ? TPick::kLast : TPick::kFirst;
+                   if (given != nullptr) *given = true;
+                 },
+                 help),
+             {"first", "last"});
+}
+
 void AddListOptions(CLI::App& command, TListOptions& options, bool choices) {
   command.add_flag("--skip-out-of-range", options.skipOutOfRange,
                    "A list: leave out, with a warning, the lines whose address does not fit in 5 "
@@ -28,18 +39,10 @@ void AddListOptions(CLI::App& command, TListOptions& options, bool choices) {
   command.add_flag("--skip-pointers", options.skipPointers,
                    std::string("A list: leave out, with a warning, ") + kSkipPointersLines);
   if (!choices) return;
-  const std::vector<std::string> picks{"first", "last"};
-  command
-      .add_option_function<std::string>(
-          "--pick",
-          [&options](const std::string& pick) {
-            options.pick = pick == "last" ? TPick::kLast : TPick::kFirst;
-            options.pickGiven = true;
-          },
-          "A list: where names share an address, the name the address keeps, as build takes "
-          "it: the first (the default) or the last in address-index order")
-      ->check(WordChoice(picks))
-      ->type_name(WordsTypeName(picks));
+  AddPickOption(command, options.pick,
+                "A list: where names share an address, the name the address keeps, as build takes "
+                "it: the first (the default) or the last in address-index order",
+                &options.pickGiven);
   command
       .add_option("--prefer", options.prefer,
                   "A list: file of names to keep where names share an address, as build takes it")

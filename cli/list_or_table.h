@@ -28,6 +28,11 @@ struct TListOptions {
   std::vector<std::string> Given() const;
 };
 
+/// Adds --pick first|last with `help`: where names share an address, the name that the address
+/// keeps. Sets `pick`, and `given` (where there is one) once the option is given.
+/// REQUIRES: `pick` and `given` outlive the parse.
+void AddPickOption(CLI::App& command, TPick& pick, const std::string& help, bool* given = nullptr);
+
 /// Adds --skip-out-of-range, --skip-pointers and, with `choices`, --pick and --prefer, as build
 /// takes them, for a list input.
 /// REQUIRES: `options` outlives the parse.
