@@ -49,7 +49,8 @@ class Tentry {
   std::int32_t lineNo = 0;
 };
 
-/// A line of a list that gives no entry of a table, and why.
+/// Why the address word of a line gives no entry, as ParseEntryLine finds it: the line's index
+/// among the lines given and the rule broken. The session names the line as the user sees it.
 struct TAddressFault {
   int lineNo = 0;  // 0-based index among the lines of the list
   /// The rule broken: the address reads but does not fit in 5 nibbles (true), or its digits are

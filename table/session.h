@@ -28,7 +28,9 @@
 
 namespace ept {
 
-/// A line of the list that gives no entry, or that was left out, and why.
+/// A line of the session's list as the faces report it to the user: where it stands (the pane
+/// line, the file line, the file) and why it gives no entry or was left out. The session makes
+/// it from a line's TAddressFault or from a pointer line.
 struct TReportedLine {
   int line = 0;      // 1-based line of the session's list (the window's and the page's pane)
   int fileLine = 0;  // the line number in the list file; 0 for a line edited or added since
