@@ -26,9 +26,8 @@ class TListText {
   /// Takes the next piece of the file. Returns false once no more is needed: the text has
   /// ended at a NUL byte, and the bytes kept hold the file's first kOpenedSampleBytes (or all of
   /// it), from which the faces tell what the file is. No line is read after that NUL. Throws
-  /// Exception("<name>: The table of these 61605 entries would take at least ...",
-  /// TooManyEntriesText) at the first line that begins with "=" past the entries a table holds:
-  /// such a list cannot make a table, and reading on could fill the memory.
+  /// Exception("<name>: The table of these 61605 entries would take at least ...") at the first
+  /// entry line past those a table holds, as TEntryLineLimit counts them.
   bool Take(std::string_view piece);
   /// The text read; where a NUL ended it, the NUL and what followed, up to the sample's size.
   std::string& bytes() { return bytes_; }
