@@ -148,13 +148,4 @@ std::string ReadListOrTableStream(std::istream& in, const std::string& name) {
   return ReadStreamWithin<TListOrTableText>(in, name);
 }
 
-TEntryTable ReadEntryTableFile(const std::string& fileName) {
-  const std::string bytes = ReadTableFileBytes(fileName);
-  try {
-    return ReadEntryTable(bytes);
-  } catch (const TableError& e) {
-    throw e.InFile(fileName);
-  }
-}
-
 }  // namespace ept

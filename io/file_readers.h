@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "table/input_limits.h"
-#include "table/table_reader.h"
 
 namespace ept {
 
@@ -102,9 +101,5 @@ std::string ReadTableStream(std::istream& in, const std::string& name);
 /// for "-" (named "standard input").
 std::string ReadListOrTableFile(const std::string& fileName);
 std::string ReadListOrTableStream(std::istream& in, const std::string& name);
-
-/// Reads the file `fileName` and ReadEntryTable of its bytes. Throws Exception naming the file:
-/// one that cannot be read, or "<fileName>: <the rule broken>".
-TEntryTable ReadEntryTableFile(const std::string& fileName);
 
 }  // namespace ept
