@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/entry_list_text.h"
 #include "nibble/hpstream.h"
 #include "table/session.h"
 #include "tests/support/conformance_cases.h"
@@ -13,18 +14,29 @@
 namespace ept {
 namespace {
 
+struct TSaid {
+  std::vector<std::string> notices;
+  std::vector<std::string> says;
+};
+
 // What the user reads of `bytes` opened as the list `file`, the pane edited as `c` says.
-std::vector<std::string> Said(const TConformanceCase& c, const std::string& bytes) {
+TSaid Said(const TConformanceCase& c, const std::string& bytes) {
   TSession session;
   const TOpenedFile& opened = session.LoadList(bytes, c.file);
-  if (opened.Refused()) return {c.file + ": " + opened.text};
-  std::vector<std::string> said;
-  if (opened.kind == TOpenedKind::kConvertedTable) said.push_back(c.file + ": " + opened.text);
+  if (opened.Refused()) return {{}, {c.file + ": " + opened.text}};
+  TSaid said;
+  if (session.ListByteOrderMark()) {
+    said.notices.push_back(c.file + ": " + std::string(kByteOrderMarkNotice));
+  }
+  if (opened.kind == TOpenedKind::kConvertedTable ||
+      opened.kind == TOpenedKind::kConvertedSymbols) {
+    said.says.push_back(c.file + ": " + opened.text);
+  }
   std::string pane = session.ListText();
   if (c.editTop) pane = *c.editTop + "\r\n" + pane;
   session.SetListText(pane, c.file);
   for (const TReportedLine& fault : session.Build(kHP48Header).badLines) {
-    said.push_back(fault.Text());
+    said.says.push_back(fault.Text());
   }
   return said;
 }
@@ -36,7 +48,9 @@ TEST(OpenedFilesTest, EveryCaseGetsTheWordsOfTheFixture) {
     SCOPED_TRACE(c.file);
     // The bytes as the page hands them over: the whole file. The command line and the
     // window read them through the list reader (io/file_readers_test.cc).
-    EXPECT_EQ(Said(c, c.bytes), c.says);
+    const TSaid said = Said(c, c.bytes);
+    EXPECT_EQ(said.notices, c.notices);
+    EXPECT_EQ(said.says, c.says);
   }
 }
 

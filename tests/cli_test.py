@@ -327,20 +327,26 @@ class ConformanceTest(Scratch):
             "utf16le-bom": lambda b: b"\xff\xfe" + b.decode("latin-1").encode("utf-16-le"),
         }
         cases = []
+        last = b""  # what the last "bytes" line added, which "repeat" repeats
         with open(cls.CASES, encoding="latin-1") as f:
             for line in f.read().splitlines():
                 if not line or line.startswith("#"):
                     continue
                 word, _, rest = line.partition(" ")
                 if word == "case":
-                    cases.append({"file": rest, "bytes": b"", "edit": None, "says": []})
+                    cases.append({"file": rest, "bytes": b"", "edit": None, "notices": [],
+                                  "says": []})
+                    last = b""
                 elif word == "bytes":
                     form, _, text = rest.partition(" ")
-                    cases[-1]["bytes"] = forms[form](cls.unescape(text))
+                    last = forms[form](cls.unescape(text))
+                    cases[-1]["bytes"] += last
                 elif word == "repeat":
-                    cases[-1]["bytes"] *= int(rest)
+                    cases[-1]["bytes"] += last * (int(rest) - 1)
                 elif word == "edit":
                     cases[-1]["edit"] = rest
+                elif word == "notice":
+                    cases[-1]["notices"].append(rest.encode("latin-1"))
                 elif word == "says":
                     cases[-1]["says"].append(rest.encode("latin-1"))
                 else:
@@ -359,8 +365,10 @@ class ConformanceTest(Scratch):
             if case["edit"] is not None:
                 continue
             name, says = case["file"], case["says"]
+            # A notice comes first, as a warning.
+            warned = [b"warning: " + notice for notice in case["notices"]]
             self.write(name, case["bytes"])
-            # A conversion goes on to build: the only case of the file that makes a table.
+            # A conversion goes on to build: the only kind of case of the file that makes a table.
             rc = 0 if b": converted from " in says[0] else 1
             self.write("good.a", b"=DUP EQU #03188\r\n=DROP EQU #03244\r\n")
             commands = [["build", name, "-o", "out.hp"]]
@@ -370,7 +378,7 @@ class ConformanceTest(Scratch):
             for args in commands:
                 with self.subTest(file=name, command=args[0]):
                     got_rc, lines = self.said(*args)
-                    self.assertEqual(lines, says)
+                    self.assertEqual(lines, warned + says)
                     # Diff's trouble is 2; its tables differ or not, that is all.
                     if args[0] == "diff":
                         self.assertEqual(got_rc != 2, rc == 0)
@@ -378,7 +386,7 @@ class ConformanceTest(Scratch):
                         self.assertEqual(got_rc, rc)
             # The import names a file that is no text of entries as build does; a text without
             # an entry line, which may be a table of another form, is its own to tell.
-            if rc == 1 and len(says) == 1 and name != "notes.a":
+            if rc == 1 and len(says) == 1 and not warned and name != "notes.a":
                 with self.subTest(file=name, command="import"):
                     self.assertEqual(self.said("import", name, "-o", "out.a"), (1, says))
             self.assertEqual(os.path.exists(self.path("out.hp")), rc == 0)

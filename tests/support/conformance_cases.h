@@ -16,6 +16,7 @@ struct TConformanceCase {
   std::string file;                    // the file's name, as the user gives it
   std::string bytes;                   // what it holds
   std::optional<std::string> editTop;  // a line typed above the first before the build
+  std::vector<std::string> notices;    // what the user is told of a file opened all the same
   std::vector<std::string> says;       // what the user reads
 };
 
@@ -80,6 +81,7 @@ inline std::vector<TConformanceCase> ReadConformanceCases(const std::string& pat
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::vector<TConformanceCase> cases;
+  std::string lastBytes;  // what the last "bytes" line added, which "repeat" repeats
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -88,21 +90,24 @@ inline std::vector<TConformanceCase> ReadConformanceCases(const std::string& pat
     const std::string word = line.substr(0, space);
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
     if (word == "case") {
-      cases.push_back({rest, "", std::nullopt, {}});
+      cases.push_back({rest, "", std::nullopt, {}, {}});
+      lastBytes.clear();
       continue;
     }
     if (cases.empty()) throw std::runtime_error(path + ": " + word + " before the first case");
     TConformanceCase& c = cases.back();
     if (word == "bytes") {
       const size_t at = rest.find(' ');
-      c.bytes = conformance_detail::Encode(
+      lastBytes = conformance_detail::Encode(
           rest.substr(0, at),
           conformance_detail::Unescape(at == std::string::npos ? "" : rest.substr(at + 1)));
+      c.bytes += lastBytes;
     } else if (word == "repeat") {
-      const std::string once = c.bytes;
-      for (int n = std::stoi(rest); n > 1; --n) c.bytes += once;
+      for (int n = std::stoi(rest); n > 1; --n) c.bytes += lastBytes;
     } else if (word == "edit" && rest.rfind("top ", 0) == 0) {
       c.editTop = conformance_detail::Unescape(rest.substr(4));
+    } else if (word == "notice") {
+      c.notices.push_back(rest);
     } else if (word == "says") {
       c.says.push_back(rest);
     } else {

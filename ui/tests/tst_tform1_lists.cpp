@@ -405,10 +405,22 @@ void TestLists::conformance() {
     QCOMPARE(QByteArray::fromStdString(PaneBytes(*fx.form.Memo1)), QByteArray("=OLD EQU #1\r\n"));
     return;
   }
-  // A conversion is said on the status line, as it stands.
-  if (fx.form.StatusText().contains("converted")) {
-    QCOMPARE(fx.form.StatusText(), MessageText(c.says.at(0)));
+  // A conversion is said on the status line, as it stands; a notice follows what the status
+  // line says of the load, after the file's name.
+  QString status = fx.form.StatusText();
+  const QString name = QString::fromStdString(c.file) + ": ";
+  for (auto notice = c.notices.rbegin(); notice != c.notices.rend(); ++notice) {
+    const QString text = MessageText(*notice);
+    QVERIFY2(text.startsWith(name), qPrintable(text));
+    const QString said = "; " + text.mid(name.size());
+    QVERIFY2(status.endsWith(said), qPrintable(status));
+    status.chop(said.size());
+  }
+  if (status.contains("converted")) {
+    QCOMPARE(status, MessageText(c.says.at(0)));
     expected.removeFirst();
+  } else {
+    QVERIFY2(status.startsWith(name) && status.endsWith(" loaded"), qPrintable(status));
   }
   QStringList said;
   if (c.editTop) {

@@ -26,9 +26,10 @@ function encode(form, text) {
   }
 }
 
-// [{file, bytes: Buffer, editTop: string|null, says: [string]}]
+// [{file, bytes: Buffer, editTop: string|null, notices: [string], says: [string]}]
 function readConformanceCases(file) {
   const cases = [];
+  let lastBytes = Buffer.alloc(0);  // what the last "bytes" line added, which "repeat" repeats
   for (const raw of fs.readFileSync(file, 'latin1').split('\n')) {
     const line = raw.replace(/\r$/, '');
     if (line === '' || line.startsWith('#')) continue;
@@ -36,18 +37,23 @@ function readConformanceCases(file) {
     const word = space < 0 ? line : line.slice(0, space);
     const rest = space < 0 ? '' : line.slice(space + 1);
     if (word === 'case') {
-      cases.push({file: rest, bytes: Buffer.alloc(0), editTop: null, says: []});
+      cases.push({file: rest, bytes: Buffer.alloc(0), editTop: null, notices: [], says: []});
+      lastBytes = Buffer.alloc(0);
       continue;
     }
     const c = cases.at(-1);
     if (!c) throw new Error(`${file}: ${word} before the first case`);
     if (word === 'bytes') {
       const at = rest.indexOf(' ');
-      c.bytes = encode(at < 0 ? rest : rest.slice(0, at), unescape(at < 0 ? '' : rest.slice(at + 1)));
+      lastBytes = encode(at < 0 ? rest : rest.slice(0, at),
+          unescape(at < 0 ? '' : rest.slice(at + 1)));
+      c.bytes = Buffer.concat([c.bytes, lastBytes]);
     } else if (word === 'repeat') {
-      c.bytes = Buffer.concat(Array(Number(rest)).fill(c.bytes));
+      c.bytes = Buffer.concat([c.bytes, ...Array(Number(rest) - 1).fill(lastBytes)]);
     } else if (word === 'edit' && rest.startsWith('top ')) {
       c.editTop = unescape(rest.slice(4));
+    } else if (word === 'notice') {
+      c.notices.push(rest);
     } else if (word === 'says') {
       c.says.push(rest);
     } else {

@@ -454,6 +454,14 @@ describe('what every face says of a file opened as a list', () => {
         await page.page.waitForFunction((b) => Number(document.body.dataset.loads || 0) +
             Number(document.body.dataset.refusals || 0) > b, {timeout: 60000}, before);
         const said = [];
+        // The page says above the pane, after the file's name, its notices and then what the
+        // conversion made, in one line: "bom.tsv: the byte order mark ...; converted from ...".
+        const converted = c.says.length > 0 && c.says[0].startsWith(`${c.file}: converted from `);
+        const above = [...c.notices, ...(converted ? [c.says[0]] : [])];
+        const name = `${c.file}: `;
+        for (const text of above) assert.ok(text.startsWith(name), text);
+        const expected = above.length ? [`${name}${above.map((t) => t.slice(name.length))
+            .join('; ')}`, ...c.says.slice(converted ? 1 : 0)] : c.says;
         if (await page.visible('#list-notice')) {
           said.push(await page.text('#list-notice'));
         } else {
@@ -467,7 +475,7 @@ describe('what every face says of a file opened as a list', () => {
           said.push(...await page.page.$$eval('#bad-lines button',
               (bs) => bs.map((b) => b.textContent)));
         }
-        assert.deepEqual(said, c.says, c.file);
+        assert.deepEqual(said, expected, c.file);
       }
     });
   });
