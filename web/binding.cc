@@ -142,6 +142,14 @@ class TWebModule {
     return result;
   }
 
+  // {paneBytes} -> Int32Array: the line of the file that each pane line is, as the session
+  // numbers the pane against the list opened last (table/line_jump.h FileLinesAfterEdit), which
+  // the build's messages name them by; 0 for a line edited or added since.
+  val PaneFileLines(const std::string& paneBytes) {
+    session_.SetListText(paneBytes, "");
+    return Int32Array(session_.FileLines());
+  }
+
   // {tableBytes} -> {file: Uint8Array, symbols, leftOut: [Uint8Array]} or {error: Uint8Array}:
   // the debugger's symbol file of a table (table/symbol_file.h).
   static val Symbols(const std::string& tableBytes) {
@@ -398,6 +406,7 @@ EMSCRIPTEN_BINDINGS(eptable) {
       .constructor<>()
       .function("loadList", &TWebModule::LoadList)
       .function("restoreList", &TWebModule::RestoreList)
+      .function("paneFileLines", &TWebModule::PaneFileLines)
       .function("build", &TWebModule::Build)
       .function("choicesFile", &TWebModule::ChoicesFile)
       .function("crcNames", &TWebModule::CrcNames)

@@ -31,6 +31,7 @@ class TestCheck : public QObject {
   void sampleListInAFewSteps();
   void find();
   void goToLine();
+  void goToLineAfterAnEditAtTheTop();
 };
 
 void TestCheck::everyBadLineListed_data() {
@@ -318,6 +319,32 @@ void TestCheck::goToLine() {
   typed.form.GoToLine1Click();
   QCOMPARE(typed.dialogs.calls.back().second, QString("&Line of the pane (1 to 3):"));
   QCOMPARE(typed.form.Memo1->textCursor().blockNumber(), 1);
+}
+
+// The page's test of its gutter edits the same list: a line typed at the top leaves the file's
+// numbers to the lines under it, and "go to line" goes by them.
+void TestCheck::goToLineAfterAnEditAtTheTop() {
+  TFixture fx;
+  fx.Load("=ONE EQU #00001\n* note\n=TWO EQU #0000X\n\n=THREE EQU #00003\n", "numbered.a");
+  QTextCursor(fx.form.Memo1->document()).insertText("=NEW EQU #00009\n");
+  struct Case {
+    QString typed;
+    int paneLine;
+    QString status;
+  };
+  const Case cases[] = {
+      {"3", 2, "line 3"},
+      {"5", 3, "line 5"},
+      {"2", 2, "line 2 is not in the pane: line 3 shown"},
+      {"1", 1, "line 1"},
+  };
+  for (const Case& c : cases) {
+    fx.dialogs.textAnswers << c.typed;
+    fx.form.GoToLine1Click();
+    QCOMPARE(fx.dialogs.calls.back().second, QString("&Line of numbered.a (1 to 5):"));
+    QCOMPARE(fx.form.StatusText(), c.status);
+    QCOMPARE(fx.form.Memo1->textCursor().blockNumber(), c.paneLine);
+  }
 }
 
 }  // namespace ept

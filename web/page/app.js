@@ -191,10 +191,14 @@
   // (CodeMirror's change generation) tells one text from another without comparing them.
   // `lineEnd` is the file's own, which "Download list" writes back (CR LF for a typed list).
   // `opened` is the pane's text as the list was opened (null for a typed list), which the core
-  // numbers the lines of an edited pane against.
+  // numbers the lines of an edited pane against; `fileLines` the file's line of each of its
+  // lines, as the core read them.
   const list = {name: 'untitled.a', generation: 0, fileLines: [], serial: 0, lineEnd: '\r\n',
     opened: null};
-  let numbersOfFile = false;  // whether the gutter shows the file's line numbers
+  // The file's line of each pane line as the core last numbered the pane (0: a line edited or
+  // added since the list was opened), while the pane comes from a file.
+  let paneFileLines = [];
+  let paneVersion = 0;  // counts the pane's changes
   const editor = CodeMirror($('pane'), {
     value: '',
     lineNumbers: true,
@@ -257,28 +261,69 @@
     return editor.getLine(n - 1) === '' ? n - 1 : n;
   }
 
-  // The number a line goes by, as the messages name it: its line of the file while the pane
-  // holds the list as opened, its line of the pane once it is edited. The empty line after the
+  // Whether the pane's lines go by the numbers of the file it was opened from, as the window's
+  // go to line does while its pane comes from the list file: a typed list has its own.
+  function fromFile() {
+    return list.opened !== null && list.fileLines.length > 0;
+  }
+
+  // The number a line goes by, as the messages name it: the core's rule (a line keeps its line
+  // of the file until it is edited; 0 for one edited or added, which the messages call by its
+  // line of the pane), or its line of the pane for a typed list. The empty line after the
   // list's last line break is no line of the file: it has none (null).
   function lineNumber(paneLine) {
-    if (!numbersOfFile) return paneLine;
-    return paneLine <= list.fileLines.length ? list.fileLines[paneLine - 1] : null;
+    if (!fromFile()) return paneLine;
+    return paneLine <= paneFileLines.length ? paneFileLines[paneLine - 1] : null;
   }
 
   // The editor sizes the gutter by the label of the last line: the empty line's blank label is
-  // as wide as the widest number (the digits are as wide as a space in the pane's font).
+  // as wide as the widest number (the digits are as wide as a space in the pane's font). A line
+  // edited or added since the list was opened has no line of the file: "+".
   function gutterNumber(paneLine) {
     const number = lineNumber(paneLine);
+    if (number === 0) return '+';
     if (number !== null) return String(number);
     return '\u00a0'.repeat(String(list.fileLines.at(-1) || '').length);
   }
 
-  // Numbers the gutter again when the pane goes from the file's lines to its own, or back.
-  function numberLines() {
-    const byFile = unedited() && list.fileLines.length > 0;
-    if (byFile === numbersOfFile) return;
-    numbersOfFile = byFile;
+  function showFileLines(numbers) {
+    paneFileLines = numbers;
     editor.setOption('lineNumberFormatter', (n) => gutterNumber(n));
+    showPosition();
+    countEvent('numbers');
+  }
+
+  // The core numbers the edited pane: one request at a time, sent again while the pane changed
+  // during the last one; what the pane no longer holds is not shown.
+  let fileLinesAsked = false;
+  async function askFileLines() {
+    if (fileLinesAsked) return;
+    fileLinesAsked = true;
+    try {
+      while (fromFile() && !unedited()) {
+        const version = paneVersion;
+        const numbers = await call('paneFileLines', {pane: paneText()});
+        if (version === paneVersion) {
+          showFileLines(Array.from(numbers));
+          break;
+        }
+      }
+    } finally {
+      fileLinesAsked = false;
+    }
+  }
+
+  // Numbers the gutter after a change: the list as opened has the numbers the core read it
+  // with, an edited one the numbers the core gives its lines.
+  function numberLines() {
+    paneVersion += 1;
+    if (!fromFile()) {
+      if (paneFileLines.length) showFileLines([]);
+    } else if (unedited()) {
+      showFileLines(list.fileLines);
+    } else {
+      askFileLines();
+    }
   }
 
   function clearListMessages() {
@@ -355,13 +400,14 @@
     showPosition();
   }
 
-  // "Go to line": asks for a number, of the file's lines while the pane holds the list as
-  // opened, of the pane's own once it is edited (as the gutter numbers them); the core says
-  // where it leads and what to say of it.
+  // "Go to line": asks for a number, of the file's lines while the pane comes from a file (as
+  // the gutter numbers them), of the pane's own for a typed list; the core says where it
+  // leads and what to say of it.
   function askLine() {
     const question = document.createElement('span');
     const label = document.createElement('label');
-    label.textContent = numbersOfFile ? `Line of ${list.name}: ` : 'Line of the pane: ';
+    const byFile = fromFile();
+    label.textContent = byFile ? `Line of ${list.name}: ` : 'Line of the pane: ';
     const input = document.createElement('input');
     input.type = 'text';
     input.inputMode = 'numeric';
@@ -369,8 +415,17 @@
     label.append(input);
     question.append(label);
     editor.openDialog(question, async (typed) => {
-      const jump = await call('jumpToLine', {typed, byFile: numbersOfFile,
-        fileLines: numbersOfFile ? list.fileLines : [], paneLines: editor.lineCount()});
+      // The numbers of the pane as it stands, which the gutter may not show yet.
+      let fileLines = [];
+      if (byFile && unedited()) {
+        fileLines = list.fileLines;
+      } else if (byFile) {
+        const version = paneVersion;
+        fileLines = Array.from(await call('paneFileLines', {pane: paneText()}));
+        if (version === paneVersion) showFileLines(fileLines);
+      }
+      const jump = await call('jumpToLine', {typed, byFile, fileLines,
+        paneLines: editor.lineCount()});
       if (jump.paneLine >= 0) goToLine(jump.paneLine + 1);
       else editor.focus();
       $('pane-status').textContent = bytesToText(jump.status);
@@ -380,9 +435,11 @@
 
   function showPosition() {
     const lines = paneLines();
-    const line = lineNumber(editor.getCursor().line + 1);
+    const paneLine = editor.getCursor().line + 1;
+    const line = lineNumber(paneLine);
+    const of = fromFile() ? ` of ${list.name}` : '';
     const where = line === null ? 'after the last line'
-                                : `on line ${line}${numbersOfFile ? ` of ${list.name}` : ''}`;
+                                : line === 0 ? `on pane line ${paneLine}` : `on line ${line}${of}`;
     $('pane-position').textContent =
       lines ? `${lines} line${lines === 1 ? '' : 's'}, cursor ${where}` : '';
   }

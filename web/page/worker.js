@@ -118,6 +118,8 @@ function eptWorkerMain(scope, createEptModule) {
         }
         return result;
       }
+      case 'paneFileLines':
+        return ept.paneFileLines(paneBytes(args.pane));
       case 'restoreList':
         return ept.restoreList(textToBytes(args.pane, '\r\n'), args.fileLines);
       case 'paneBytes':

@@ -361,7 +361,8 @@ describe('bad lines', () => {
 });
 
 describe('the pane\'s line numbers', () => {
-  // The file's while the list is as opened, the pane's own once it is edited.
+  // The core's numbers: a line keeps its line of the file until it is edited, as the window
+  // names it; an edited or added line goes by its place in the pane.
   test('number the lines as the messages do, and Ctrl+G goes by them', async () => {
     // Lines 1, 3 and 5 of the file are entries; the others are notes the pane leaves out.
     write('numbered.a', Buffer.from('=ONE EQU #00001\n* note\n=TWO EQU #0000X\n\n' +
@@ -373,6 +374,14 @@ describe('the pane\'s line numbers', () => {
       const badLine = async () => {
         await page.build();
         return page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent));
+      };
+      // The gutter once the core's numbers of the pane's new text have come, if they do.
+      const gutterBecomes = async (expected) => {
+        await page.page.waitForFunction((e) => Array.from(
+            document.querySelectorAll('#pane .CodeMirror-code .CodeMirror-linenumber'),
+            (n) => n.textContent.trim()).join('|') === e, {timeout: 10000}, expected.join('|'))
+            .catch(() => {});
+        return gutter();
       };
       // Ctrl+G with a number typed: the question, the pane line it leads to, the status line.
       const goTo = async (typed) => {
@@ -399,18 +408,35 @@ describe('the pane\'s line numbers', () => {
       await page.page.click('#bad-lines button');
       assert.equal(await page.text('#pane-position'), '3 lines, cursor on line 3 of numbered.a');
 
-      // Typed at the end of the chosen line: the pane's own numbers, in the gutter too.
+      // A line typed at the top: the lines under it keep their numbers of the file, in the
+      // gutter, for Ctrl+G and in the messages; the new line has none.
+      await page.page.$eval('#pane .CodeMirror', (e) =>
+        e.CodeMirror.replaceRange('=NEW EQU #00009\n', {line: 0, ch: 0}, undefined, '+input'));
+      const topEdited = ['+', '1', '3', '5', ''];
+      assert.deepEqual(await gutterBecomes(topEdited), topEdited);
+      assert.deepEqual(await goTo('3'), {asked, line: 3, status: 'line 3'});
+      assert.equal(await page.text('#pane-position'), '4 lines, cursor on line 3 of numbered.a');
+      assert.deepEqual(await goTo('5'), {asked, line: 4, status: 'line 5'});
+      assert.deepEqual(await goTo('2'),
+          {asked, line: 3, status: 'line 2 is not in the pane: line 3 shown'});
+      assert.deepEqual(await badLine(), ['numbered.a:3: 0000X is Not an hex value']);
+      await page.page.$eval('#pane .CodeMirror', (e) => e.CodeMirror.setCursor(0, 0));
+      assert.equal(await page.text('#pane-position'), '4 lines, cursor on pane line 1');
+
+      // Typed at the end of a line: that line is edited, the others keep their numbers.
+      await goTo('3');
       await page.page.keyboard.press('End');
       await page.page.keyboard.type(' typed');
-      assert.deepEqual(await gutter(), ['1', '2', '3', '4']);
-      assert.equal(await page.text('#pane-position'), '3 lines, cursor on line 2');
-      assert.deepEqual(await badLine(), ['numbered.a: pane line 2: 0000X is Not an hex value']);
-
-      // Ctrl+G goes to a line by the pane's numbers now.
-      assert.deepEqual(await goTo('3'), {asked: 'Line of the pane:', line: 3, status: 'line 3'});
+      const lineEdited = ['+', '1', '+', '5', ''];
+      assert.deepEqual(await gutterBecomes(lineEdited), lineEdited);
+      assert.equal(await page.text('#pane-position'), '4 lines, cursor on pane line 3');
+      assert.deepEqual(await badLine(), ['numbered.a: pane line 3: 0000X is Not an hex value']);
+      assert.deepEqual(await goTo('3'),
+          {asked, line: 4, status: 'line 3 is not in the pane: line 5 shown'});
 
       // Undone, the list is as opened again.
       await page.focusPane();
+      await page.chord('Control', 'z');
       await page.chord('Control', 'z');
       assert.equal(await page.paneText(), '=ONE EQU #00001\n=TWO EQU #0000X\n=THREE EQU #00003\n');
       assert.deepEqual(await gutter(), ['1', '3', '5', '']);
