@@ -204,6 +204,28 @@ class Desktop:
         width, height = int(fields[1]), int(fields[2])
         return width, height, data[pos + 1:]
 
+    def shown_menus(self, owner, top_below):
+        """The menus that the window `owner` shows from its menu bar: each is a window of its own,
+        mapped while it is open, that the window manager does not frame (override-redirect),
+        transient for `owner`, with its top on the menu bar, above the screen's y `top_below` (a
+        tooltip stands at the pointer). Qt types the window as a drop-down menu only the first
+        time it makes one, so the type is no guide."""
+        out = self.run("xdotool", "search", "--onlyvisible", "--class", "eptable-gui",
+                       check_ok=False)
+        menus = []
+        for window in (int(w) for w in out.split() if w.isdigit()):
+            if window == owner:
+                continue
+            info = self.run("xwininfo", "-id", str(window), check_ok=False)
+            top = re.search(r"Absolute upper-left Y: +(-?\d+)", info)
+            if ("Override Redirect State: yes" not in info or not top or
+                    int(top.group(1)) >= top_below):
+                continue
+            transient = self.run("xprop", "-id", str(window), "WM_TRANSIENT_FOR", check_ok=False)
+            if re.search(r"# 0x0*%x\b" % owner, transient):
+                menus.append(window)
+        return menus
+
     def clipboard(self):
         return self.run("xclip", "-o", "-selection", "clipboard", check_ok=False)
 
@@ -359,6 +381,25 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     def back_to_main(what):
         desktop.wait_for(lambda: desktop.active() == main_window, what)
 
+    # A menu opened from the bar's three rows of 18 pixels has its top on them.
+    shown_menus = lambda: desktop.shown_menus(main_window, y0 + 3 * 18 + 20)
+
+    def menu_item(menu_keys, item_key, what, shot=None):
+        """Opens a menu by `menu_keys` (its mnemonic) and takes one of its items by `item_key`:
+        the item's key goes once the menu is on the screen, and the next key once it is gone.
+        A loaded program opens its menu late, and a key that comes before goes elsewhere."""
+        user.key(menu_keys)
+        menu = desktop.wait_for(lambda: (shown_menus() or [None])[0],
+                                "the %s menu after %s" % (what, menu_keys))
+        if shot:
+            # Drawn: the items' text is on it.
+            desktop.wait_for(lambda: min(desktop.pixels(menu)[2]) < 80,
+                             "the %s menu's items drawn" % what)
+            desktop.screenshot("root", shot)
+        user.key(item_key)
+        desktop.wait_for(lambda: not shown_menus(),
+                         "the %s menu closed by %s" % (what, item_key))
+
     # SUPROM39.A in a handful of actions: load it, check it, take its lines out of range out
     # in one step, save the table asking for each shared address, and settle them all at the
     # first question.
@@ -440,13 +481,9 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     user.key("Escape")
     desktop.wait_for(lambda: row() == before, "the menu bar left by Escape", timeout=10)
     # The menus by their mnemonics: "keep the last name", then the HP 49 header, then a build.
-    user.key("alt+h")
-    time.sleep(0.3)
-    desktop.screenshot("root", os.path.join(shots, "e2e-shared-addresses-menu.png"))
-    user.key("l")
-    user.key("alt+e")
-    time.sleep(0.3)
-    user.key("9")
+    menu_item("alt+h", "l", "shared addresses",
+              shot=os.path.join(shots, "e2e-shared-addresses-menu.png"))
+    menu_item("alt+e", "9", "edit")
     table49 = os.path.join(work, "last49.hp")
     file_dialog("ctrl+s", table49, FILE_DIALOG)
     user.dialog("information", "the information box")
@@ -471,9 +508,7 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     user.key("Return")
     back_to_main("the main window after the recent table")
     # The choices file's dialog says what it is for; Escape leaves the rule as it was.
-    user.key("alt+h")
-    time.sleep(0.3)
-    user.key("c")
+    menu_item("alt+h", "c", "shared addresses")
     user.dialog("Choose the file of names preferred at shared addresses", "the choices dialog")
     user.key("Escape")
     back_to_main("the main window after the choices dialog")
@@ -485,9 +520,7 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
     user.key("Return")
     back_to_main("the main window after the help page")
     # The about box through the help menu's mnemonics.
-    user.key("alt+p")
-    time.sleep(0.3)
-    user.key("a")
+    menu_item("alt+p", "a", "help")
     about = user.dialog("about eptable-gui", "the about box")
     time.sleep(0.3)
     desktop.screenshot(about, os.path.join(shots, "e2e-about.png"))
