@@ -58,10 +58,9 @@ void DefineCommands(CLI::App& app, TCommandContext& context);
 void AddBuildCommand(CLI::App& app, TCommandContext& context);
 void AddCheckCommand(CLI::App& app, TCommandContext& context);
 void AddDumpCommand(CLI::App& app, TCommandContext& context);
-/// getnam (the name at each address) and getadr (the address of each name): one command, two
-/// names.
-enum class TLookupKind { kGetnam, kGetadr };
-void AddLookupCommand(CLI::App& app, TCommandContext& context, TLookupKind kind);
+/// getnam (the name at each address) and getadr (the address of each name): one command under
+/// two names, added in this order.
+void AddLookupCommands(CLI::App& app, TCommandContext& context);
 void AddNamesCommand(CLI::App& app, TCommandContext& context);
 void AddStatsCommand(CLI::App& app, TCommandContext& context);
 void AddImportCommand(CLI::App& app, TCommandContext& context);

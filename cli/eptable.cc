@@ -18,22 +18,10 @@ namespace {
 
 using TAddCommand = void (*)(CLI::App&, TCommandContext&);
 
-// The commands, in the order --help lists them.
+// The commands, in the order --help lists them (AddLookupCommands adds getnam and getadr).
 constexpr TAddCommand kCommands[] = {
-    AddBuildCommand,
-    AddCheckCommand,
-    AddDumpCommand,
-    [](CLI::App& app, TCommandContext& context) {
-      AddLookupCommand(app, context, TLookupKind::kGetnam);
-    },
-    [](CLI::App& app, TCommandContext& context) {
-      AddLookupCommand(app, context, TLookupKind::kGetadr);
-    },
-    AddNamesCommand,
-    AddStatsCommand,
-    AddImportCommand,
-    AddSymbolsCommand,
-    AddDiffCommand,
+    AddBuildCommand, AddCheckCommand,  AddDumpCommand,    AddLookupCommands, AddNamesCommand,
+    AddStatsCommand, AddImportCommand, AddSymbolsCommand, AddDiffCommand,
 };
 
 constexpr char kVersionText[] =

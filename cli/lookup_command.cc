@@ -54,13 +54,14 @@ void RunLookups(const TLookupCommand& command, const TLookupOptions& options,
 
 }  // namespace
 
-void AddLookupCommand(CLI::App& app, TCommandContext& context, TLookupKind kind) {
-  const TLookupCommand& command = kLookups[static_cast<int>(kind)];
-  auto options = std::make_shared<TLookupOptions>();
-  CLI::App* lookup = app.add_subcommand(command.name, command.help);
-  AddTableArgument(*lookup, options->table);
-  lookup->add_option(command.values, options->values, command.valuesHelp)->required();
-  lookup->callback([&command, options, &context] { RunLookups(command, *options, context); });
+void AddLookupCommands(CLI::App& app, TCommandContext& context) {
+  for (const TLookupCommand& command : kLookups) {
+    auto options = std::make_shared<TLookupOptions>();
+    CLI::App* lookup = app.add_subcommand(command.name, command.help);
+    AddTableArgument(*lookup, options->table);
+    lookup->add_option(command.values, options->values, command.valuesHelp)->required();
+    lookup->callback([&command, options, &context] { RunLookups(command, *options, context); });
+  }
 }
 
 }  // namespace ept
