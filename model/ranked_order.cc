@@ -11,11 +11,6 @@ namespace ept {
 
 namespace {
 
-// Whether each of the ranks kl..kh is held by exactly one element.
-bool RanksDistinct(const std::uint32_t* firstOfRank, std::uint32_t kl, std::uint32_t kh) {
-  return firstOfRank[kh + 1] - firstOfRank[kl] == kh - kl + 1;
-}
-
 // A part of at least this many elements is worth a task of its own: shorter ones take less
 // time than handing them over.
 constexpr int kTaskFrom = 1024;
@@ -27,16 +22,49 @@ struct TRankedSort {
 
   // a[lo..hi] holds every element whose rank lies strictly between kl and kh, and no element
   // of a rank outside kl..kh: the partitions above it put every element that is below or
-  // above their pivot on one side. Where the ranks kl..kh are distinct, the part holds the
-  // consecutive ranks from its lowest on, which `sorted` holds in order.
-  void TakeSorted(TRankedKey* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
+  // above their pivot on one side. Of the ranks kl and kh it may hold any number, the pivots'
+  // equals that fell on its side. Where no two of its elements are equal, every correct sort
+  // leaves them in one order, which this puts them in, and returns true: the element of rank kl
+  // if there is one, the ranks between, which `sorted` holds in order, then the element of rank
+  // kh if there is one. Where two are equal it returns false and leaves the part as it was.
+  //  REQUIRES: hi > lo.
+  bool PlaceIfDistinct(TRankedKey* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
+    if (kl == kh) return false;  // two elements or more, all of one rank
     const std::uint32_t m = static_cast<std::uint32_t>(hi - lo + 1);
-    std::uint32_t lowest = kl;
-    if (m != kh - kl + 1) {
-      lowest = RankOf(a[lo]);
-      for (int k = lo + 1; k <= hi; ++k) lowest = std::min(lowest, RankOf(a[k]));
+    const std::uint32_t innerFrom = firstOfRank[kl + 1];
+    const std::uint32_t inner = firstOfRank[kh] - innerFrom;
+    // Every element of the ranks between stands here: each of those ranks held once, and at
+    // most one element of each of the two ranks at the ends.
+    if (inner != kh - kl - 1 || m - inner > 2) return false;
+    const auto heldOnce = [this](std::uint32_t k) {
+      return firstOfRank[k + 1] - firstOfRank[k] == 1;
+    };
+    TRankedKey low = 0;
+    TRankedKey high = 0;
+    int lows = 0;
+    int highs = 0;
+    if (m - inner == 2 && heldOnce(kl) && heldOnce(kh)) {
+      low = sorted[firstOfRank[kl]];
+      high = sorted[firstOfRank[kh]];
+      lows = highs = 1;
+    } else if (m > inner) {
+      for (int k = lo; k <= hi; ++k) {
+        const std::uint32_t rank = RankOf(a[k]);
+        if (rank == kl) {
+          low = a[k];
+          ++lows;
+        } else if (rank == kh) {
+          high = a[k];
+          ++highs;
+        }
+      }
+      if (lows > 1 || highs > 1) return false;
     }
-    std::memcpy(a + lo, sorted + firstOfRank[lowest], m * sizeof(TRankedKey));
+    TRankedKey* out = a + lo;
+    if (lows == 1) *out++ = low;
+    std::memcpy(out, sorted + innerFrom, inner * sizeof(TRankedKey));
+    if (highs == 1) out[inner] = high;
+    return true;
   }
 
   // The quicksort's partition of a[lo..hi] around the key p, leaving i and j where its loop
@@ -174,7 +202,7 @@ struct TRankedSort {
   // sorted in any order, or at once.
   void Sort(TRankedKey* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
     while (lo < hi) {
-      if (RanksDistinct(firstOfRank, kl, kh)) return TakeSorted(a, lo, hi, kl, kh);
+      if (PlaceIfDistinct(a, lo, hi, kl, kh)) return;
       const TRankedKey p = a[lo + (hi - lo) / 2];
       int i;
       int j;

@@ -45,10 +45,11 @@ struct TRankedOrder {
 /// Sorts a[0..n-1] exactly as the quicksort sorts their elements with a comparison whose
 /// sign is that of the rank difference: the result is the same array, equal ranks included.
 /// `sorted` and `firstOfRank` describe the same keys as TRankedOrder does; `rankCount` is R.
-/// A part of the range whose ranks are all distinct is not partitioned further: its sorted
-/// keys are copied from `sorted`. Recursion goes into the smaller part, so its depth is at most
-/// log2 n. With `tasks`, the long parts are sorted by tasks of that group, which may run at
-/// once, as they are disjoint: the sort has ended once the group has been waited for.
+/// A part of the range in which no two elements are equal is not partitioned further: every
+/// correct sort gives it one order, which is placed from `sorted`. Recursion goes into the smaller
+/// part, so its depth is at most log2 n. With `tasks`, the long parts are sorted by tasks of that
+/// group, which may run at once, as they are disjoint: the sort has ended once the group has been
+/// waited for.
 ///  REQUIRES: the ranks of a[] are dense in 0..rankCount-1.
 void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
                      const std::uint32_t* firstOfRank, std::uint32_t rankCount,
