@@ -44,7 +44,10 @@ class Tentry {
   std::int32_t adr = 0;
   TShortName name;
   // In the two bytes after the name that the int fields leave free: 48 bytes an entry.
-  std::uint8_t crc = 0;      // NameHash(name)
+  std::uint8_t crc = 0;  // NameHash(name)
+  // The address word holds 6 or more digits and the name does not begin with "^": a library or
+  // flash pointer rather than a ROM address (a caret name's wide word is the caret rule's).
+  bool wideAddress = false;
   std::int32_t dataPos = 0;  // body position of the record's name-length field, once placed
   std::int32_t lineNo = 0;
 };
@@ -73,7 +76,8 @@ inline const char* LineRuleName(const TAddressFault& fault) {
 /// entry of a table: digits that are not hexadecimal (`entry` is then left unfinished), or an
 /// address beyond kMaxAddress (`entry` holds it). The address word counts at its full width: a
 /// value that only fits once its high digits are dropped does not fit. A caret name's address
-/// always fits, since the caret rule picks its bits out of the word.
+/// always fits, since the caret rule picks its bits out of the word. Sets wideAddress once
+/// the address is read.
 std::optional<TAddressFault> ParseEntryLine(std::string_view line, int lineNo, Tentry& entry);
 
 /// Whether a name begins with "^", the names whose address is rearranged by the caret rule.

@@ -1,5 +1,7 @@
 #include "table/address_faults.h"
 
+#include <optional>
+
 #include "model/number_format.h"
 
 namespace ept {
@@ -27,40 +29,75 @@ std::string MoreLeftOutText(std::int64_t more) {
   return "and " + CountText(more, "more line", "more lines") + " left out";
 }
 
-std::vector<TPointerLine> FindPointerLines(const std::vector<std::string_view>& lines) {
+namespace {
+
+// The pointer line that line `lineNo` is, if it is one.
+std::optional<TPointerLine> PointerLineOf(std::string_view line, int lineNo) {
   // A ROM address takes at most 5 digits.
   constexpr size_t kRomAddressDigits = 5;
-  std::vector<TPointerLine> pointers;
+  const std::string_view word = NthWord(line, 3);
+  if (word.size() <= kRomAddressDigits + 1) return std::nullopt;
+  // The name as the build takes it, uncut: the first word from the first byte on, without it.
+  const auto nameEnd = static_cast<size_t>(SkipWord(line, 1) - 1);
+  const std::string_view name = nameEnd > 1 ? line.substr(1, nameEnd - 1) : std::string_view();
+  if (name.starts_with('^')) return std::nullopt;
   Tentry entry;
+  const std::optional<TAddressFault> fault = ParseEntryLine(line, lineNo, entry);
+  if (fault && !fault->outOfRange) return std::nullopt;
+  return TPointerLine{lineNo, std::string(name), std::string(word.substr(1)), !fault,
+                      fault ? 0 : entry.adr};
+}
+
+// The warning of `read` pointers read as addresses, `first` the first of them.
+std::string PointerWarningText(std::int64_t read, const TPointerLine& first) {
+  return CountText(read, "value", "values") + " of 6 or more digits " +
+         (read == 1 ? "was" : "were") + " read as 5-nibble addresses, such as " + first.name + " " +
+         first.digits + " read as " + FormatHex5(first.adr) +
+         ": such a value is a library or flash pointer, not a ROM address, and the table "
+         "answers that address with its name";
+}
+
+}  // namespace
+
+std::vector<TPointerLine> FindPointerLines(const std::vector<std::string_view>& lines) {
+  std::vector<TPointerLine> pointers;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view word = NthWord(lines[i], 3);
-    if (word.size() <= kRomAddressDigits + 1) continue;
-    const std::string_view line = lines[i];
-    // The name as the build takes it, uncut: the first word from the first byte on, without it.
-    const auto nameEnd = static_cast<size_t>(SkipWord(line, 1) - 1);
-    const std::string_view name = nameEnd > 1 ? line.substr(1, nameEnd - 1) : std::string_view();
-    if (name.starts_with('^')) continue;
-    const std::optional<TAddressFault> fault = ParseEntryLine(line, static_cast<int>(i), entry);
-    if (fault && !fault->outOfRange) continue;
-    pointers.push_back({static_cast<int>(i), std::string(name), std::string(word.substr(1)), !fault,
-                        fault ? 0 : entry.adr});
+    if (std::optional<TPointerLine> pointer = PointerLineOf(lines[i], static_cast<int>(i))) {
+      pointers.push_back(std::move(*pointer));
+    }
   }
   return pointers;
 }
 
 std::string PointerWarningText(const std::vector<TPointerLine>& pointers) {
-  int read = 0;
+  std::int64_t read = 0;
   const TPointerLine* first = nullptr;
   for (const TPointerLine& pointer : pointers) {
     if (!pointer.fits) continue;
     if (read++ == 0) first = &pointer;
   }
-  if (first == nullptr) return "";
-  return CountText(read, "value", "values") + " of 6 or more digits " +
-         (read == 1 ? "was" : "were") + " read as 5-nibble addresses, such as " + first->name +
-         " " + first->digits + " read as " + FormatHex5(first->adr) +
-         ": such a value is a library or flash pointer, not a ROM address, and the table "
-         "answers that address with its name";
+  return first == nullptr ? "" : PointerWarningText(read, *first);
+}
+
+std::string PointerWarningText(const std::vector<std::string_view>& lines,
+                               const TCrcTables& built) {
+  std::int64_t read = 0;
+  int first = -1;
+  for (int k = 0; k < TCrcTables::kCount; ++k) {
+    for (const Tentry* e : built[k]) {
+      if (!e->wideAddress) continue;
+      ++read;
+      if (first < 0 || e->lineNo < first) first = e->lineNo;
+    }
+  }
+  if (first < 0) return "";
+  if (static_cast<size_t>(first) >= lines.size())
+    return PointerWarningText(FindPointerLines(lines));
+  const std::optional<TPointerLine> pointer =
+      PointerLineOf(lines[static_cast<size_t>(first)], first);
+  // Lines that are not those the build read are scanned whole.
+  if (!pointer || !pointer->fits) return PointerWarningText(FindPointerLines(lines));
+  return PointerWarningText(read, *pointer);
 }
 
 std::string PointerLeftOutReason(const TPointerLine& pointer) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/tentry.h"
+#include "table/crc_tables.h"
 
 namespace ept {
 
@@ -45,6 +46,11 @@ std::vector<TPointerLine> FindPointerLines(const std::vector<std::string_view>& 
 /// ~DoMsgBox 0000B1 read as 000B1: such a value is a library or flash pointer, not a ROM
 /// address, and the table answers its address with that name".
 std::string PointerWarningText(const std::vector<TPointerLine>& pointers);
+
+/// PointerWarningText(FindPointerLines(lines)) for the lines that a build has just read whole
+/// into `built` (the entry of line i has lineNo i): the entries that read a wide address word
+/// are counted, and only the first of their lines is read again.
+std::string PointerWarningText(const std::vector<std::string_view>& lines, const TCrcTables& built);
 
 /// Why a pointer line is left out on request: "~DoMsgBox at 0000B1: a value of 6 or more
 /// digits is a library or flash pointer, not a ROM address".

@@ -95,6 +95,26 @@ TEST(FindPointerLinesTest, WideWordsOnNamesWithoutTheCaretRule) {
             "address");
 }
 
+// After a build, its warning is made from the entries it read: the same warning as a scan of
+// the list gives, whatever the order of the crc lists.
+TEST(FindPointerLinesTest, TheBuildsEntriesGiveTheSameWarningAsTheScan) {
+  const std::vector<std::vector<std::string_view>> lists = {
+      {"=DUP EQU #03188"},
+      {"=^CARET EQU #1200567", "=~DoMsgBox EQU #0000B1", "=~*ord\tEQU\t#00640AB sup",
+       "=FIVE EQU $FFFFF", "=SIX X #000000", "=A EQU #0000000000000B1", "=^ EQU #12345678"},
+      {"=Z EQU #000000B1", "=Y EQU #0200B1", "=ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ EQU #0300B1",
+       " =B EQU #000300B1", "=", "=Z EQU #00003"},
+      {"=MM EQU #0000B1", "=A EQU #03188"},
+  };
+  for (const auto& lines : lists) {
+    TRecordingHost host;
+    TCrcTables built;
+    BuildTableImage(lines, host, built);
+    EXPECT_EQ(PointerWarningText(lines, built), PointerWarningText(FindPointerLines(lines)))
+        << lines.front();
+  }
+}
+
 TEST(FindPointerLinesTest, NoWarningWithoutAPointerTheBuildReads) {
   const std::vector<std::vector<std::string_view>> lists = {
       {}, {"=DUP EQU #03188", "=^C EQU #1234567"}, {"=WIDE EQU #12F0F2"}};

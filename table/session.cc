@@ -339,7 +339,7 @@ TSessionBuild TSession::Build(std::string_view header, TBuildView* view) {
     return result;
   }
   shared_ = result.shared;
-  result.pointerWarning = PointerWarningText(FindPointerLines(lines));
+  result.pointerWarning = PointerWarningText(lines, *crcTables_);
   return result;
 }
 
