@@ -1,7 +1,11 @@
 #include "model/entry_list_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
+
+#include "model/task_group.h"
 
 namespace ept {
 
@@ -23,17 +27,76 @@ EntryLines KeepEntryLines(std::vector<std::string> fileLines) {
 
 EntryLines ReadEntryLines(std::string_view bytes) { return KeepEntryLines(SplitFileLines(bytes)); }
 
-EntryLineViews ScanEntryLines(std::string_view bytes) {
-  EntryLineViews kept;
+namespace {
+
+// From this many bytes on (about 8,000 lines of a list) a file is scanned in pieces at once:
+// below, handing them over takes longer than the scan. A piece is this long at least.
+constexpr size_t kPiecesFrom = 200 * 1024;
+constexpr size_t kPieceBytes = 64 * 1024;
+constexpr size_t kMostPieces = 8;
+
+// Where the line that holds byte `at` of `text` ends, past its line end: the start of the next
+// line, or the end of the text. A CR LF is one line end, also where `at` stands on its LF.
+size_t NextLineStart(std::string_view text, size_t at) {
+  const size_t found = text.find_first_of("\r\n", at);
+  if (found == std::string_view::npos) return text.size();
+  return found +
+         (text[found] == '\r' && found + 1 < text.size() && text[found + 1] == '\n' ? 2 : 1);
+}
+
+// Keeps the entry lines of `text`, whose first line is file line linesBefore + 1.
+void ScanText(std::string_view text, int linesBefore, EntryLineViews& kept) {
   // A line a 25 bytes or more, as the lists are: reserved once rather than grown.
-  kept.lines.reserve(bytes.size() / 25 + 1);
-  kept.fileLineNumbers.reserve(bytes.size() / 25 + 1);
-  ForEachFileLine(bytes, [&kept](std::string_view line, int fileLine) {
+  kept.lines.reserve(text.size() / 25 + 1);
+  kept.fileLineNumbers.reserve(text.size() / 25 + 1);
+  kept.fileLineCount = linesBefore;
+  ForEachLineOfText(text, linesBefore, [&kept](std::string_view line, int fileLine) {
     kept.fileLineCount = fileLine;
     if (line.empty() || line[0] != '=') return;
     kept.lines.push_back(line);
     kept.fileLineNumbers.push_back(fileLine);
   });
+}
+
+}  // namespace
+
+EntryLineViews ScanEntryLines(std::string_view bytes) {
+  const std::string_view text = FileLinesText(bytes);
+  EntryLineViews kept;
+  if (text.size() < kPiecesFrom) {
+    ScanText(text, 0, kept);
+    return kept;
+  }
+  // Pieces that begin at a line's start, each numbering its lines from 1; then joined, each
+  // piece's numbers moved on by the lines before it.
+  const size_t pieceCount = std::min(kMostPieces, text.size() / kPieceBytes);
+  std::array<size_t, kMostPieces + 1> from{};
+  for (size_t k = 1; k < pieceCount; ++k) {
+    from[k] = std::max(from[k - 1], NextLineStart(text, text.size() * k / pieceCount));
+  }
+  from[pieceCount] = text.size();
+  std::array<EntryLineViews, kMostPieces> pieces;
+  {
+    TTaskGroup tasks(true);
+    for (size_t k = 0; k < pieceCount; ++k) {
+      tasks.Add([&text, &from, &pieces, k] {
+        ScanText(text.substr(from[k], from[k + 1] - from[k]), 0, pieces[k]);
+      });
+    }
+    tasks.Wait();
+  }
+  size_t lines = 0;
+  for (size_t k = 0; k < pieceCount; ++k) lines += pieces[k].lines.size();
+  kept.lines.reserve(lines);
+  kept.fileLineNumbers.reserve(lines);
+  for (size_t k = 0; k < pieceCount; ++k) {
+    const EntryLineViews& piece = pieces[k];
+    kept.lines.insert(kept.lines.end(), piece.lines.begin(), piece.lines.end());
+    for (const int fileLine : piece.fileLineNumbers) {
+      kept.fileLineNumbers.push_back(kept.fileLineCount + fileLine);
+    }
+    kept.fileLineCount += piece.fileLineCount;
+  }
   return kept;
 }
 

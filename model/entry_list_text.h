@@ -23,19 +23,13 @@ inline bool StartsWithByteOrderMark(std::string_view bytes) {
   return bytes.starts_with(kUtf8ByteOrderMark);
 }
 
-/// Calls `line(view, fileLine)` for each line of the bytes of a list file, `fileLine` counting
-/// from 1. A UTF-8 byte order mark at the start is no part of the first line. A line ends at CR
-/// LF, at a lone CR or at a lone LF; a line end at the very end of the text does not open
-/// another line. A NUL byte ends the text: its line ends there and nothing after it is read.
-/// Every reader of a list file (lists, tab-separated tables, preference files) cuts its lines
-/// here.
+/// The lines of `bytes` as ForEachFileLine cuts them, for bytes that FileLinesText has taken
+/// from a file already, or a part of them from a line's start on: no byte order mark is skipped
+/// and no NUL byte looked for; `fileLine` counts from `linesBefore` + 1.
 template <typename F>
-void ForEachFileLine(std::string_view bytes, F&& line) {
-  // Editors that save UTF-8 put the mark in front of the first line, which would lose its "=".
-  if (StartsWithByteOrderMark(bytes)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+void ForEachLineOfText(std::string_view bytes, int linesBefore, F&& line) {
   const char* p = bytes.data();
-  const char* end = p + bytes.size();
-  if (const void* nul = std::memchr(p, '\0', bytes.size())) end = static_cast<const char*>(nul);
+  const char* const end = p + bytes.size();
   // The next CR and LF at or after p (end when there is none), each searched for again only
   // once p has passed it.
   const auto find = [end](const char* from, char c) {
@@ -44,7 +38,7 @@ void ForEachFileLine(std::string_view bytes, F&& line) {
   };
   const char* cr = find(p, '\r');
   const char* lf = find(p, '\n');
-  int fileLine = 0;
+  int fileLine = linesBefore;
   while (p < end) {
     if (cr < p) cr = find(p, '\r');
     if (lf < p) lf = find(p, '\n');
@@ -53,6 +47,28 @@ void ForEachFileLine(std::string_view bytes, F&& line) {
     if (lineEnd == end) break;
     p = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
   }
+}
+
+/// The bytes of a list file that hold its lines: without a UTF-8 byte order mark at the start,
+/// and up to its first NUL byte, which ends the text.
+inline std::string_view FileLinesText(std::string_view bytes) {
+  // Editors that save UTF-8 put the mark in front of the first line, which would lose its "=".
+  if (StartsWithByteOrderMark(bytes)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+  if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
+    bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()));
+  }
+  return bytes;
+}
+
+/// Calls `line(view, fileLine)` for each line of the bytes of a list file, `fileLine` counting
+/// from 1. A UTF-8 byte order mark at the start is no part of the first line. A line ends at CR
+/// LF, at a lone CR or at a lone LF; a line end at the very end of the text does not open
+/// another line. A NUL byte ends the text: its line ends there and nothing after it is read.
+/// Every reader of a list file (lists, tab-separated tables, preference files) cuts its lines
+/// here.
+template <typename F>
+void ForEachFileLine(std::string_view bytes, F&& line) {
+  ForEachLineOfText(FileLinesText(bytes), 0, line);
 }
 
 /// Splits the bytes of a list file into lines. A line ends at CR LF, at a lone CR or at a lone
@@ -80,7 +96,8 @@ struct EntryLineViews {
   int fileLineCount = 0;                // the lines of the file, kept or not
 };
 
-/// ReadEntryLines without copying a line: the same lines, the same line numbers.
+/// ReadEntryLines without copying a line: the same lines, the same line numbers. A long file
+/// is scanned in pieces at once, over the process's workers.
 EntryLineViews ScanEntryLines(std::string_view bytes);
 
 /// The line end that a list file's lines end with, so that its lines can be written back as

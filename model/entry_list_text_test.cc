@@ -77,6 +77,39 @@ TEST(ScanEntryLinesTest, KeepsTheLinesThatReadEntryLinesKeeps) {
   }
 }
 
+// Long files are scanned in pieces at once: wherever the pieces are cut (inside a CR LF, in a
+// line of a byte order mark's bytes, in one line that fills the file), the lines and their
+// numbers are those of one scan.
+TEST(ScanEntryLinesTest, ALongFileGivesTheLinesOfOneScan) {
+  std::mt19937 random(5);
+  const auto text = [&random](size_t size, std::string_view ends, std::string_view bytes) {
+    std::string t = random() % 2 == 0 ? std::string(kUtf8ByteOrderMark) : std::string();
+    while (t.size() < size) {
+      const size_t length = random() % 60;
+      t += '=';
+      for (size_t i = 0; i < length; ++i) t += bytes[random() % bytes.size()];
+      t += ends.empty() ? std::string() : std::string(1, ends[random() % ends.size()]);
+    }
+    return t;
+  };
+  std::vector<std::string> inputs;
+  for (int k = 0; k < 6; ++k) {
+    inputs.push_back(text(300000 + random() % 400000, "\r\n", "=ab \r\n\xEF\xBB\xBF"));
+    inputs.push_back(text(300000 + random() % 400000, "\n", "=ab"));
+    inputs.push_back(text(300000 + random() % 400000, "\r", "=ab\r"));
+  }
+  inputs.push_back(text(500000, "", "ab"));  // one line
+  inputs.push_back(inputs.front());
+  inputs.back()[inputs.back().size() / 2] = '\0';
+  for (const std::string& bytes : inputs) {
+    const EntryLines copied = ReadEntryLines(bytes);
+    const EntryLineViews viewed = ScanEntryLines(bytes);
+    ASSERT_EQ(Lines(viewed.lines.begin(), viewed.lines.end()), copied.lines) << bytes.size();
+    ASSERT_EQ(viewed.fileLineNumbers, copied.fileLineNumbers) << bytes.size();
+    EXPECT_EQ(viewed.fileLineCount, static_cast<int>(SplitFileLines(bytes).size()));
+  }
+}
+
 TEST(FileLineEndTest, IsTheFirstLineBreaksOrCrLfWhereThereIsNone) {
   static const struct {
     std::string_view bytes;
