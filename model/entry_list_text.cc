@@ -63,7 +63,8 @@ void ScanText(std::string_view text, int linesBefore, EntryLineViews& kept) {
 EntryLineViews ScanEntryLines(std::string_view bytes) {
   const std::string_view text = FileLinesText(bytes);
   EntryLineViews kept;
-  if (text.size() < kPiecesFrom) {
+  // Without threads the pieces would be scanned in turn, and only joining them would be added.
+  if (!EPT_HAS_THREADS || text.size() < kPiecesFrom) {
     ScanText(text, 0, kept);
     return kept;
   }
