@@ -60,6 +60,22 @@ const char* SkipBlankBytes(const char* p, const char* end) {
   return p;
 }
 
+// NameHash of a name held in place. Its bytes past its end are zeros, so the sum runs over all
+// 33 of them, eight at a time in four 16-bit sums each (at most 2 * 4 * 255 in each), whose
+// total the multiplication gathers in the top 16 bits (at most 8 * 4 * 255).
+std::uint8_t HashOfShortName(const TShortName& name) {
+  static_assert(TShortName::kMaxLength == 33);
+  constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
+  std::uint64_t sums = 0;
+  for (int k = 0; k < 4; ++k) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + 8 * k, sizeof word);
+    sums += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
+  }
+  const std::uint64_t sum = ((sums * 0x0001000100010001) >> 48) + name[32];
+  return static_cast<std::uint8_t>(sum & (kNameHashCount - 1));
+}
+
 // The digits without their leading zeros.
 std::string_view SignificantDigits(std::string_view digits) {
   const size_t first = digits.find_first_not_of('0');
@@ -118,7 +134,7 @@ std::optional<TAddressFault> ParseEntryLine(std::string_view line, int lineNo, T
   // A ROM address takes at most 5 digits.
   entry.wideAddress = digits.size() > 5 && !IsCaretName(entry.name);
   if (IsCaretName(entry.name)) entry.adr = CaretAddress(entry.adr);
-  entry.crc = static_cast<std::uint8_t>(NameHash(entry.name.view()));
+  entry.crc = HashOfShortName(entry.name);
   if (!AddressFits(entry, digits))
     return TAddressFault{lineNo, true, AddressRangeFault(entry, digits)};
   return std::nullopt;
