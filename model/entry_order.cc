@@ -56,51 +56,61 @@ void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel, const TR
 // entries; taken in that order, every list receives its entries sorted. A list in which no two
 // keys are equal (no name repeats in it) takes that order as it is; the others follow the
 // quicksort's steps over those ranks.
-void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tentry*>& entries,
-                   const TRankedOrder& names, bool parallel) {
+TLenNameSort::TLenNameSort(std::span<std::vector<Tentry*>> lists,
+                           const std::vector<Tentry*>& entries)
+    : lists_(lists), entries_(entries) {
   if (entries.empty()) return;
-  assert(names.rankOfIndex.size() == entries.size());
-  const std::vector<std::uint32_t>& nameRanks = names.rankOfIndex;
   const Tentry* const first = entries.front();
   assert(entries.back() == first + (entries.size() - 1));
-  const auto indexOf = [first](const Tentry* e) { return static_cast<size_t>(e - first); };
 
   // The entries' name lengths and crcs, read in one pass over their block: the passes below
   // take the entries in other orders, and find them here rather than each far from the last.
   const size_t n = entries.size();
-  std::vector<std::uint8_t> lengthOf(n);
-  std::vector<std::uint8_t> crcOf(n);
+  lengthOf_.resize(n);
+  crcOf_.resize(n);
+  lengthStart_.assign(TShortName::kMaxLength + 2, 0);
   for (size_t i = 0; i < n; ++i) {
-    lengthOf[i] = static_cast<std::uint8_t>(first[i].name.length());
-    crcOf[i] = static_cast<std::uint8_t>(first[i].crc);
+    lengthOf_[i] = static_cast<std::uint8_t>(first[i].name.length());
+    crcOf_[i] = static_cast<std::uint8_t>(first[i].crc);
+    ++lengthStart_[static_cast<size_t>(lengthOf_[i]) + 1];
   }
+  for (size_t len = 1; len < lengthStart_.size(); ++len) lengthStart_[len] += lengthStart_[len - 1];
+
+  // Each list's part of one array, and every entry's place in its list.
+  placeInList_.resize(n);
+  listStart_.assign(lists.size() + 1, 0);
+  for (size_t k = 0; k < lists.size(); ++k) {
+    const std::vector<Tentry*>& list = lists[k];
+    listStart_[k + 1] = listStart_[k] + static_cast<std::uint32_t>(list.size());
+    for (size_t j = 0; j < list.size(); ++j) {
+      placeInList_[static_cast<size_t>(list[j] - first)] = static_cast<std::uint32_t>(j);
+    }
+  }
+}
+
+void TLenNameSort::Sort(const TRankedOrder& names, bool parallel) {
+  const std::vector<Tentry*>& entries = entries_;
+  const std::span<std::vector<Tentry*>> lists = lists_;
+  if (entries.empty()) return;
+  assert(names.rankOfIndex.size() == entries.size());
+  const std::vector<std::uint32_t>& nameRanks = names.rankOfIndex;
+  const size_t n = entries.size();
 
   // The (length, name) order, by entry index: a counting sort of the name order by length.
   // Equal names stand in any order in `names.sorted`, which is no matter: the lists in which
   // names repeat follow the quicksort's steps from their own order.
-  std::vector<std::uint32_t> next(TShortName::kMaxLength + 2, 0);
-  for (const std::uint8_t length : lengthOf) ++next[static_cast<size_t>(length) + 1];
-  for (size_t len = 1; len < next.size(); ++len) next[len] += next[len - 1];
+  std::vector<std::uint32_t> next = lengthStart_;
   std::vector<std::uint32_t> byLenName(n);
   for (const TRankedKey key : names.sorted)
-    byLenName[next[lengthOf[IndexOf(key)]]++] = IndexOf(key);
+    byLenName[next[lengthOf_[IndexOf(key)]]++] = IndexOf(key);
 
-  // Each list's part of one array, filled in that order; and every entry's place in its list.
-  std::vector<std::uint32_t> placeInList(n);
-  std::vector<std::uint32_t> listStart(lists.size() + 1, 0);
-  for (size_t k = 0; k < lists.size(); ++k) {
-    const std::vector<Tentry*>& list = lists[k];
-    listStart[k + 1] = listStart[k] + static_cast<std::uint32_t>(list.size());
-    for (size_t j = 0; j < list.size(); ++j) {
-      placeInList[indexOf(list[j])] = static_cast<std::uint32_t>(j);
-    }
-  }
-  std::vector<std::uint32_t> fill(listStart.begin(), listStart.end() - 1);
+  // Each list's part of one array, filled in that order.
+  std::vector<std::uint32_t> fill(listStart_.begin(), listStart_.end() - 1);
   std::vector<std::uint32_t> sortedLists(n);
-  for (const std::uint32_t i : byLenName) sortedLists[fill[crcOf[i]]++] = i;
+  for (const std::uint32_t i : byLenName) sortedLists[fill[crcOf_[i]]++] = i;
 
   const auto sameKey = [&](std::uint32_t x, std::uint32_t y) {
-    return lengthOf[x] == lengthOf[y] && nameRanks[x] == nameRanks[y];
+    return lengthOf_[x] == lengthOf_[y] && nameRanks[x] == nameRanks[y];
   };
   // Sorts the lists from..to-1.
   const auto sortLists = [&](size_t from, size_t to) {
@@ -109,7 +119,7 @@ void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tent
       std::vector<Tentry*>& list = lists[k];
       const std::uint32_t m = static_cast<std::uint32_t>(list.size());
       if (m < 2) continue;
-      const std::uint32_t* const sorted = sortedLists.data() + listStart[k];
+      const std::uint32_t* const sorted = sortedLists.data() + listStart_[k];
       bool ties = false;
       for (std::uint32_t j = 1; j < m && !ties; ++j) ties = sameKey(sorted[j - 1], sorted[j]);
       if (!ties) {
@@ -124,7 +134,7 @@ void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tent
       for (std::uint32_t j = 0; j < m; ++j) {
         if (j > 0 && !sameKey(sorted[j - 1], sorted[j])) ++rank;
         if (order.firstOfRank.size() == rank) order.firstOfRank.push_back(j);
-        const std::uint32_t place = placeInList[sorted[j]];
+        const std::uint32_t place = placeInList_[sorted[j]];
         order.sorted[j] = MakeRankedKey(rank, place);
         order.rankOfIndex[place] = rank;
       }
@@ -139,11 +149,16 @@ void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tent
   for (size_t piece = 1; piece <= pieces; ++piece) {
     const std::uint32_t until = static_cast<std::uint32_t>(entries.size() * piece / pieces);
     size_t to = from;
-    while (to < lists.size() && (listStart[to + 1] <= until || piece == pieces)) ++to;
+    while (to < lists.size() && (listStart_[to + 1] <= until || piece == pieces)) ++to;
     if (to > from) tasks.Add([&sortLists, from, to] { sortLists(from, to); });
     from = to;
   }
   tasks.Wait();
+}
+
+void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tentry*>& entries,
+                   const TRankedOrder& names, bool parallel) {
+  TLenNameSort(lists, entries).Sort(names, parallel);
 }
 
 void SortByAdr(std::vector<Tentry*>& a, int lo, int hi, bool parallel) {

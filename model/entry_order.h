@@ -31,6 +31,29 @@ void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel = false,
 void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tentry*>& entries,
                    const TRankedOrder& names, bool parallel = false);
 
+/// SortByLenName in two steps: what needs no name order is read of the lists and the entries
+/// first, so that it can be done while the names are ranked, and the lists are sorted once
+/// their ranks are known. The lists and the entries must stay as they are in between.
+class TLenNameSort {
+ public:
+  /// REQUIRES: as SortByLenName.
+  TLenNameSort(std::span<std::vector<Tentry*>> lists, const std::vector<Tentry*>& entries);
+  TLenNameSort(const TLenNameSort&) = delete;
+  TLenNameSort& operator=(const TLenNameSort&) = delete;
+
+  /// Sorts every list; `names` is RankNames of the entries.
+  void Sort(const TRankedOrder& names, bool parallel = false);
+
+ private:
+  std::span<std::vector<Tentry*>> lists_;
+  const std::vector<Tentry*>& entries_;
+  std::vector<std::uint8_t> lengthOf_;      // entry i's name length
+  std::vector<std::uint8_t> crcOf_;         // entry i's crc
+  std::vector<std::uint32_t> lengthStart_;  // kMaxLength + 2 places: entries of shorter names
+  std::vector<std::uint32_t> placeInList_;  // entry i's place in its list
+  std::vector<std::uint32_t> listStart_;    // lists + 1 places: entries of the lists before
+};
+
 /// Sorts a[lo..hi] (both included) by ascending address; with `parallel` as SortByName.
 /// REQUIRES: every address lies in 0..kMaxAddress, where the difference of two is an order.
 void SortByAdr(std::vector<Tentry*>& a, int lo, int hi, bool parallel = false);

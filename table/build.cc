@@ -139,10 +139,18 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
     TRankedOrder names;
     sorts.Add([&] { SortByAdr(byAdr, 0, n - 1, parallel); });
     sorts.Add([&] {
-      names = RankNames(entries.data(), entries.size(), parallel);
+      // What the crc lists' sort needs of the lists and the entries is read while the names
+      // are ranked.
+      std::optional<TLenNameSort> crcSort;
+      {
+        TTaskGroup first(parallel);
+        first.Add([&] { names = RankNames(entries.data(), entries.size(), parallel); });
+        first.Add([&] { crcSort.emplace(crcTables.Lists(), entries); });
+        first.Wait();
+      }
       // The crc lists take longer than the name order's own steps: they go on here at once.
       sorts.Add([&] { SortByName(byName, 0, n - 1, parallel, &names); });
-      SortByLenName(crcTables.Lists(), entries, names, parallel);
+      crcSort->Sort(names, parallel);
     });
     sorts.Wait();
   }
