@@ -378,8 +378,17 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
         check(typed == name, "the file dialog's name field holds %r" % typed)
         user.key("Return")
 
+    def caught_up():
+        """Waits until the program has answered a request made now, so that it has handled every
+        event before it: a key sent at once after a dialog has closed has been seen to go
+        nowhere (one in three, under load) although the window had the focus back. The program
+        holds the clipboard from the first file dialog on (its file name was copied there), and
+        reading the clipboard is such a request."""
+        desktop.clipboard()
+
     def back_to_main(what):
         desktop.wait_for(lambda: desktop.active() == main_window, what)
+        caught_up()
 
     # A menu opened from the bar's three rows of 18 pixels has its top on them.
     shown_menus = lambda: desktop.shown_menus(main_window, y0 + 3 * 18 + 20)
@@ -388,6 +397,7 @@ def run(desktop, gui, eptable, shots, work, sample, entry_lines, bad):
         """Opens a menu by `menu_keys` (its mnemonic) and takes one of its items by `item_key`:
         the item's key goes once the menu is on the screen, and the next key once it is gone.
         A loaded program opens its menu late, and a key that comes before goes elsewhere."""
+        caught_up()
         user.key(menu_keys)
         menu = desktop.wait_for(lambda: (shown_menus() or [None])[0],
                                 "the %s menu after %s" % (what, menu_keys))
