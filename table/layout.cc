@@ -24,6 +24,18 @@ inline void Prefetch(const Tentry* e) {
 #endif
 }
 
+// The records are placed one after another, a write to each entry and no other work between:
+// the entry asked for must be further on, and asked for to be written.
+constexpr size_t kPlaceAhead = 32;
+
+inline void PrefetchToWrite(Tentry* e) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(e, 1);
+#else
+  (void)e;
+#endif
+}
+
 }  // namespace
 
 std::int64_t PlaceRecords(const std::vector<Tentry*>& byName) {
@@ -32,7 +44,7 @@ std::int64_t PlaceRecords(const std::vector<Tentry*>& byName) {
       static_cast<std::int32_t>(DatabaseAt(static_cast<std::int64_t>(byName.size())));
   for (size_t k = 0; k < byName.size(); ++k) {
     Tentry* const e = byName[k];
-    if (k + kAhead < byName.size()) Prefetch(byName[k + kAhead]);
+    if (k + kPlaceAhead < byName.size()) PrefetchToWrite(byName[k + kPlaceAhead]);
     e->dataPos = record + kRecordNameLengthAt;
     const std::int32_t length = e->name.length();
     record += kRecordNameLengthAt + kNameLengthNibbles + 2 * length;
