@@ -46,10 +46,12 @@ fi
 quiet=()
 if "$eptable" build --help 2>/dev/null | grep -q -- '--quiet'; then quiet=(--quiet); fi
 
-# Microseconds that one run of a command takes, its output thrown away.
+# Microseconds that one run of a command takes, its output and its warnings thrown away (a
+# list's warnings are shown once, by the run before the timed ones), so that no terminal is
+# timed.
 elapsed() {
   local start=$EPOCHREALTIME
-  "$@" > /dev/null
+  "$@" > /dev/null 2>&1
   local end=$EPOCHREALTIME
   echo $(( (${end/./} - ${start/./}) ))
 }
