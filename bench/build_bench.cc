@@ -28,7 +28,7 @@
 #include "table/session.h"
 #include "table/shared_addresses.h"
 #include "tests/support/list_generator.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/recording_view.h"
 
 namespace ept {
 namespace {
@@ -104,7 +104,7 @@ struct TPrepared {
     }
     crcTables.KeepMade(lines.size());
   }
-  void Sort(TBuildHost& host) {
+  void Sort(TBuildView& host) {
     const int n = static_cast<int>(byName.size());
     const TRankedOrder names = RankNames(byName.data(), byName.size());
     SortByLenName(crcTables.Lists(), byName, names);
@@ -164,7 +164,7 @@ void BM_Sort(benchmark::State& state) {
 void BM_Layout(benchmark::State& state) {
   std::vector<std::string> lines;
   if (!Lines(state, lines)) return;
-  TRecordingHost host;
+  TRecordingView host;
   TPrepared p(lines);
   p.Sort(host);
   for (auto _ : state) {
@@ -180,7 +180,7 @@ void BM_WholeBuild(benchmark::State& state) {
   const std::string& file = ListFile(state.range(0));
   TCrcTables crcTables;
   for (auto _ : state) {
-    TRecordingHost host;
+    TRecordingView host;
     const EntryLines list = ReadEntryLines(file);
     benchmark::DoNotOptimize(BuildTableImage(list.lines, host, crcTables));
   }
@@ -193,7 +193,7 @@ void BM_BuildImage(benchmark::State& state) {
   const std::string& file = ListFile(state.range(0));
   TCrcTables crcTables;
   for (auto _ : state) {
-    TRecordingHost host;
+    TRecordingView host;
     const EntryLineViews list = ScanEntryLines(file);
     benchmark::DoNotOptimize(BuildTableImage(list.lines, host, crcTables));
   }
@@ -224,7 +224,7 @@ void BM_WorstCaseBuild(benchmark::State& state) {
   const std::vector<std::string> lines = ListThatDrivesTheSortDeep(61000);
   TCrcTables crcTables;
   for (auto _ : state) {
-    TRecordingHost host;
+    TRecordingView host;
     benchmark::DoNotOptimize(BuildTableImage(lines, host, crcTables));
   }
 }

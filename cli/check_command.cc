@@ -6,8 +6,8 @@
 #include "cli/commands.h"
 #include "model/exception.h"
 #include "model/number_format.h"
-#include "table/session.h"
 #include "table/table_export.h"
+#include "table/table_session.h"
 
 namespace ept {
 
@@ -32,7 +32,7 @@ void WarnUnlistableRecords(const TEntryTable& table, const std::string& shown,
 }
 
 void RunCheck(const std::string& name, TCommandContext& context) {
-  TSession session;
+  TTableSession session;
   if (!OpenTableFor(session, name, context)) return;
   context.out << DisplayName(name, false) << ": " << session.TableCheckText() << '\n';
   WarnUnlistableRecords(session.Table(), DisplayName(name, false), context);

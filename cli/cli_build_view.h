@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "table/session.h"
+#include "table/build_view.h"
 
 namespace ept {
 

@@ -15,7 +15,7 @@ CLI::Option* AddTableArgument(CLI::App& command, std::string& table) {
   return AddFileArgument(command, "TABLE", table, "Table file (\"-\": standard input)");
 }
 
-bool OpenTableFor(TSession& session, const std::string& name, TCommandContext& context) {
+bool OpenTableFor(TTableSession& session, const std::string& name, TCommandContext& context) {
   const std::string shown = DisplayName(name, false);
   try {
     // No further than the longest table: a device that never ends is no table either.

@@ -12,7 +12,7 @@
 #include "cli/commands.h"
 #include "model/default_name.h"
 #include "model/exception.h"
-#include "table/session.h"
+#include "table/table_session.h"
 
 namespace ept {
 
@@ -29,7 +29,7 @@ CLI::Option* AddTableArgument(CLI::App& command, std::string& table);
 /// command that reads a table. Returns false after the fault was reported through `context`
 /// (status 1): a file that cannot be read ("Cannot open file t.hp: <why>") or that is no sound
 /// table, named with the first rule it breaks ("t.hp: body nibble 5: ... (rule ...)").
-bool OpenTableFor(TSession& session, const std::string& name, TCommandContext& context);
+bool OpenTableFor(TTableSession& session, const std::string& name, TCommandContext& context);
 
 /// Reports `fault`, found in the table opened from `name` (a dump of a name with a blank, the
 /// summary of a table of no entries), named after the file.

@@ -8,7 +8,7 @@
 #include "io/file_io.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
-#include "table/session.h"
+#include "table/table_session.h"
 
 namespace ept {
 
@@ -44,7 +44,7 @@ void RunDump(const TDumpOptions& options, TCommandContext& context) {
     return context.UsageError("the list and the survivors cannot both go to standard output");
   }
   if (!OutputsApart(options, context)) return;
-  TSession session;
+  TTableSession session;
   if (!OpenTableFor(session, options.table, context)) return;
   std::string list;
   std::string survivors;

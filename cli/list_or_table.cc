@@ -9,6 +9,7 @@
 #include "model/tentry.h"
 #include "nibble/hpstream.h"
 #include "table/session.h"
+#include "table/table_session.h"
 
 namespace ept {
 
@@ -123,8 +124,9 @@ std::string AndList(const std::vector<std::string>& words) {
 // The table that the list `bytes` builds, as `eptable build` with the same options would save
 // it, read back; nullopt after a fault reported through `context`.
 std::optional<TEntryTable> TableOfList(
-    TSession& session, std::string bytes, const std::string& fileName, const TListOptions& options,
+    std::string bytes, const std::string& fileName, const TListOptions& options,
     TCommandContext& context, std::map<std::pair<std::string, std::int32_t>, int>* fileLines) {
+  TSession session;
   if (const TOpenedFile& opened = session.LoadList(std::move(bytes), fileName); opened.Refused()) {
     context.Fail(fileName + ": " + opened.text);
     return std::nullopt;
@@ -144,6 +146,7 @@ std::optional<TEntryTable> TableOfList(
   if (!LeaveOutLines(session, options.skipPointers, options.skipOutOfRange, fileName, context)) {
     return std::nullopt;
   }
+  TTableSession table;
   try {
     const TSessionBuild build = session.Build(kHP48Header);
     if (!build.ok()) {
@@ -151,7 +154,7 @@ std::optional<TEntryTable> TableOfList(
       return std::nullopt;
     }
     ReportPointerWarning(build, fileName, context);
-    session.OpenTable(build.tableFile);
+    table.OpenTable(build.tableFile);
     if (fileLines != nullptr) {
       // The lines the build read: the table holds the entry of each of them.
       const std::vector<int>& lines = session.FileLines();
@@ -168,7 +171,7 @@ std::optional<TEntryTable> TableOfList(
     context.Fail(fileName + ": " + e.what());
     return std::nullopt;
   }
-  return session.Table();
+  return table.Table();
 }
 
 }  // namespace
@@ -188,13 +191,13 @@ std::optional<TEntryTable> ReadListOrTable(
     context.Fail(e.what());
     return std::nullopt;
   }
-  TSession session;
+  TTableSession table;
   try {
-    session.OpenTable(bytes);
+    table.OpenTable(bytes);
   } catch (const TableError& e) {
     // A file without a table's header is a list; any other broken rule is a broken table.
     if (e.rule() == TTableRule::kFileHeader) {
-      return TableOfList(session, std::move(bytes), fileName, options, context, fileLines);
+      return TableOfList(std::move(bytes), fileName, options, context, fileLines);
     }
     context.Fail(fileName + ": " + e.what());
     return std::nullopt;
@@ -204,7 +207,7 @@ std::optional<TEntryTable> ReadListOrTable(
                 << (given.size() == 1 ? " applies" : " apply")
                 << " to a list only, and the table is read as it stands\n";
   }
-  return session.Table();
+  return table.Table();
 }
 
 }  // namespace ept

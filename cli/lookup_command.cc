@@ -5,7 +5,7 @@
 #include "cli/command_files.h"
 #include "cli/commands.h"
 #include "io/file_io.h"
-#include "table/session.h"
+#include "table/table_session.h"
 
 namespace ept {
 
@@ -17,16 +17,16 @@ struct TLookupCommand {
   const char* help;
   const char* values;  // the argument's name
   const char* valuesHelp;
-  TLookup (*lookUp)(const TSession& session, const std::string& value);
+  TLookup (*lookUp)(const TTableSession& session, const std::string& value);
 };
 
 constexpr TLookupCommand kLookups[] = {
     {"getnam", "The name the table gives each address, as GETNAM finds it, one a line", "ADDR",
      "Addresses: 1 to 5 hexadecimal digits, \"#\" before them allowed",
-     [](const TSession& session, const std::string& text) { return session.GetNam(text); }},
+     [](const TTableSession& session, const std::string& text) { return session.GetNam(text); }},
     {"getadr", "The address of each name, found through its crc list, one a line", "NAME",
      "Names, byte for byte (a name that begins with \"-\" goes after \"--\")",
-     [](const TSession& session, const std::string& name) {
+     [](const TTableSession& session, const std::string& name) {
        return session.GetAdr(EntryNameOfArgument(name));
      }},
 };
@@ -38,7 +38,7 @@ struct TLookupOptions {
 
 void RunLookups(const TLookupCommand& command, const TLookupOptions& options,
                 TCommandContext& context) {
-  TSession session;
+  TTableSession session;
   if (!OpenTableFor(session, options.table, context)) return;
   for (const std::string& value : options.values) {
     const TLookup found = command.lookUp(session, value);

@@ -5,7 +5,7 @@
 #include "cli/command_files.h"
 #include "cli/commands.h"
 #include "io/file_io.h"
-#include "table/session.h"
+#include "table/table_session.h"
 
 namespace ept {
 
@@ -17,7 +17,7 @@ struct TNamesOptions {
 };
 
 void RunNames(const TNamesOptions& options, TCommandContext& context) {
-  TSession session;
+  TTableSession session;
   if (!OpenTableFor(session, options.table, context)) return;
   const TNameListing listing =
       session.Names(EntryNameOfArgument(options.prefix), std::numeric_limits<int>::max());

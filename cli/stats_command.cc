@@ -4,14 +4,14 @@
 #include "cli/commands.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
-#include "table/session.h"
+#include "table/table_session.h"
 
 namespace ept {
 
 namespace {
 
 void RunStats(const std::string& name, TCommandContext& context) {
-  TSession session;
+  TTableSession session;
   if (!OpenTableFor(session, name, context)) return;
   TBuildSummary summary;
   try {

@@ -18,7 +18,7 @@
 #include "table/layout.h"
 #include "table/table_reader.h"
 #include "tests/support/entry_of_line.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/recording_view.h"
 #include "tests/support/table_decoder.h"
 
 namespace {
@@ -27,7 +27,7 @@ constexpr size_t kScriptBytes = 8;
 
 // The script's bytes in turn: mostly a valid index; a byte of 255 answers one past the last
 // name.
-ept::TRecordingHost::TChooser ScriptedChooser(std::string_view script) {
+ept::TRecordingView::TChooser ScriptedChooser(std::string_view script) {
   return [script, turn = size_t{0}](std::int32_t, const std::vector<std::string>& names) mutable {
     const unsigned char c =
         script.empty() ? 0 : static_cast<unsigned char>(script[turn++ % script.size()]);
@@ -58,18 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view script = input.substr(0, std::min(kScriptBytes, input.size()));
   const ept::EntryLines list = ept::ReadEntryLines(input.substr(script.size()));
 
-  ept::TRecordingHost host(ScriptedChooser(script));
+  ept::TRecordingView host(ScriptedChooser(script));
   ept::TCrcTables crcTables;
   std::string file;
   try {
-    file = ept::BuildTableImage(list.lines, host, crcTables);
+    file = ept::BuildTableImage(list.lines, host, crcTables).file;
   } catch (const ept::Exception& e) {
     CheckRefusal(e, list.lines.size());
     return 0;
   }
   EPT_FUZZ_CHECK(host.summaries.size() == 1 && !host.summaries[0].empty());
   EPT_FUZZ_CHECK(host.addressSlots.size() == list.lines.size());
-  for (const ept::TRecordingHost::Slot& slot : host.addressSlots) {
+  for (const ept::TRecordingView::Slot& slot : host.addressSlots) {
     EPT_FUZZ_CHECK(slot.k >= 0 && slot.k < slot.n && slot.adr >= 0 && slot.adr <= ept::kMaxAddress);
   }
   // The names each dialog settled on, and the address it was told is the one they share.
@@ -81,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The build from views of the list's bytes, as eptable runs it, gives the same file.
   {
     const ept::EntryLineViews views = ept::ScanEntryLines(input.substr(script.size()));
-    ept::TRecordingHost again(ScriptedChooser(script));
+    ept::TRecordingView again(ScriptedChooser(script));
     ept::TCrcTables moreTables;
-    EPT_FUZZ_CHECK(ept::BuildTableImage(views.lines, again, moreTables) == file);
+    EPT_FUZZ_CHECK(ept::BuildTableImage(views.lines, again, moreTables).file == file);
     EPT_FUZZ_CHECK(again.dialogs == host.dialogs &&
                    again.addressSlots.size() == host.addressSlots.size());
   }

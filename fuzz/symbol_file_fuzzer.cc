@@ -22,6 +22,7 @@
 #include "table/list_import.h"
 #include "table/session.h"
 #include "table/symbol_file.h"
+#include "table/table_session.h"
 
 namespace {
 
@@ -91,14 +92,15 @@ void CheckListRoundTrip(std::string_view bytes) {
   ept::TSession session;
   session.LoadList(std::string(bytes), "fuzz.a");
   if (session.LineCount() == 0 || session.Conversion()) return;
+  ept::TTableSession opened;
   try {
     const ept::TSessionBuild built = session.Build(ept::kHP48Header);
     if (!built.ok()) return;
-    session.OpenTable(built.tableFile);
+    opened.OpenTable(built.tableFile);
   } catch (const ept::Exception&) {
     return;
   }
-  const ept::TEntryTable& table = session.Table();
+  const ept::TEntryTable& table = opened.Table();
   const ept::TSymbolFile file = ept::WriteSymbolFile(ept::SymbolsOfTable(table));
   TEntrySet want;
   for (const ept::TTableRecord& record : table.records) {

@@ -18,6 +18,7 @@
 #include "table/list_import.h"
 #include "table/session.h"
 #include "table/symbol_file.h"
+#include "table/table_session.h"
 
 namespace {
 
@@ -58,14 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (entries.empty()) return 0;
   ept::TSession session;
   session.LoadList(left.list, "fuzz.a");
+  ept::TTableSession opened;
   try {
     const ept::TSessionBuild built = session.Build(ept::kHP48Header);
     EPT_FUZZ_CHECK(built.ok());
-    session.OpenTable(built.tableFile);
+    opened.OpenTable(built.tableFile);
   } catch (const ept::Exception&) {
     return 0;  // more than a table holds
   }
-  const ept::TSymbolFile file = ept::WriteSymbolFile(ept::SymbolsOfTable(session.Table()));
+  const ept::TSymbolFile file = ept::WriteSymbolFile(ept::SymbolsOfTable(opened.Table()));
   const ept::TImportResult back = ept::ImportEntryList(file.bytes, ept::TImportFormat::kAuto);
   EPT_FUZZ_CHECK(back.format == ept::TImportFormat::kSymbols && back.notes.empty());
   // The names as a table keeps them: cut to 33 bytes, the empty ones aside (the importer

@@ -8,7 +8,7 @@
 #include "model/exception.h"
 #include "table/build.h"
 #include "tests/support/error_of.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/recording_view.h"
 
 namespace ept {
 namespace {
@@ -43,7 +43,7 @@ TEST(FindAddressFaultsTest, TheFirstIsWhereTheBuildStops) {
   const std::vector<std::vector<std::string>> lists = {{"=A X #1", "=B X #100000", "=C X #Z"},
                                                        {"=A X #Z", "=B X #100000"}};
   for (const std::vector<std::string>& lines : lists) {
-    TRecordingHost host;
+    TRecordingView host;
     TCrcTables crcTables;
     const auto e = ExceptionOf([&] { BuildTableImage(lines, host, crcTables); });
     ASSERT_TRUE(e);
@@ -107,7 +107,7 @@ TEST(FindPointerLinesTest, TheBuildsEntriesGiveTheSameWarningAsTheScan) {
       {"=MM EQU #0000B1", "=A EQU #03188"},
   };
   for (const auto& lines : lists) {
-    TRecordingHost host;
+    TRecordingView host;
     TCrcTables built;
     BuildTableImage(lines, host, built);
     EXPECT_EQ(PointerWarningText(lines, built), PointerWarningText(FindPointerLines(lines)))

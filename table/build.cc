@@ -110,15 +110,16 @@ void CheckEntryCountFits(std::int64_t n) {
   if (const std::string refusal = TooManyEntriesText(n); !refusal.empty()) throw Exception(refusal);
 }
 
-std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHost& host,
-                            TCrcTables& crcTables, std::string_view header) {
+TTableImage BuildTableImage(const std::vector<std::string_view>& lines, TBuildView& view,
+                            TCrcTables& crcTables, std::string_view header,
+                            const TSettling& settling) {
   if (lines.empty()) {
     throw Exception("The entry point list is empty: there is no entry to put in a table");
   }
   const std::int32_t n = static_cast<std::int32_t>(lines.size());
   crcTables.Clear();
 
-  host.ShowStep("load list");
+  view.ShowStep("load list");
   CheckEntryCountFits(n);
   // Entry i is the entry of line i, whose lineNo is i.
   std::vector<Tentry*> entries(lines.size());
@@ -126,7 +127,7 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
   const std::int64_t objectNibbles = TableObjectNibbles(n, nameBytes);
   if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles, true);
 
-  host.ShowStep("sort lists");
+  view.ShowStep("sort lists");
   // The name ranks of the entries, in line order, serve the crc lists' order too, which is
   // sorted beside the name order's own steps, on the thread that took the ranks. The address order
   // shares nothing with the name orders. For a long list the three run at once, and the long parts
@@ -154,33 +155,42 @@ std::string BuildTableImage(const std::vector<std::string_view>& lines, TBuildHo
     });
     sorts.Wait();
   }
-  ResolveSharedAddresses(byAdr, host);
+  TSettled settled = ResolveSharedAddresses(byAdr, view, settling);
 
   // The writer writes the whole object at once, in file order; the steps and the address
   // slots are told between the phases that fix what it writes.
-  host.ShowStep("write header");
-  host.ShowStep("write dummy pointers");
-  host.ShowStep("write database");
+  view.ShowStep("write header");
+  view.ShowStep("write dummy pointers");
+  view.ShowStep("write database");
   PlaceRecords(byName);
-  host.ShowStep("write adr index");
-  for (std::int32_t i = 0; i < n; ++i)
-    host.PlotAddressSlot(i, n, byAdr[static_cast<size_t>(i)]->adr);
-  host.ShowStep("write crc index");
-  std::string image =
+  view.ShowStep("write adr index");
+  TTableImage image;
+  image.slotAddresses.resize(static_cast<size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t adr = byAdr[static_cast<size_t>(i)]->adr;
+    image.slotAddresses[static_cast<size_t>(i)] = adr;
+    view.PlotAddressSlot(i, n, adr);
+  }
+  view.ShowStep("write crc index");
+  image.file =
       WriteTableImage(header, byName, byAdr, crcTables, static_cast<size_t>(n) >= kBesideFrom);
-  host.DrawCrcHistogram(crcTables);
+  view.DrawCrcHistogram(crcTables);
   TCrcListSizes sizes;
   for (int k = 0; k < kCrcListCount; ++k) sizes[static_cast<size_t>(k)] = crcTables[k].size();
   const std::int64_t databaseNibbles = TableBodyNibbles(n, nameBytes) - DatabaseAt(n);
-  host.ShowBuildSummary(ComputeBuildSummary(n, static_cast<std::int32_t>(databaseNibbles),
-                                            byAdr.front()->adr, byAdr.back()->adr, sizes));
+  image.summary = ComputeBuildSummary(n, static_cast<std::int32_t>(databaseNibbles),
+                                      byAdr.front()->adr, byAdr.back()->adr, sizes);
+  image.shared = std::move(settled.shared);
+  image.information = std::move(settled.information);
+  view.ShowBuildSummary(image.summary);
   return image;
 }
 
-std::string BuildTableImage(const std::vector<std::string>& lines, TBuildHost& host,
-                            TCrcTables& crcTables, std::string_view header) {
+TTableImage BuildTableImage(const std::vector<std::string>& lines, TBuildView& view,
+                            TCrcTables& crcTables, std::string_view header,
+                            const TSettling& settling) {
   const std::vector<std::string_view> views(lines.begin(), lines.end());
-  return BuildTableImage(views, host, crcTables, header);
+  return BuildTableImage(views, view, crcTables, header, settling);
 }
 
 }  // namespace ept

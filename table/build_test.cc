@@ -18,7 +18,7 @@
 #include "tests/support/entry_of_line.h"
 #include "tests/support/error_of.h"
 #include "tests/support/list_generator.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/recording_view.h"
 #include "tests/support/table_decoder.h"
 
 namespace ept {
@@ -29,9 +29,9 @@ namespace fs = std::filesystem;
 class BuildTest : public testing::Test {
  protected:
   /// The file that the build of `lines` gives, the crc tables left in crcTables_.
-  std::string Build(const std::vector<std::string>& lines, TBuildHost& host,
+  std::string Build(const std::vector<std::string>& lines, TBuildView& host,
                     std::string_view header = kHP48Header) {
-    return BuildTableImage(lines, host, crcTables_, header);
+    return BuildTableImage(lines, host, crcTables_, header).file;
   }
 
   TCrcTables crcTables_;
@@ -57,7 +57,7 @@ std::vector<std::string> FiledNames(const TCrcTables& crcTables) {
 }
 
 TEST_F(BuildTest, WorkedExampleGivesTheKnownBytes) {
-  TRecordingHost host;
+  TRecordingView host;
   const std::string file = Build({"=AB EQU #12345", "=Z EQU #0ABCD"}, host);
   EXPECT_EQ(file.substr(0, 20),
             std::string("HPHP48-X\xEE\x2B\xE0\x53\x00\x02\x00\x90\x51\x00\x8A\x02", 20));
@@ -83,7 +83,7 @@ TEST_F(BuildTest, FileSizeFollowsEntriesAndNameLengths) {
       {"=" + std::string(40, 'N') + " X #FFFFF", "", "=^C X #1234567"},
   };
   for (const std::vector<std::string>& lines : lists) {
-    TRecordingHost host;
+    TRecordingView host;
     const std::string file = Build(lines, host, kHP49Header);
     std::int64_t n = static_cast<std::int64_t>(lines.size());
     std::int64_t sigma = 0;
@@ -95,7 +95,7 @@ TEST_F(BuildTest, FileSizeFollowsEntriesAndNameLengths) {
 }
 
 TEST_F(BuildTest, FillSlotsRepeatTheChosenNameOfTheHighestAddress) {
-  TRecordingHost host({1});
+  TRecordingView host({1});
   const std::string file = Build({"=X1 EQU #20000", "=X2 EQU #10000", "=X3 EQU #20000"}, host);
   ASSERT_EQ(host.dialogs, (std::vector<std::vector<std::string>>{{"X3", "X1"}}));
   // The database is X1, X2, X3; slot i designates 655 + 5i + its value.
@@ -107,8 +107,28 @@ TEST_F(BuildTest, FillSlotsRepeatTheChosenNameOfTheHighestAddress) {
   EXPECT_EQ(host.information[0], "There is 1 entry discarded");
 }
 
+// What the build gives back is what it showed its view.
+TEST_F(BuildTest, GivesBackWhatItShowed) {
+  TRecordingView host({1});
+  const TTableImage image =
+      BuildTableImage(std::vector<std::string>{"=X1 EQU #20000", "=X2 EQU #10000", "=X3 EQU #20000",
+                                               "=Y EQU #30000"},
+                      host, crcTables_);
+  std::vector<std::int32_t> slots;
+  for (const TRecordingView::Slot& slot : host.addressSlots) slots.push_back(slot.adr);
+  EXPECT_EQ(image.slotAddresses, slots);
+  EXPECT_EQ(image.slotAddresses, (std::vector<std::int32_t>{0x10000, 0x20000, 0x30000, 0x30000}));
+  EXPECT_EQ(host.information, std::vector<std::string>{image.information});
+  EXPECT_EQ(host.summaries, std::vector<std::string>{image.summary.Text()});
+  ASSERT_EQ(image.shared.size(), 1u);
+  EXPECT_EQ(image.shared[0].adr, 0x20000);
+  EXPECT_EQ(image.shared[0].names, host.dialogs.at(0));
+  EXPECT_EQ(image.shared[0].chosen, 1);
+  EXPECT_EQ(image.shared[0].rulePick, 0);
+}
+
 TEST_F(BuildTest, BadDigitsStopTheBuildBeforeAnythingIsWritten) {
-  TRecordingHost host;
+  TRecordingView host;
   const std::optional<Exception> e = ExceptionOf([&] {
     Build({"=A X #1", "=B X #2", "=C X #12G45", "=D X #4"}, host);
   });
@@ -155,7 +175,7 @@ TEST_F(BuildTest, ALongListReportsItsFirstRefusedLine) {
       lines.push_back("=N" + std::to_string(i) + " EQU #" + FormatHex5(i));
     for (const auto& [index, word] : c.bad)
       lines[static_cast<size_t>(index)] = "=N" + std::to_string(index) + " EQU " + word;
-    TRecordingHost host;
+    TRecordingView host;
     const std::optional<Exception> e = ExceptionOf([&] { Build(lines, host); });
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(std::string(e->what()), c.message);
@@ -186,7 +206,7 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
        "Line 2: A at 1DEADBEEF00012: the address does not fit in 5 nibbles (00000 to FFFFF)"},
   };
   for (const auto& c : cases) {
-    TRecordingHost host;
+    TRecordingView host;
     const std::optional<Exception> e = ExceptionOf([&] {
       Build({"=OK EQU #FFFFF", c.line}, host);
     });
@@ -201,7 +221,7 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
     EXPECT_EQ(FiledNames(crcTables_), made) << c.line;
   }
   // Leading zeros do not widen a value; the caret rule always lands inside the range.
-  TRecordingHost host;
+  TRecordingView host;
   const std::string file = Build(
       {"=Z X #00000000000000000000FFFFF", "=^CARET EQU #FFFFFFFF", "=^C2 X #100000005"}, host);
   std::string why;
@@ -213,9 +233,9 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
 }
 
 TEST_F(BuildTest, EmptyListIsRefusedAndLeavesTheLastBuild) {
-  TRecordingHost host;
+  TRecordingView host;
   Build({"=KEEP X #1"}, host);
-  TRecordingHost second;
+  TRecordingView second;
   EXPECT_EQ(ErrorOf([&] { Build({}, second); }),
             "The entry point list is empty: there is no entry to put in a table");
   EXPECT_TRUE(second.steps.empty());
@@ -231,7 +251,7 @@ TEST_F(BuildTest, TableOfAMillionNibblesIsRefusedBeforeAnyDialog) {
     std::snprintf(line, sizeof line, "=NAME%025d X #100", i);
     lines.push_back(line);
   }
-  TRecordingHost host;
+  TRecordingView host;
   EXPECT_EQ(ErrorOf([&] { Build(lines, host); }),
             "The table of these 24000 entries would take 1801307 nibbles; an entry "
             "point table must stay below 1048576 (#100000) nibbles");
@@ -245,7 +265,7 @@ TEST_F(BuildTest, TableOfAMillionNibblesIsRefusedBeforeAnyDialog) {
     std::snprintf(line, sizeof line, "=N%011d X #%X", i, i);
     lines.push_back(line);
   }
-  TRecordingHost large;
+  TRecordingView large;
   EXPECT_EQ(Build(lines, large).size(), 8u + (1026307 + 1) / 2);
 }
 
@@ -264,17 +284,17 @@ TEST(TooManyEntriesTest, CountsThatNoTableHoldsAreNamedByTheBuildsWords) {
   // The build refuses such a list with the same words, before it reads a line.
   const std::vector<std::string_view> lines(61605, "=N X #XYZ");
   TCrcTables crcTables;
-  TRecordingHost host;
+  TRecordingView host;
   EXPECT_EQ(ErrorOf([&] { BuildTableImage(lines, host, crcTables); }), TooManyEntriesText(61605));
   EXPECT_TRUE(host.dialogs.empty());
 }
 
 TEST_F(BuildTest, SecondBuildGivesTheSameFileAndOnlyItsOwnEntries) {
   const std::vector<std::string> first = {"=B X #2", "=A X #1", "=A2 X #1", "=C X #3"};
-  TRecordingHost one({1}), two({1});
+  TRecordingView one({1}), two({1});
   Build({"=OLD X #5", "=OTHER X #6"}, one);
   const std::string a = Build(first, two);
-  TRecordingHost three({1});
+  TRecordingView three({1});
   EXPECT_EQ(Build(first, three), a);
   EXPECT_EQ(crcTables_.EntryCount(), 4);
   int listed = 0;
@@ -295,7 +315,7 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
   if (!fs::exists(sample)) GTEST_SKIP() << "no sample data at " << sample;
 
   const EntryLines list = ReadEntryLines(DataFileBytes(sample));
-  TRecordingHost host;
+  TRecordingView host;
   const std::optional<Exception> e = ExceptionOf([&] { Build(list.lines, host); });
   ASSERT_TRUE(e.has_value()) << "built the sample list with its wide lines";
   ASSERT_GE(e->lineNo(), 0);
@@ -309,7 +329,7 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
     if (!ParseEntryLine(line, 0, entry)) narrow.push_back(line);
   }
   EXPECT_EQ(list.lines.size() - narrow.size(), 47u);
-  TRecordingHost again;
+  TRecordingView again;
   EXPECT_FALSE(Build(narrow, again).empty());
   EXPECT_EQ(crcTables_.EntryCount(), static_cast<int>(narrow.size()));
 }
@@ -318,9 +338,9 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
 // lowest address share it. (The depth of the sorts themselves is shown in their own tests.)
 TEST_F(BuildTest, ListThatDrivesTheSortDeepBuildsInOrder) {
   const std::vector<std::string> lines = ListThatDrivesTheSortDeep(6000);
-  TRecordingHost host;
+  TRecordingView host;
   std::string why;
-  const auto table = DecodeTable(BuildTableImage(lines, host, crcTables_), &why);
+  const auto table = DecodeTable(BuildTableImage(lines, host, crcTables_).file, &why);
   ASSERT_TRUE(table.has_value()) << why;
   // The slots, one an entry, hold every address in order, one of them twice: the sort put
   // every entry in place.

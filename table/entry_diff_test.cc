@@ -5,6 +5,7 @@
 #include "model/entry_list_text.h"
 #include "nibble/hpstream.h"
 #include "table/session.h"
+#include "table/table_session.h"
 
 namespace ept {
 namespace {
@@ -12,8 +13,9 @@ namespace {
 TEntryTable TableOf(const std::string& list) {
   TSession session;
   session.LoadList(list, "l.a");
-  session.OpenTable(session.Build(kHP48Header).tableFile);
-  return session.Table();
+  TTableSession table;
+  table.OpenTable(session.Build(kHP48Header).tableFile);
+  return table.Table();
 }
 
 TEST(DiffTables, NamesWhatIsAddedRemovedAndMovedByName) {

@@ -79,7 +79,7 @@ std::string ImageInSteps(const std::vector<std::string>& lines, bool parallel) {
   SortByLenName(crcTables.Lists(), entries, names, parallel);
   SortByName(byName, 0, static_cast<int>(n) - 1, parallel, &names);
   SortByAdr(byAdr, 0, static_cast<int>(n) - 1, parallel);
-  TRecordingHost host;
+  TRecordingView host;
   ResolveSharedAddresses(byAdr, host);
   PlaceRecords(byName);
   return WriteTableImage(kHP48Header, byName, byAdr, crcTables, parallel);

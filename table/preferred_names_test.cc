@@ -5,7 +5,7 @@
 #include "model/tentry.h"
 #include "table/build.h"
 #include "tests/support/error_of.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/recording_view.h"
 
 namespace ept {
 namespace {
@@ -58,7 +58,7 @@ TEST(ChooseByPreferenceTest, FirstPreferredNameElseTheRule) {
 
 TEST(UnmatchedPreferencesTest, LinesThatNoEntryOfTheBuildCanTakeUp) {
   TCrcTables crcTables;
-  TRecordingHost host;
+  TRecordingView host;
   BuildTableImage(std::vector<std::string>{"=X1 EQU #20000", "=X2 EQU #20000"}, host, crcTables);
   const std::vector<TPreferenceFault> faults = UnmatchedPreferences(
       "NOPE\n=X2 EQU #20000\n=X1 EQU #10000\n=X1 EQU #100000\nX1\n", crcTables, "l.a");

@@ -5,7 +5,6 @@
 
 #include "model/entry_list_text.h"
 #include "model/exception.h"
-#include "model/name_order.h"
 #include "model/number_format.h"
 #include "table/address_faults.h"
 #include "table/build.h"
@@ -24,83 +23,7 @@ std::string TReportedLine::Text() const {
   return file + ": pane line " + std::to_string(line) + ": " + reason;
 }
 
-// Settles each shared address (the user's choice, then the preference file, then the pick or
-// the face's question), records what it was offered and passes everything else to the view.
-class TSession::TSettlingHost : public TBuildHost {
- public:
-  TSettlingHost(const TSession& session, TBuildView* view, TSessionBuild& result,
-                std::vector<std::int32_t>& slotAddresses)
-      : session_(session), view_(view), result_(result), slotAddresses_(slotAddresses) {}
-
-  void ShowStep(const std::string& step) override {
-    if (view_) view_->ShowStep(step);
-  }
-
-  void SharedAddressesFound(int count) override {
-    if (view_) view_->SharedAddressesFound(count);
-  }
-
-  int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) override {
-    if (view_) view_->SharedAddressReached(static_cast<int>(result_.shared.size()));
-    const std::optional<int> preferred =
-        session_.prefer_ ? PreferredIndex(*session_.prefer_, adr, names) : std::nullopt;
-    const auto rulePick = [&] {
-      return preferred
-                 ? *preferred
-                 : (session_.rule_.pick == TPick::kLast ? static_cast<int>(names.size()) - 1 : 0);
-    };
-    const int rule = rulePick();
-    std::optional<int> chosen = UsersChoice(adr, names);
-    if (!chosen && !preferred && session_.rule_.ask && view_) {
-      const int answer = view_->ChooseEntry(adr, names, rule);
-      if (answer >= 0) chosen = answer;
-    }
-    // The rule read again: the view may have changed it while it asked.
-    const int kept = chosen.value_or(rulePick());
-    result_.shared.push_back({adr, names, rule, kept});
-    return kept;
-  }
-
-  void ShowInformation(const std::string& text) override {
-    result_.information = text;
-    if (view_) view_->ShowInformation(text);
-  }
-
-  void PlotAddressSlot(int k, int n, std::int32_t adr) override {
-    slotAddresses_.push_back(adr);
-    if (view_) view_->PlotAddressSlot(k, n, adr);
-  }
-
-  void DrawCrcHistogram(const TCrcTables& crcTables) override {
-    if (view_) view_->DrawCrcHistogram(crcTables);
-  }
-
-  void ShowBuildSummary(const TBuildSummary& summary) override {
-    result_.summary = summary;
-    if (view_) view_->ShowBuildSummary(summary);
-  }
-
- private:
-  // The place the user chose among `names` at `adr`, carried across edits of the list by
-  // address and name.
-  std::optional<int> UsersChoice(std::int32_t adr, const std::vector<std::string>& names) const {
-    const auto before = session_.choices_.find(adr);
-    if (before == session_.choices_.end()) return std::nullopt;
-    const TSharedAddress& row = before->second;
-    if (row.names == names) return row.chosen;
-    const auto same =
-        std::find(names.begin(), names.end(), row.names[static_cast<size_t>(row.chosen)]);
-    if (same == names.end()) return std::nullopt;
-    return static_cast<int>(same - names.begin());
-  }
-
-  const TSession& session_;
-  TBuildView* view_;
-  TSessionBuild& result_;
-  std::vector<std::int32_t>& slotAddresses_;
-};
-
-TSession::TSession() : crcTables_(std::make_unique<TCrcTables>()) {}
+TSession::TSession() = default;
 
 TSession::~TSession() = default;
 
@@ -325,20 +248,24 @@ TSessionBuild TSession::Build(std::string_view header, TBuildView* view) {
 
   shared_.clear();
   slotAddresses_.clear();
-  slotAddresses_.reserve(lines.size());
-  TSettlingHost host(*this, view, result, slotAddresses_);
+  const TSettling settling{rule_, prefer_ ? &*prefer_ : nullptr, &choices_};
+  TBuildView none;
+  TTableImage image;
   try {
-    result.tableFile = BuildTableImage(lines, host, *crcTables_, header);
+    image = BuildTableImage(lines, view ? *view : none, *crcTables_, header, settling);
   } catch (const Exception& e) {
-    slotAddresses_.clear();
     if (e.lineNo() < 0) throw;
-    result = TSessionBuild{};
     result.badLines = BadLines();
     // The build refused a line that the listing passes: its own word stands, not silence.
     if (result.badLines.empty()) result.badLines.push_back(FaultOf(e.lineNo(), e.reason()));
     return result;
   }
-  shared_ = result.shared;
+  slotAddresses_ = std::move(image.slotAddresses);
+  shared_ = image.shared;
+  result.tableFile = std::move(image.file);
+  result.shared = std::move(image.shared);
+  result.information = std::move(image.information);
+  result.summary = image.summary;
   result.pointerWarning = PointerWarningText(lines, *crcTables_);
   return result;
 }
@@ -355,116 +282,6 @@ std::string TSession::ChoicesFile(const std::vector<int>& choices) const {
     file += EntryLineOfRecord({row.adr, row.names[static_cast<size_t>(chosen)], 0}) + "\r\n";
   }
   return file;
-}
-
-// ---- The charts and the crc browser ----
-
-std::vector<std::string> TSession::CrcNames(int crc) const {
-  std::vector<std::string> names;
-  if (crc < 0 || crc >= TCrcTables::kCount) return names;
-  for (const Tentry* entry : (*crcTables_)[crc]) names.push_back(entry->name.str());
-  return names;
-}
-
-std::vector<TPixel> TSession::ScatterPoints(int width, int height) const {
-  std::vector<TPixel> points;
-  const int n = static_cast<int>(slotAddresses_.size());
-  for (int k = 0; k < n; ++k) {
-    const TPixel p = AddressSlotPixel(k, n, slotAddresses_[static_cast<size_t>(k)], width, height);
-    // As on the window's image, a point outside the surface is not drawn.
-    if (p.x >= 0 && p.x < width && p.y >= 0 && p.y < height) points.push_back(p);
-  }
-  return points;
-}
-
-std::vector<THistogramRect> TSession::HistogramRects(int width, int height) const {
-  return CrcHistogramRects(*crcTables_, width, height);
-}
-
-// ---- The table file ----
-
-void TSession::OpenTable(std::string_view fileBytes) {
-  table_.reset();
-  table_ = std::make_unique<TEntryTable>(ReadEntryTable(fileBytes));
-}
-
-const TEntryTable& TSession::OpenTableOrThrow() const {
-  if (!table_) throw Exception("no table is open");
-  return *table_;
-}
-
-std::string TSession::TableCheckText() const { return SoundTableText(OpenTableOrThrow()); }
-
-void TSession::ShowTable() {
-  const TEntryTable& table = OpenTableOrThrow();
-  crcTables_->Clear();
-  // Made list by list, so that filing them by crc keeps each list's stored order.
-  Tentry* entries = crcTables_->MakeRoom(table.records.size());
-  size_t made = 0;
-  for (const std::vector<int>& list : table.crcLists) {
-    for (const int record : list) {
-      const TTableRecord& r = table.records[static_cast<size_t>(record)];
-      Tentry& entry = entries[made++];
-      entry.adr = r.adr;
-      entry.name = TShortName(r.name);
-      entry.crc = static_cast<std::uint8_t>(NameHash(entry.name.view()));
-      entry.dataPos = r.dataPos;
-      entry.lineNo = record;
-    }
-  }
-  crcTables_->KeepMade(made);
-  slotAddresses_.clear();
-  slotAddresses_.reserve(table.addressIndex.size());
-  for (const int record : table.addressIndex) {
-    slotAddresses_.push_back(table.records[static_cast<size_t>(record)].adr);
-  }
-}
-
-TBuildSummary TSession::TableSummary() const { return SummarizeTable(OpenTableOrThrow()); }
-
-TLookup TSession::GetNam(std::string_view text) const {
-  const TEntryTable& table = OpenTableOrThrow();
-  TLookup lookup;
-  const std::optional<std::int32_t> adr = ParseAddress(text);
-  if (!adr) {
-    lookup.miss = NotAnAddressText(text);
-    return lookup;
-  }
-  if (const std::optional<int> record = FindByAddress(table, *adr)) {
-    lookup.answer = table.records[static_cast<size_t>(*record)].name;
-  } else {
-    lookup.miss = "no entry at address " + FormatHex5(*adr);
-    lookup.missNamesTable = true;
-  }
-  return lookup;
-}
-
-TLookup TSession::GetAdr(std::string_view name) const {
-  const TEntryTable& table = OpenTableOrThrow();
-  TLookup lookup;
-  if (const std::optional<int> record = FindByName(table, name)) {
-    lookup.answer = FormatHex5(table.records[static_cast<size_t>(*record)].adr);
-  } else {
-    lookup.miss = "no entry named " + QuotedText(name);
-    lookup.missNamesTable = true;
-  }
-  return lookup;
-}
-
-TNameListing TSession::Names(std::string_view prefix, int limit) const {
-  const TEntryTable& table = OpenTableOrThrow();
-  TNameListing listing;
-  for (const TTableRecord& record : table.records) {
-    if (record.name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (listing.count++ < limit) listing.names.push_back(record.name);
-  }
-  if (listing.count == 0) listing.miss = "no name begins with \"" + QuotedText(prefix) + "\"";
-  return listing;
-}
-
-TTableDump TSession::Dump() const {
-  const TEntryTable& table = OpenTableOrThrow();
-  return {EntryListOfTable(table), SurvivorList(table)};
 }
 
 }  // namespace ept

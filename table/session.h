@@ -1,10 +1,11 @@
 #pragma once
 
-// What a face (the command line, the window, the page) does with a list and a table, in one
+// What a face (the command line, the window, the page) does with an entry point list, in one
 // place: load a list, leave out the lines out of range, build with a rule, a preference file and
-// the user's choices, list every bad line, open a table file, and answer the look-ups, the dump,
-// the summary and the charts of either. A face hands the session its input, relays what the user
-// answers, and words what the session says; it decides nothing itself.
+// the user's choices, list every bad line, and show the last build in the charts and the crc
+// browser. A table file opened for its own sake is the other session's (table/table_session.h).
+// A face hands the session its input, relays what the user answers, and words what the session
+// says; it decides nothing itself.
 //
 // Messages leave the file names out unless they say otherwise: each face names its files in
 // its own way ("standard input", a download's name), so it puts the name in front.
@@ -18,13 +19,12 @@
 #include <vector>
 
 #include "model/opened_file.h"
-#include "table/build_host.h"
-#include "table/charts.h"
-#include "table/crc_tables.h"
+#include "table/build_view.h"
+#include "table/charted_entries.h"
 #include "table/list_import.h"
 #include "table/preferred_names.h"
+#include "table/shared_addresses.h"
 #include "table/summary.h"
-#include "table/table_reader.h"
 
 namespace ept {
 
@@ -45,48 +45,6 @@ struct TReportedLine {
   std::string Text() const;
 };
 
-/// An address that several names share, as the last build offered it.
-struct TSharedAddress {
-  std::int32_t adr = 0;
-  std::vector<std::string> names;  // in the order of the choose-entry dialog
-  int rulePick = 0;                // the name that the preference file, then the pick, keeps
-  int chosen = 0;                  // the name that the build kept
-};
-
-/// How a build settles an address that several names share where the user chose nothing for
-/// it: the preference file's name first, when a preference file is set; failing that, the face
-/// asks the user (ChooseEntry of the build's view) when `ask`, otherwise `pick` decides.
-struct TSettleRule {
-  TPick pick = TPick::kFirst;
-  bool ask = false;
-};
-
-/// What a build shows its face as it goes. Every call but ChooseEntry does nothing unless
-/// overridden; the calls come as TBuildHost describes them.
-class TBuildView {
- public:
-  virtual ~TBuildView() = default;
-
-  virtual void ShowStep(const std::string& /*step*/) {}
-  /// Before the first ChooseEntry of a build: how many addresses several names share.
-  virtual void SharedAddressesFound(int /*count*/) {}
-  /// Shared address `place` (0-based, in increasing order of address) is being settled, by the
-  /// user's choice, the preference file, the rule or a question.
-  virtual void SharedAddressReached(int /*place*/) {}
-  /// Asked only when the rule says ask, at an address that neither a choice of the user's nor
-  /// the preference file settles: which of `names` does `adr` keep? `rulePick` is the name the
-  /// pick would keep, the default answer. Returns an index into `names`, or -1 to leave the
-  /// address to the rule as it stands then (the face may have set another one meanwhile).
-  virtual int ChooseEntry(std::int32_t /*adr*/, const std::vector<std::string>& /*names*/,
-                          int rulePick) {
-    return rulePick;
-  }
-  virtual void ShowInformation(const std::string& /*text*/) {}
-  virtual void PlotAddressSlot(int /*k*/, int /*n*/, std::int32_t /*adr*/) {}
-  virtual void DrawCrcHistogram(const TCrcTables& /*crcTables*/) {}
-  virtual void ShowBuildSummary(const TBuildSummary& /*summary*/) {}
-};
-
 /// What a build gives back.
 struct TSessionBuild {
   std::string tableFile;                // the .hp file's bytes; empty when the build failed
@@ -101,43 +59,17 @@ struct TSessionBuild {
   bool ok() const { return badLines.empty(); }
 };
 
-/// The answer to a look-up: the answer, or why there is none.
-struct TLookup {
-  std::optional<std::string> answer;
-  std::string miss;             // why there is no answer
-  bool missNamesTable = false;  // the miss is about the table: its name goes in front
-};
-
-/// The names of the opened table that begin with a prefix.
-struct TNameListing {
-  std::vector<std::string> names;  // in database order, at most the limit asked for
-  int count = 0;                   // all of them
-  std::string miss;                // when there is none: why (it is about the table)
-};
-
-/// The table opened last, written back as lists.
-struct TTableDump {
-  std::string list;       // every record, in name order (EntryListOfTable)
-  std::string survivors;  // the name each address keeps, in address order (SurvivorList)
-};
-
 /// Why a build of a list whose `lines` lines were all left out makes no table: "all 24000 lines
 /// were left out: there is no entry to put in a table" (for one line, "the one line was left
 /// out: ...").
 std::string AllLinesLeftOutText(std::int64_t lines);
 
-/// The sizes of the two charts, as the window lays them out.
-inline constexpr int kScatterWidth = 449;
-inline constexpr int kScatterHeight = 183;
-inline constexpr int kHistogramWidth = 449;
-inline constexpr int kHistogramHeight = 137;
-
-class TSession {
+/// The list-and-build session: the list a face edits, how its shared addresses are settled,
+/// and its builds, whose crc tables and address slots the charts show (TChartedEntries).
+class TSession : public TChartedEntries {
  public:
   TSession();
   ~TSession();
-  TSession(const TSession&) = delete;
-  TSession& operator=(const TSession&) = delete;
 
   // ---- The list ----
 
@@ -227,7 +159,8 @@ class TSession {
   // ---- The build ----
 
   /// Builds the table of the list's kept lines with the file header `header` (kHP48Header or
-  /// kHP49Header). `view` (may be null) sees the steps, the questions of the rule's ask, the
+  /// kHP49Header). `view` (may be null) sees the steps, the questions of the rule's ask (an
+  /// answer's pickForRest holds for the rest of that build only: Rule() stays), the
   /// information, the address slots, the histogram and the summary as they come. The crc
   /// tables then hold this build's entries, and the charts show it.
   ///
@@ -242,59 +175,13 @@ class TSession {
   /// "=NAME EQU #ADDR", each ending in CR LF.
   std::string ChoicesFile(const std::vector<int>& choices) const;
 
-  // ---- What the charts and the crc browser show: the last build, or the table shown ----
-
-  const TCrcTables& CrcTables() const { return *crcTables_; }
-  /// The names under hash value `crc` in stored order; none for a value outside 0..127.
-  std::vector<std::string> CrcNames(int crc) const;
-  /// The address of each address index slot, in slot order.
-  const std::vector<std::int32_t>& SlotAddresses() const { return slotAddresses_; }
-  /// The scatter points of the address slots that fall inside a `width` x `height` image.
-  std::vector<TPixel> ScatterPoints(int width, int height) const;
-  std::vector<THistogramRect> HistogramRects(int width, int height) const;
-
-  // ---- The table file ----
-
-  /// Reads and checks a table file's bytes; a sound table stays open for the look-ups, the
-  /// dump and the summary. Throws TableError naming the first rule broken (no table is open
-  /// then).
-  void OpenTable(std::string_view fileBytes);
-  bool HasTable() const { return table_ != nullptr; }
-  /// REQUIRES: HasTable().
-  const TEntryTable& Table() const { return *table_; }
-  /// "sound HP 48 entry point table: ..." (SoundTableText). Throws Exception with no table.
-  std::string TableCheckText() const;
-  /// The crc tables and the charts show the open table: its crc lists, in stored order, fill
-  /// the crc tables (an entry's lineNo is its record's place in the database, its line in
-  /// the dump), its address index gives the slot addresses. Throws Exception with no table.
-  void ShowTable();
-  /// The build summary of the open table. Throws Exception with no table, and for a table of
-  /// no entries, which has no lowest address.
-  TBuildSummary TableSummary() const;
-
-  /// GETNAM: the name the address index gives the address `text` (1 to 5 hexadecimal digits,
-  /// "#" allowed in front). Throws Exception with no table.
-  TLookup GetNam(std::string_view text) const;
-  /// The five hexadecimal digits of the address of `name`, found through its crc list. Throws
-  /// Exception with no table.
-  TLookup GetAdr(std::string_view name) const;
-  /// The names that begin with `prefix`, in database order: the first `limit` of them and how
-  /// many there are. Throws Exception with no table.
-  TNameListing Names(std::string_view prefix, int limit) const;
-  /// The open table as entry point lists. Throws Exception with no table, and where a name
-  /// holds a blank, which no list line can carry.
-  TTableDump Dump() const;
-
  private:
-  class TSettlingHost;
-
   // The lines are views of text_.
   void SetLines(std::vector<std::string_view> lines, std::vector<int> fileLines,
                 std::string fileName);
   TReportedLine FaultOf(int kept, std::string reason, bool outOfRange = false) const;
   // Takes the lines of `left` (faults of kept lines, in list order) out of the builds.
   void LeaveOut(const std::vector<TReportedLine>& left);
-  const TEntryTable& OpenTableOrThrow() const;
 
   // The list: views of text_'s bytes, which stay where they are while text_ holds them.
   std::shared_ptr<const std::string> text_;
@@ -320,11 +207,7 @@ class TSession {
   std::string preferName_;
   std::map<std::int32_t, TSharedAddress> choices_;  // the user's, by address
 
-  std::unique_ptr<TCrcTables> crcTables_;
   std::vector<TSharedAddress> shared_;
-  std::vector<std::int32_t> slotAddresses_;
-
-  std::unique_ptr<TEntryTable> table_;
 };
 
 }  // namespace ept

@@ -17,7 +17,7 @@
 #include "table/table_export.h"
 #include "tests/support/entry_of_line.h"
 #include "tests/support/error_of.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/recording_view.h"
 
 namespace ept {
 namespace {
@@ -27,18 +27,19 @@ std::string Line(const std::string& name, const std::string& adr) {
 }
 
 // The table that the core's build makes of `lines` with `host`, as a file.
-std::string DirectBuild(const std::vector<std::string>& lines, TRecordingHost& host) {
+std::string DirectBuild(const std::vector<std::string>& lines, TRecordingView& host) {
   TCrcTables crcTables;
   const std::vector<std::string_view> views(lines.begin(), lines.end());
-  return BuildTableImage(views, host, crcTables);
+  return BuildTableImage(views, host, crcTables).file;
 }
 
 // A view that answers every question with the last name and records what it was shown.
 class TAskingView : public TBuildView {
  public:
-  int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names, int) override {
+  TEntryChoice ChooseEntry(int, std::int32_t adr, const std::vector<std::string>& names,
+                           int) override {
     asked.push_back(adr);
-    return static_cast<int>(names.size()) - 1;
+    return {static_cast<int>(names.size()) - 1};
   }
   void ShowStep(const std::string& step) override { steps.push_back(step); }
   void PlotAddressSlot(int, int, std::int32_t) override { ++slots; }
@@ -199,7 +200,7 @@ TEST(SessionList, WarnsOfPointersReadAsAddressesAndLeavesThemOutOnRequest) {
   session.LeaveOutOutOfRange();
   TSessionBuild built = session.Build(kHP48Header);
   ASSERT_TRUE(built.ok());
-  TRecordingHost host;
+  TRecordingView host;
   EXPECT_EQ(built.tableFile,
             DirectBuild({"=~DoMsgBox EQU #0000B1", "=DUP EQU #03188", "=~INTEMPOB? EQU #01E0E8",
                          "=xCENTR EQU #1E0E8", "=^C EQU #12005"},
@@ -307,7 +308,7 @@ TEST(SessionList, LeavesOutTheLinesOutOfRangeOnlyAndBuildsTheRest) {
   session.LeaveOutOutOfRange();
   const TSessionBuild built = session.Build(kHP48Header);
   ASSERT_TRUE(built.ok());
-  TRecordingHost host;
+  TRecordingView host;
   EXPECT_EQ(built.tableFile,
             DirectBuild({"=A EQU #00010", "=B EQU #00020", "=NEAR EQU #0FFFFF"}, host));
   // A new list brings every line back.
@@ -324,10 +325,12 @@ TEST(SessionBuild, MakesTheBytesOfTheCoreBuildAndReportsAsItGoes) {
   const TSessionBuild built = session.Build(kHP49Header, &view);
   ASSERT_TRUE(built.ok());
 
-  TRecordingHost host;
+  TRecordingView host;
   TCrcTables crcTables;
   const std::vector<std::string_view> views(lines.begin(), lines.end());
-  EXPECT_EQ(built.tableFile, BuildTableImage(views, host, crcTables, kHP49Header));
+  const TTableImage direct = BuildTableImage(views, host, crcTables, kHP49Header);
+  EXPECT_EQ(built.tableFile, direct.file);
+  EXPECT_EQ(session.SlotAddresses(), direct.slotAddresses);
   EXPECT_EQ(built.information, "There is 1 entry discarded");
   EXPECT_EQ(built.summary.entries, 4);
   EXPECT_EQ(view.steps, host.steps);
@@ -384,20 +387,16 @@ TEST(SessionBuild, SettlesByPreferenceThenByPickOrByAsking) {
 // A view that, at its first question, leaves this address and the rest to the last name.
 class TRestByRuleView : public TBuildView {
  public:
-  explicit TRestByRuleView(TSession& session) : session_(session) {}
   void SharedAddressesFound(int count) override { counts.push_back(count); }
-  void SharedAddressReached(int place) override { places.push_back(place); }
-  int ChooseEntry(std::int32_t adr, const std::vector<std::string>&, int) override {
+  TEntryChoice ChooseEntry(int place, std::int32_t adr, const std::vector<std::string>&,
+                           int) override {
+    places.push_back(place);
     asked.push_back(adr);
-    session_.SetRule({TPick::kLast, false});
-    return -1;
+    return {std::nullopt, TPick::kLast};
   }
   std::vector<int> counts;
   std::vector<int> places;
   std::vector<std::int32_t> asked;
-
- private:
-  TSession& session_;
 };
 
 TEST(SessionBuild, AViewMayLeaveTheRestToTheRule) {
@@ -406,19 +405,24 @@ TEST(SessionBuild, AViewMayLeaveTheRestToTheRule) {
   TSession session;
   session.LoadList(list, "s.a");
   session.SetRule({TPick::kFirst, true});
-  TRestByRuleView view(session);
+  TRestByRuleView view;
   const TSessionBuild built = session.Build(kHP48Header, &view);
   EXPECT_EQ(view.counts, std::vector<int>{2});
-  EXPECT_EQ(view.places, (std::vector<int>{0, 1}));
+  EXPECT_EQ(view.places, std::vector<int>{0});
   EXPECT_EQ(view.asked, std::vector<std::int32_t>{0x100});
   ASSERT_EQ(built.shared.size(), 2u);
   for (const TSharedAddress& shared : built.shared) {
     EXPECT_EQ(shared.chosen, static_cast<int>(shared.names.size()) - 1) << shared.adr;
   }
-  TRecordingHost last(TPick::kLast);
+  TRecordingView last(TPick::kLast);
   std::vector<std::string> lines;
   for (const std::string_view line : SplitPaneLineViews(list)) lines.emplace_back(line);
   EXPECT_EQ(built.tableFile, DirectBuild(lines, last));
+  // The pick for the rest was the build's: the next one asks again.
+  EXPECT_TRUE(session.Rule().ask);
+  TRestByRuleView again;
+  session.Build(kHP48Header, &again);
+  EXPECT_EQ(again.asked, std::vector<std::int32_t>{0x100});
 }
 
 TEST(SessionBuild, CarriesTheUsersChoicesByAddressAndNameAcrossEdits) {
@@ -495,7 +499,7 @@ TEST(SessionBuild, ErrorsOfTheWholeBuildAndOfThePreferenceFile) {
   TSession session;
   session.LoadList("; no entry\r\n", "empty.a");
   EXPECT_EQ(ErrorOf([&] { session.Build(kHP48Header); }), ErrorOf([] {
-              TRecordingHost host;
+              TRecordingView host;
               DirectBuild({}, host);
             }));
 
@@ -542,125 +546,6 @@ TEST(SessionPreferences, WarnsOfTheLinesThatMatchNoEntry) {
   ASSERT_EQ(unmatched.size(), 1u);
   EXPECT_EQ(unmatched[0].fileLine, 2);
   EXPECT_NE(unmatched[0].reason.find("w.a"), std::string::npos) << unmatched[0].reason;
-}
-
-class SessionTable : public testing::Test {
- protected:
-  void SetUp() override {
-    built_.LoadList(Line("DUP", "03188") + Line("SWAP", "03223") + Line("DUPDUP", "03188") +
-                        Line("DROP", "03244") + Line("^CARET", "12005") + Line("DUPNAME", "0FFFF"),
-                    "t.a");
-    built_.SetRule({TPick::kLast, false});
-    build_ = built_.Build(kHP48Header);
-    ASSERT_TRUE(build_.ok());
-    session_.OpenTable(build_.tableFile);
-  }
-
-  TSession built_;
-  TSessionBuild build_;
-  TSession session_;
-};
-
-TEST_F(SessionTable, ShowsTheTableAsItsBuildShowedIt) {
-  session_.ShowTable();
-  for (int crc = 0; crc < TCrcTables::kCount; ++crc) {
-    EXPECT_EQ(session_.CrcNames(crc), built_.CrcNames(crc)) << crc;
-  }
-  EXPECT_EQ(session_.SlotAddresses(), built_.SlotAddresses());
-  EXPECT_EQ(session_.ScatterPoints(kScatterWidth, kScatterHeight),
-            built_.ScatterPoints(kScatterWidth, kScatterHeight));
-  EXPECT_EQ(session_.HistogramRects(kHistogramWidth, kHistogramHeight),
-            built_.HistogramRects(kHistogramWidth, kHistogramHeight));
-  EXPECT_EQ(session_.TableSummary().Text(), build_.summary.Text());
-  EXPECT_EQ(session_.TableCheckText(),
-            "sound HP 48 entry point table: 6 entries, 5 distinct addresses, " +
-                std::to_string(session_.Table().fileBytes) + " bytes");
-  // An entry shown knows its record: its line in the dump.
-  const std::vector<std::string> dump = SplitPaneLines(session_.Dump().list);
-  for (int crc = 0; crc < TCrcTables::kCount; ++crc) {
-    for (const Tentry* e : session_.CrcTables()[crc]) {
-      EXPECT_EQ(EntryOfLine(dump.at(static_cast<size_t>(e->lineNo))).name.str(), e->name.str());
-    }
-  }
-}
-
-TEST_F(SessionTable, LooksUpAddressesAndNames) {
-  static const struct {
-    const char* query;
-    const char* answer;  // nullptr: a miss
-    const char* miss;
-    bool missNamesTable;
-  } kGetnam[] = {
-      {"#3223", "SWAP", "", false},
-      {"00125", "^CARET", "", false},
-      {"03189", nullptr, "no entry at address 03189", true},
-      {"XYZ", nullptr, nullptr, false},
-  };
-  ASSERT_EQ(build_.shared.at(0).adr, 0x03188);
-  // The address keeps the last name offered.
-  EXPECT_EQ(session_.GetNam("3188").answer, build_.shared[0].names.back());
-  for (const auto& c : kGetnam) {
-    const TLookup got = session_.GetNam(c.query);
-    if (c.answer) {
-      EXPECT_EQ(got.answer, std::string(c.answer)) << c.query;
-    } else {
-      EXPECT_FALSE(got.answer) << c.query;
-      EXPECT_EQ(got.miss, c.miss ? std::string(c.miss) : NotAnAddressText(c.query)) << c.query;
-      EXPECT_EQ(got.missNamesTable, c.missNamesTable) << c.query;
-    }
-  }
-  EXPECT_EQ(session_.GetAdr("DUP").answer, std::string("03188"));
-  EXPECT_EQ(session_.GetAdr("^CARET").answer, std::string("00125"));
-  const TLookup none = session_.GetAdr("DU");
-  EXPECT_FALSE(none.answer);
-  EXPECT_EQ(none.miss, "no entry named DU");
-  EXPECT_TRUE(none.missNamesTable);
-
-  const TNameListing dup = session_.Names("DUP", 2);
-  EXPECT_EQ(dup.names, (std::vector<std::string>{"DUP", "DUPDUP"}));
-  EXPECT_EQ(dup.count, 3);
-  EXPECT_EQ(session_.Names("", 100).count, 6);
-  const TNameListing nothing = session_.Names("Q", 100);
-  EXPECT_EQ(nothing.count, 0);
-  EXPECT_EQ(nothing.miss, "no name begins with \"Q\"");
-
-  // A megabyte asked for is quoted cut, with its length.
-  const std::string huge(1 << 20, 'Q');
-  const std::string quoted = std::string(kQuotedBytes, 'Q') + "... (1048576 bytes)";
-  EXPECT_EQ(session_.GetAdr(huge).miss, "no entry named " + quoted);
-  EXPECT_EQ(session_.Names(huge, 1).miss, "no name begins with \"" + quoted + "\"");
-  EXPECT_EQ(session_.GetNam(huge).miss,
-            quoted + " is not an address: give one to five hexadecimal digits");
-}
-
-TEST_F(SessionTable, DumpsTheListsOfTheTable) {
-  const TTableDump dump = session_.Dump();
-  EXPECT_EQ(dump.list, EntryListOfTable(session_.Table()));
-  EXPECT_EQ(dump.survivors, SurvivorList(session_.Table()));
-  // The dump builds the same table again.
-  TSession again;
-  again.LoadList(dump.list, "dump.a");
-  again.SetPreferences(dump.survivors, "survivors.a");
-  EXPECT_EQ(again.Build(kHP48Header).tableFile, build_.tableFile);
-}
-
-TEST(SessionTableErrors, ABrokenTableOrNoTable) {
-  TSession session;
-  EXPECT_FALSE(session.HasTable());
-  EXPECT_EQ(ErrorOf([&] { session.GetNam("1"); }), "no table is open");
-  EXPECT_EQ(ErrorOf([&] { session.Dump(); }), "no table is open");
-  EXPECT_EQ(ErrorOf([&] { session.ShowTable(); }), "no table is open");
-
-  TSession built;
-  built.LoadList(Line("A", "00001"), "a.a");
-  std::string file = built.Build(kHP48Header).tableFile;
-  session.OpenTable(file);
-  EXPECT_TRUE(session.HasTable());
-  file[0] = 'X';
-  const std::optional<TableError> e = ExceptionOf<TableError>([&] { session.OpenTable(file); });
-  ASSERT_TRUE(e);
-  EXPECT_EQ(e->rule(), TTableRule::kFileHeader);
-  EXPECT_FALSE(session.HasTable()) << "a broken table closes the one open before";
 }
 
 TEST(ChartColors, SystemColoursTakeTheClassicDesktopsColours) {

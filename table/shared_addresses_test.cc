@@ -7,7 +7,7 @@
 #include "model/entry_order.h"
 #include "model/exception.h"
 #include "tests/support/entry_of_line.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/recording_view.h"
 
 namespace ept {
 namespace {
@@ -79,12 +79,15 @@ TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
       byAdr.back()->adr = adr;
     }
     SortByAdr(byAdr, 0, static_cast<int>(byAdr.size()) - 1);
-    TRecordingHost host(c.answers);
-    const int s = ResolveSharedAddresses(byAdr, host);
+    TRecordingView host(c.answers);
+    const int s = ResolveSharedAddresses(byAdr, host).survivors;
 
     EXPECT_EQ(s, c.survivors) << c.what;
     EXPECT_EQ(host.dialogs, c.dialogs) << c.what;
     EXPECT_EQ(host.dialogAddresses, c.dialogAddresses) << c.what;
+    std::vector<int> places(c.dialogs.size());
+    for (size_t k = 0; k < places.size(); ++k) places[k] = static_cast<int>(k);
+    EXPECT_EQ(host.places, places) << c.what;
     // Told before the first question how many there will be.
     EXPECT_EQ(host.sharedAddressCounts, std::vector<int>{static_cast<int>(c.dialogs.size())})
         << c.what;
@@ -108,7 +111,7 @@ TEST(ResolveSharedAddressesTest, SameEntriesPickedTwiceAreTheSameObject) {
                                 &entries.emplace_back(EntryOfLine("=D X #4", 1))};
   SortByAdr(byAdr, 0, 1);
   Tentry* second = byAdr[1];
-  TRecordingHost host({1});
+  TRecordingView host({1});
   ResolveSharedAddresses(byAdr, host);
   EXPECT_EQ(byAdr[0], second);
   EXPECT_EQ(byAdr[1], second);
@@ -119,7 +122,7 @@ TEST(ResolveSharedAddressesTest, AnswerOutsideTheNamesIsAnError) {
     std::deque<Tentry> entries;
     std::vector<Tentry*> byAdr = {&entries.emplace_back(EntryOfLine("=A X #4", 0)),
                                   &entries.emplace_back(EntryOfLine("=B X #4", 1))};
-    TRecordingHost host({answer});
+    TRecordingView host({answer});
     EXPECT_THROW(ResolveSharedAddresses(byAdr, host), Exception) << answer;
   }
 }

@@ -7,6 +7,7 @@
 #include "model/entry_list_text.h"
 #include "nibble/hpstream.h"
 #include "table/session.h"
+#include "table/table_session.h"
 #include "tests/support/error_of.h"
 
 namespace ept {
@@ -164,13 +165,14 @@ TEST(SymbolsOfTable, PutsTheNameTheAddressKeepsLast) {
     session.LoadList(list, "l.a");
     session.SetRule(c.rule);
     if (*c.prefer) session.SetPreferences(c.prefer, "p.txt");
-    session.OpenTable(session.Build(kHP48Header).tableFile);
-    const TEntryTable& table = session.Table();
+    TTableSession opened;
+    opened.OpenTable(session.Build(kHP48Header).tableFile);
+    const TEntryTable& table = opened.Table();
     const std::vector<TSymbol> symbols = SymbolsOfTable(table);
     ASSERT_EQ(symbols.size(), 5u);
     EXPECT_EQ(symbols[0].name, "E");
     EXPECT_EQ(symbols[1].name, "A");
-    const std::string kept = *session.GetNam("200").answer;
+    const std::string kept = *opened.GetNam("200").answer;
     keptNames.insert(kept);
     EXPECT_EQ(symbols[4].name, kept);
     EXPECT_EQ(symbols[4].value, 0x200);

@@ -16,7 +16,7 @@
 #include "table/table_reader.h"
 #include "tests/support/entry_of_line.h"
 #include "tests/support/list_generator.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/recording_view.h"
 #include "tests/support/saved_table.h"
 #include "tests/support/table_decoder.h"
 #include "tests/support/temp_dir.h"
@@ -52,13 +52,13 @@ TEST(LookupPropertyTest, EveryNameAndEveryKeptAddressIsFoundInTheFile) {
     }
     // Shared addresses come to the dialog in increasing order; an answer past the names
     // offered would stop the build, so the host's answers are kept within them.
-    TRecordingHost probe;
+    TRecordingView probe;
     TCrcTables crcTables;
     BuildTableImage(lines, probe, crcTables);
     for (size_t d = 0; d < probe.dialogs.size() && d < answers.size(); ++d) {
       answers[d] %= static_cast<int>(probe.dialogs[d].size());
     }
-    TRecordingHost host(answers);
+    TRecordingView host(answers);
     BuildTable(lines, file, host, crcTables);
     std::map<std::int32_t, std::string> survivor;
     size_t dialog = 0;

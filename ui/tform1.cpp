@@ -195,7 +195,7 @@ TForm1::TForm1(TDialogs* dialogs, int place, QWidget* parent)
   CreateActions();
   CreateMenus();
   CreateWidgets();
-  view_ = std::make_unique<TWindowBuildView>(*this, *Image1, *Image2, session_);
+  view_ = std::make_unique<TWindowBuildView>(*this, *Image1, *Image2);
   view_->SetDialogs(dialogs_);
   connect(Memo1->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateFiles);
   FormCreate();
@@ -518,6 +518,7 @@ void TForm1::PaneReplaced(const QString& file) {
   Memo1->document()->setModified(false);
   paneFile_ = file;
   view_->ClearCharts();
+  charts_ = nullptr;
   chartsFile_.clear();
   // No hash value stays selected beside a name pane that no longer lists it.
   ListBox1->clearSelection();
@@ -586,9 +587,9 @@ bool TForm1::LoadTable(const QString& file) {
     const TWaitCursor wait;
     const std::string bytes = ReadTableFileBytes(fileName);
     try {
-      session_.OpenTable(bytes);
-      dump = session_.Dump();
-      summary = session_.TableSummary();
+      table_.OpenTable(bytes);
+      dump = table_.Dump();
+      summary = table_.TableSummary();
     } catch (const Exception& e) {
       throw e.InFile(fileName);
     }
@@ -600,13 +601,14 @@ bool TForm1::LoadTable(const QString& file) {
   SetPaneBytes(*Memo1, dump.list);
   session_.ForgetLoadedLines();
   PaneReplaced(file);
-  session_.ShowTable();
-  view_->DrawCharts();
+  table_.ShowTable();
+  view_->DrawCharts(table_);
+  charts_ = &table_;
   chartsFile_ = name;
   UpdateFiles();
   ShowStatus(QString("%1: table of %2 loaded")
                  .arg(name)
-                 .arg(Count(session_.Table().entryCount(), "entry", "entries")));
+                 .arg(Count(table_.Table().entryCount(), "entry", "entries")));
   AddRecent(file);
   view_->ShowBuildSummary(summary);
   return true;
@@ -953,6 +955,7 @@ void TForm1::saveentrypointtable1Click() {
   view_->EndBuild();
   // The charts show this build from its first point on, saved or not.
   if (view_->Drew()) {
+    charts_ = &session_;
     chartsFile_ = "build of " + (paneFile_.isEmpty() ? QString("the pane") : ShortName(paneFile_));
     if (Memo1->document()->isModified()) chartsFile_ += " (edited)";
     if (!saved) chartsFile_ += ", not saved";
@@ -1027,9 +1030,9 @@ void TForm1::ListBox1Click() {
   const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
   const int h = selected.isEmpty() ? -1 : ListBox1->row(selected.first());
   // Once another list or table is in the pane, the last build's tables are not shown.
-  const bool current = !chartsFile_.isEmpty();
+  const bool current = charts_ != nullptr;
   const std::vector<std::string> names =
-      current ? session_.CrcNames(h) : std::vector<std::string>();
+      current ? charts_->CrcNames(h) : std::vector<std::string>();
   SetPaneBytes(*Memo2, JoinLines(names));
   if (h < 0) {
     NamesCaption1->setText("names");

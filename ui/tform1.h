@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "table/charted_entries.h"
 #include "table/preferred_names.h"
 #include "table/session.h"
+#include "table/table_session.h"
 #include "ui/window_build_view.h"
 
 class QAction;
@@ -53,7 +55,9 @@ inline const QStringList kTableFilters{"Entry point tables (*.hp *.HP)", "All fi
 /// The main window "entry point table creator": the list pane, the hash value list with the
 /// pane of names filed under the selected value, the two charts, the menu of commands and two
 /// lines below that say which files the pane and the charts belong to and what the last
-/// command did. A build's questions, steps and charts go through its build host.
+/// command did. It holds two sessions: the list and its builds (Session()), and the table read
+/// (TableSession()); the charts and the names pane show whichever came last (Charts()). A
+/// build's steps, questions and charts go through the window's build view.
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
@@ -79,9 +83,13 @@ class TForm1 : public QMainWindow {
   QStringList RecentFiles() const { return recentFiles_; }
   static constexpr int kRecentCount = 8;
   bool Building() const { return building_; }
-  /// What the window shows and builds: the list last handed to a build, the crc tables and the
-  /// charts of the last build or of the table read.
+  /// The list last handed to the session (a build, a check, a jump), and its last build.
   const TSession& Session() const { return session_; }
+  /// The table read last by "Load entry point table", whose dump the pane then shows.
+  const TTableSession& TableSession() const { return table_; }
+  /// What the charts and the names pane show: the last build of the pane or the table read
+  /// since; null once another list or table fills the pane.
+  const TChartedEntries* Charts() const { return charts_; }
 
   // The commands of the menu.
   void Loadtxtfile1Click();
@@ -164,9 +172,9 @@ class TForm1 : public QMainWindow {
       false, "", kListFilters, {}, "Choose the file of names preferred at shared addresses"};
 
  protected:
-  /// A close while a build runs waits for the build's end: the build uses the window, its
-  /// charts and the crc tables until then. A close with unsaved edits in the list pane asks
-  /// whether to save them first.
+  /// A close while a build runs asks whether the build stops (AskStopForClose); the window
+  /// closes once the stopped build has ended, or stays open. A close with unsaved edits in the
+  /// list pane asks whether to save them first.
   void closeEvent(QCloseEvent* event) override;
   /// While a dialog of the window is open, activating the window gives the dialog the focus.
   void changeEvent(QEvent* event) override;
@@ -233,6 +241,8 @@ class TForm1 : public QMainWindow {
   void WriteSettings();
 
   TSession session_;
+  TTableSession table_;
+  const TChartedEntries* charts_ = nullptr;  // session_ or table_, with chartsFile_
   TDialogs* dialogs_;
   std::unique_ptr<TWindowBuildView> view_;
   bool building_ = false;

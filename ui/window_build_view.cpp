@@ -63,7 +63,6 @@ QColor NameLengthColor(int length) { return ColorOf(ColorTable.at(static_cast<si
 void TWindowBuildView::BeginBuild() {
   pickForRest_.reset();
   sharedAddresses_ = 0;
-  place_ = 0;
   asked_ = 0;
   stopRequested_ = false;
   drew_ = false;
@@ -78,13 +77,13 @@ void TWindowBuildView::ClearCharts() {
   crcChart_.Clear();
 }
 
-void TWindowBuildView::DrawCharts() {
+void TWindowBuildView::DrawCharts(const TChartedEntries& entries) {
   QImage& canvas = addressChart_.Canvas();
-  for (const TPixel& p : session_.ScatterPoints(canvas.width(), canvas.height())) {
+  for (const TPixel& p : entries.ScatterPoints(canvas.width(), canvas.height())) {
     canvas.setPixel(p.x, p.y, qRgb(0, 0, 0));
   }
   addressChart_.update();
-  DrawCrcHistogram(session_.CrcTables());
+  DrawCrcHistogram(entries.CrcTables());
 }
 
 void TWindowBuildView::ShowStep(const std::string& step) {
@@ -95,14 +94,14 @@ void TWindowBuildView::ShowStep(const std::string& step) {
 
 void TWindowBuildView::SharedAddressesFound(int count) { sharedAddresses_ = count; }
 
-int TWindowBuildView::ChooseEntry(std::int32_t adr, const std::vector<std::string>& names,
-                                  int rulePick) {
-  // Once the user chose a rule for the rest of the build, the session keeps it without asking.
+TEntryChoice TWindowBuildView::ChooseEntry(int place, std::int32_t adr,
+                                           const std::vector<std::string>& names, int rulePick) {
+  // Once the user chose a rule for the rest of the build, the build keeps it without asking.
   static_cast<void>(rulePick);
   TChoiceQuestion question;
   for (const std::string& name : names) question.names << BytesToPaneText(name);
   question.address = QString::fromStdString(FormatHex5(adr));
-  question.number = place_ + 1;
+  question.number = place + 1;
   question.count = std::max(sharedAddresses_, question.number);
   ++asked_;
   const TChoiceAnswer answer = dialogs_->ChooseEntry(question);
@@ -113,16 +112,11 @@ int TWindowBuildView::ChooseEntry(std::int32_t adr, const std::vector<std::strin
   StopIfRequested(where);
   switch (answer.kind) {
     case TChoiceAnswer::kPick:
-      return answer.index;
+      return {answer.index};
     case TChoiceAnswer::kFirstRest:
-    case TChoiceAnswer::kLastRest: {
+    case TChoiceAnswer::kLastRest:
       pickForRest_ = answer.kind == TChoiceAnswer::kFirstRest ? TPick::kFirst : TPick::kLast;
-      TSettleRule rule = session_.Rule();
-      rule.pick = *pickForRest_;
-      rule.ask = false;
-      session_.SetRule(rule);
-      return -1;  // this address too, by the rule now set
-    }
+      return {std::nullopt, pickForRest_};  // this address too, by that pick
     case TChoiceAnswer::kCancel:
       break;
   }

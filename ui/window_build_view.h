@@ -1,7 +1,8 @@
 #pragma once
 
 // The window's side of a table build: the caption shows the steps, the two charts grow, the
-// dialogs ask about shared addresses and show the messages. The session decides; this shows.
+// dialogs ask about shared addresses and show the messages. The session and the build decide;
+// this shows and asks.
 
 #include <QColor>
 #include <QString>
@@ -11,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "table/build_view.h"
+#include "table/charted_entries.h"
 #include "table/preferred_names.h"
-#include "table/session.h"
 
 class QWidget;
 
@@ -33,11 +35,10 @@ class TBuildCancelled : public std::runtime_error {
 
 class TWindowBuildView : public TBuildView {
  public:
-  /// `window` shows the steps in its caption; `addressChart` and `crcChart` are the two charts;
-  /// `session` runs the builds, and the rule for the rest of one is set on it. All must outlive
-  /// the view.
-  TWindowBuildView(QWidget& window, TImage& addressChart, TImage& crcChart, TSession& session)
-      : window_(window), addressChart_(addressChart), crcChart_(crcChart), session_(session) {}
+  /// `window` shows the steps in its caption; `addressChart` and `crcChart` are the two charts.
+  /// Both must outlive the view.
+  TWindowBuildView(QWidget& window, TImage& addressChart, TImage& crcChart)
+      : window_(window), addressChart_(addressChart), crcChart_(crcChart) {}
 
   void SetDialogs(TDialogs* dialogs) { dialogs_ = dialogs; }
 
@@ -57,14 +58,14 @@ class TWindowBuildView : public TBuildView {
 
   /// Both charts back to the window's background.
   void ClearCharts();
-  /// Draws both charts of what the session shows (a table read back).
-  void DrawCharts();
+  /// Draws both charts of `entries` (a table read back).
+  void DrawCharts(const TChartedEntries& entries);
 
   // TBuildView
   void ShowStep(const std::string& step) override;
   void SharedAddressesFound(int count) override;
-  void SharedAddressReached(int place) override { place_ = place; }
-  int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names, int rulePick) override;
+  TEntryChoice ChooseEntry(int place, std::int32_t adr, const std::vector<std::string>& names,
+                           int rulePick) override;
   void ShowInformation(const std::string& text) override;
   void PlotAddressSlot(int k, int n, std::int32_t adr) override;
   void DrawCrcHistogram(const TCrcTables& crcTables) override;
@@ -74,11 +75,9 @@ class TWindowBuildView : public TBuildView {
   QWidget& window_;
   TImage& addressChart_;
   TImage& crcChart_;
-  TSession& session_;
   TDialogs* dialogs_ = nullptr;
   std::optional<TPick> pickForRest_;
   int sharedAddresses_ = 0;  // offered in this build
-  int place_ = 0;            // the one being settled, from 0
   int asked_ = 0;            // of them, asked in the dialog
   bool stopRequested_ = false;
   bool drew_ = false;

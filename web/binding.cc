@@ -1,4 +1,5 @@
-// The JavaScript face of the core's session (table/session.h). Bytes cross as Uint8Array (embind
+// The JavaScript face of the core's two sessions: the list and its builds (table/session.h), and
+// the table opened (table/table_session.h). Bytes cross as Uint8Array (embind
 // reads one into a std::string unchanged); a std::string handed back to JavaScript would be read
 // as UTF-8, so every byte text goes back as a Uint8Array too. Messages leave the file names out:
 // the page puts the names of its files in front, as the command line does with its arguments.
@@ -21,6 +22,7 @@
 #include "table/session.h"
 #include "table/symbol_file.h"
 #include "table/table_reader.h"
+#include "table/table_session.h"
 
 namespace {
 
@@ -375,7 +377,7 @@ class TWebModule {
 
  private:
   // The charts of what `session` shows, and what they show in words.
-  static void SetCharts(val& result, const ept::TSession& session,
+  static void SetCharts(val& result, const ept::TChartedEntries& session,
                         const ept::TBuildSummary& summary) {
     std::vector<int> scatter;
     for (const ept::TPixel& p : session.ScatterPoints(ept::kScatterWidth, ept::kScatterHeight)) {
@@ -396,7 +398,7 @@ class TWebModule {
 
   // The list and its builds; the opened table, its look-ups and its charts.
   ept::TSession session_;
-  ept::TSession tables_;
+  ept::TTableSession tables_;
 };
 
 }  // namespace

@@ -13,14 +13,14 @@
 #include "table/build.h"
 #include "table/crc_tables.h"
 #include "table/layout.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/recording_view.h"
 
 namespace ept {
 
 struct TBuiltTable {
   /// Builds `lines` with `host`; throws as BuildTableImage does.
-  explicit TBuiltTable(const std::vector<std::string>& lines, TRecordingHost recording = {})
-      : host(std::move(recording)), file(BuildTableImage(lines, host, crcTables)) {}
+  explicit TBuiltTable(const std::vector<std::string>& lines, TRecordingView recording = {})
+      : host(std::move(recording)), file(BuildTableImage(lines, host, crcTables).file) {}
 
   /// The object's nibbles, one a cell, prolog first: as many as the entries' names make.
   std::vector<std::uint8_t> Nibbles() const {
@@ -34,7 +34,7 @@ struct TBuiltTable {
     return cells;
   }
 
-  TRecordingHost host;
+  TRecordingView host;
   TCrcTables crcTables;
   std::string file;  // the HP 48 binary object file
 };

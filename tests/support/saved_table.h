@@ -17,9 +17,9 @@ namespace ept {
 /// Builds `lines` and saves the table as `fileName`, as the faces save what a build gives; throws
 /// as BuildTableImage and WriteFileReplacing do.
 inline void BuildTable(const std::vector<std::string>& lines, const std::string& fileName,
-                       TBuildHost& host, TCrcTables& crcTables,
+                       TBuildView& host, TCrcTables& crcTables,
                        std::string_view header = kHP48Header) {
-  WriteFileReplacing(fileName, BuildTableImage(lines, host, crcTables, header));
+  WriteFileReplacing(fileName, BuildTableImage(lines, host, crcTables, header).file);
 }
 
 }  // namespace ept

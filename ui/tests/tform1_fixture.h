@@ -30,7 +30,7 @@
 #include "table/summary.h"
 #include "table/table_export.h"
 #include "table/table_reader.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/recording_view.h"
 #include "tests/support/saved_table.h"
 #include "ui/panetext.h"
 #include "ui/tests/scripted_dialogs.h"
@@ -116,11 +116,11 @@ struct TFixture {
 
 // The table file that the core writes for `lines` with `choices`.
 inline QByteArray ReferenceTable(const std::vector<std::string>& lines, std::vector<int> choices,
-                                 TRecordingHost* hostOut = nullptr) {
+                                 TRecordingView* hostOut = nullptr) {
   QTemporaryDir dir;
   const QString path = dir.filePath("reference.hp");
   TCrcTables tables;
-  TRecordingHost host(std::move(choices));
+  TRecordingView host(std::move(choices));
   BuildTable(lines, QFile::encodeName(path).toStdString(), host, tables);
   if (hostOut != nullptr) *hostOut = host;
   return ReadBytes(path);

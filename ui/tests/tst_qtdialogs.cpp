@@ -29,7 +29,7 @@
 #include "model/tentry.h"
 #include "table/build.h"
 #include "table/crc_tables.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/recording_view.h"
 #include "tests/support/saved_table.h"
 #include "ui/panetext.h"
 #include "ui/qtdialogs.h"
@@ -612,7 +612,7 @@ void TestTQtDialogs::supportedEntryPointList() {
   QVERIFY2(user.messages[1].startsWith("sumary|0|OK|5018 : entries"), qPrintable(user.messages[1]));
 
   // OK pressed at once keeps the first name of every shared address.
-  TRecordingHost host;
+  TRecordingView host;
   ept::TCrcTables referenceTables;
   const QString reference = dir.filePath("reference.hp");
   ept::BuildTable(lines, QFile::encodeName(reference).toStdString(), host, referenceTables);

@@ -63,7 +63,7 @@ void TestBuild::loadEditBuild() {
   QCOMPARE(lines.back(), std::string("=TYPED\xE9? EQU #777"));
   QCOMPARE(lines.size(), size_t{6});
 
-  TRecordingHost reference;
+  TRecordingView reference;
   const QByteArray expected = ReferenceTable(lines, {1}, &reference);
   fx.captions.clear();
   fx.Build(fx.Path("table.hp"), {1});

@@ -17,7 +17,7 @@
 #include "table/build.h"
 #include "table/charts.h"
 #include "table/crc_tables.h"
-#include "tests/support/recording_host.h"
+#include "tests/support/recording_view.h"
 
 namespace {
 
@@ -26,13 +26,14 @@ constexpr int kScatterHeight = 183;
 constexpr int kHistogramWidth = 449;
 constexpr int kHistogramHeight = 137;
 
-class TChartHost : public ept::TRecordingHost {
+class TChartView : public ept::TRecordingView {
  public:
-  explicit TChartHost(bool last) : last_(last) {}
-  int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) override {
+  explicit TChartView(bool last) : last_(last) {}
+  ept::TEntryChoice ChooseEntry(int, std::int32_t adr, const std::vector<std::string>& names,
+                                int) override {
     dialogs.push_back(names);
     dialogAddresses.push_back(adr);
-    return last_ ? static_cast<int>(names.size()) - 1 : 0;
+    return {last_ ? static_cast<int>(names.size()) - 1 : 0};
   }
   void DrawCrcHistogram(const ept::TCrcTables& crcTables) override {
     rects = ept::CrcHistogramRects(crcTables, kHistogramWidth, kHistogramHeight);
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
   }
   try {
     const ept::EntryLines list = ept::ReadEntryLines(ept::ReadFileBytes(argv[1]));
-    TChartHost host(argc == 3 && std::string(argv[2]) == "last");
+    TChartView host(argc == 3 && std::string(argv[2]) == "last");
     ept::TCrcTables crcTables;
     ept::BuildTableImage(list.lines, host, crcTables);
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The build host of tests, fuzz targets and benchmarks: answers every choice with the first
+// The build view of tests, fuzz targets and benchmarks: answers every question with the first
 // name, the last name, a list of answers in turn or a function of its own, and records
-// everything the build reports.
+// everything the build shows.
 
 #include <cstdint>
 #include <functional>
@@ -10,27 +10,29 @@
 #include <utility>
 #include <vector>
 
-#include "table/build_host.h"
+#include "table/build_view.h"
 #include "table/preferred_names.h"
 #include "table/summary.h"
 
 namespace ept {
 
-class TRecordingHost : public TBuildHost {
+class TRecordingView : public TBuildView {
  public:
   using TPick = ::ept::TPick;
   /// Answers with (adr, names) -> index; the index is passed on to the build unchecked.
   using TChooser = std::function<int(std::int32_t adr, const std::vector<std::string>& names)>;
 
   /// Keeps the first name of every shared address.
-  TRecordingHost() = default;
-  explicit TRecordingHost(TPick pick) : pick_(pick) {}
+  TRecordingView() = default;
+  explicit TRecordingView(TPick pick) : pick_(pick) {}
   /// Answers with `answers` in turn, then with the first name.
-  explicit TRecordingHost(std::vector<int> answers) : answers_(std::move(answers)) {}
-  explicit TRecordingHost(TChooser chooser) : chooser_(std::move(chooser)) {}
+  explicit TRecordingView(std::vector<int> answers) : answers_(std::move(answers)) {}
+  explicit TRecordingView(TChooser chooser) : chooser_(std::move(chooser)) {}
 
   void ShowStep(const std::string& step) override { steps.push_back(step); }
-  int ChooseEntry(std::int32_t adr, const std::vector<std::string>& names) override {
+  TEntryChoice ChooseEntry(int place, std::int32_t adr, const std::vector<std::string>& names,
+                           int) override {
+    places.push_back(place);
     dialogs.push_back(names);
     dialogAddresses.push_back(adr);
     int answer;
@@ -42,7 +44,7 @@ class TRecordingHost : public TBuildHost {
       answer = pick_ == TPick::kLast ? static_cast<int>(names.size()) - 1 : 0;
     }
     choices.push_back(answer);
-    return answer;
+    return {answer};
   }
   void SharedAddressesFound(int count) override { sharedAddressCounts.push_back(count); }
   void ShowInformation(const std::string& text) override { information.push_back(text); }
@@ -60,6 +62,7 @@ class TRecordingHost : public TBuildHost {
   std::vector<std::string> steps;
   std::vector<std::vector<std::string>> dialogs;  // the names offered, dialog by dialog
   std::vector<std::int32_t> dialogAddresses;      // the address of each dialog
+  std::vector<int> places;                        // the place of each dialog's address
   std::vector<int> choices;                       // the answer to each dialog
   std::vector<int> sharedAddressCounts;           // what each build said it would ask
   std::vector<std::string> information;
