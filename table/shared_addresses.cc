@@ -54,12 +54,12 @@ TSettled ResolveSharedAddresses(std::vector<Tentry*>& byAdr, TBuildView& view,
     if (i + 1 < n && byAdr[i + 1]->adr == byAdr[i]->adr) {
       const int r = i;
       const std::int32_t adr = byAdr[r]->adr;
-      std::vector<std::string> names{byAdr[i]->name.str()};
-      while (i + 1 < n && byAdr[i + 1]->adr == byAdr[i]->adr) {
-        ++i;
-        names.push_back(byAdr[i]->name.str());
-      }
-      const int count = static_cast<int>(names.size());
+      while (i + 1 < n && byAdr[i + 1]->adr == adr) ++i;
+      const int count = i - r + 1;
+      // The names go on into the result: one block each, made to measure.
+      std::vector<std::string> names;
+      names.reserve(static_cast<size_t>(count));
+      for (int k = r; k <= i; ++k) names.push_back(byAdr[k]->name.str());
       const std::optional<int> preferred =
           settling.prefer ? PreferredIndex(*settling.prefer, adr, names) : std::nullopt;
       const auto rulePick = [&] {

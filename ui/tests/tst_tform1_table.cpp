@@ -10,6 +10,7 @@ class TestTable : public QObject {
  private slots:
   void initTestCase();
   void openTable();
+  void chartsShowTheTableReadUntilABuildDraws();
   void openBrokenTable_data();
   void openBrokenTable();
 };
@@ -53,6 +54,38 @@ void TestTable::openTable() {
   };
   fx.Build(fx.Path("again.hp"));
   QCOMPARE(ReadBytes(fx.Path("again.hp")), bytes);
+}
+
+// The window holds the table read apart from the pane's list: the charts and the names pane
+// show the table until a build of the pane draws its own.
+void TestTable::chartsShowTheTableReadUntilABuildDraws() {
+  TFixture fx;
+  fx.SetPane(kSharedList);
+  fx.Build(fx.Path("t.hp"), {0, 0, 0});
+  QCOMPARE(fx.form.Charts(), static_cast<const TChartedEntries*>(&fx.form.Session()));
+  fx.dialogs.fileAnswers << fx.Path("t.hp");
+  fx.form.Loadentrypointtable1Click();
+  QCOMPARE(fx.form.Charts(), static_cast<const TChartedEntries*>(&fx.form.TableSession()));
+  const int hash = 0x04;  // of EXTRA
+  const QStringList tableNames = fx.Listing(hash);
+  const QImage scatter = fx.form.Image1->CanvasImage();
+
+  // A name added at a shared address, and the build cancelled at its first question: it drew
+  // nothing, so the charts and the names stay the table's.
+  fx.SetPane(kSharedList + "=EXTRA EQU #100\r\n");
+  fx.dialogs.choiceAnswers << TChoiceAnswer{TChoiceAnswer::kCancel, 0};
+  fx.Build(fx.Path("cancelled.hp"));
+  QVERIFY2(fx.form.StatusText().startsWith("build cancelled at address 00100"),
+           qPrintable(fx.form.StatusText()));
+  QCOMPARE(fx.form.Charts(), static_cast<const TChartedEntries*>(&fx.form.TableSession()));
+  QCOMPARE(fx.Listing(hash), tableNames);
+  QVERIFY(!tableNames.contains("EXTRA"));
+  QCOMPARE(fx.form.Image1->CanvasImage(), scatter);
+
+  // A build that draws is what they show next.
+  fx.Build(fx.Path("extra.hp"), {0, 0, 0});
+  QCOMPARE(fx.form.Charts(), static_cast<const TChartedEntries*>(&fx.form.Session()));
+  QVERIFY(fx.Listing(hash).contains("EXTRA"));
 }
 
 void TestTable::openBrokenTable_data() {
