@@ -3,13 +3,15 @@
 // Times the page in headless chromium on the made-up list of 24,000 entries:
 //   build: from pressing "Build table" to the table's download being ready;
 //   open:  from choosing the table file to its check, summary and first look-up shown;
-// and the WebAssembly module alone (its build of the loaded list, in node), the median of RUNS
-// runs of each, beside two native builds of the same list made in the same run: the whole
-// `eptable build` process, run in turn with the page's builds, and the build in process
-// (ept_bench's BM_SessionBuild/24000, which builds this very list). It prints the page's build
-// over the whole process and the module over the build in process; the targets are 2 for both.
+// and the WebAssembly module alone (its build of the loaded list, in node), beside two native
+// builds of the same list made in the same run: the whole `eptable build` process and the build
+// in process (ept_bench's BM_SessionBuild/24000, which builds this very list). Each pair is run
+// in alternating blocks: a native block runs while the browser is idle (its last build and what
+// that build sends for afterwards are done, and the page has settled), so that the native runs
+// do not share the machine with the browser's work. It prints the medians, the page's build over
+// the whole process and the module over the build in process; the targets are 2 for both.
 //
-//   node bench/web_bench.js [RUNS]      (scripts/build and scripts/build-web first; default 9)
+//   node bench/web_bench.js [RUNS]      (scripts/build and scripts/build-web first; default 15)
 
 const fs = require('node:fs');
 const path = require('node:path');
@@ -17,7 +19,9 @@ const {spawnSync} = require('node:child_process');
 
 const h = require('../web/tests/harness.js');
 
-const runs = Number(process.argv[2] || 9);
+const runs = Number(process.argv[2] || 15);
+// Runs per block of the alternation.
+const kBlock = 3;
 const makeList = path.join(h.root, 'build', 'bench', 'ept_make_list');
 const bench = path.join(h.root, 'build', 'bench', 'ept_bench');
 const moduleFile = path.join(h.pageDir, 'eptable.js');
@@ -43,7 +47,6 @@ async function main() {
   const table = path.join(work, 'made-up-24000.hp');
   fs.writeFileSync(list, spawnSync(makeList, ['24000', '12'], {maxBuffer: 64 << 20}).stdout);
 
-  const native = [];
   // Timed by a shell around the one process, as bench/compare.sh times it: node's own start of
   // a process takes some milliseconds more.
   const nativeBuild = () => {
@@ -51,18 +54,19 @@ async function main() {
       's=$EPOCHREALTIME; "$@" > /dev/null || exit; e=$EPOCHREALTIME; echo $(( ${e/./} - ${s/./} ))',
       'time', h.eptable, 'build', list, '-o', table, '-q']);
     if (result.status !== 0) throw new Error(String(result.stderr));
-    native.push(Number(String(result.stdout).trim()) / 1e3);
+    return Number(String(result.stdout).trim()) / 1e3;
   };
   nativeBuild();
-  native.length = 0;
 
-  // The build in process, RUNS times.
-  const bm = spawnSync(bench, ['--benchmark_filter=^BM_SessionBuild/24000$',
-    `--benchmark_repetitions=${runs}`, '--benchmark_format=json'], {maxBuffer: 64 << 20});
-  if (bm.status !== 0) throw new Error(String(bm.stderr));
-  const inProcess = JSON.parse(String(bm.stdout)).benchmarks
-      .filter((b) => b.run_type === 'iteration')
-      .map((b) => b.real_time / (b.time_unit === 'us' ? 1e3 : b.time_unit === 'ns' ? 1e6 : 1));
+  // The build in process, `count` repetitions of one ept_bench run.
+  const inProcessBuilds = (count) => {
+    const bm = spawnSync(bench, ['--benchmark_filter=^BM_SessionBuild/24000$',
+      `--benchmark_repetitions=${count}`, '--benchmark_format=json'], {maxBuffer: 64 << 20});
+    if (bm.status !== 0) throw new Error(String(bm.stderr));
+    return JSON.parse(String(bm.stdout)).benchmarks
+        .filter((b) => b.run_type === 'iteration')
+        .map((b) => b.real_time / (b.time_unit === 'us' ? 1e3 : b.time_unit === 'ns' ? 1e6 : 1));
+  };
 
   // The module alone: its build of the list loaded as the page loads it, with no progress.
   const createEptModule = require(moduleFile);
@@ -72,30 +76,70 @@ async function main() {
   const loaded = ept.loadList(listBytes);
   const options = {pickLast: false, prefer: null, preferName: '', skipOutOfRange: false,
     header: 48, choices: []};
-  const wasm = [];
-  for (let i = 0; i <= runs; ++i) {
+  const moduleBuild = () => {
     const start = process.hrtime.bigint();
     const built = ept.build(loaded.pane, options, undefined);
     const ms = Number(process.hrtime.bigint() - start) / 1e6;
     if (built.table === null) throw new Error('the module built no table');
-    if (i > 0) wasm.push(ms);  // the first run compiles the code it takes
+    return ms;
+  };
+  moduleBuild();  // the first run compiles the code it takes
+
+  const wasm = [];
+  const inProcess = [];
+  for (let done = 0; done < runs; done += kBlock) {
+    const count = Math.min(kBlock, runs - done);
+    inProcess.push(...inProcessBuilds(count));
+    for (let i = 0; i < count; ++i) wasm.push(moduleBuild());
   }
 
   const browser = await h.launchBrowser();
   try {
     const page = await h.PageDriver.open(browser);
     await page.openList(list);
+    // One build from the click to the download link. It resolves once the build is over and
+    // the page is idle again: the symbol file it asks the worker for afterwards is made, and two
+    // frames have passed.
+    const pageBuild = () => page.page.evaluate(() => new Promise((resolve) => {
+      const link = document.getElementById('table-download');
+      const start = performance.now();
+      let ms = NaN;
+      const shown = new MutationObserver(() => {
+        if (!link.hidden && link.href && Number.isNaN(ms)) ms = performance.now() - start;
+      });
+      shown.observe(link, {attributes: true});
+      document.addEventListener('ept:built', () => {
+        shown.disconnect();
+        if (link.hidden || !link.href) ms = NaN;
+        const whole = performance.now() - start;
+        const settled = () => requestAnimationFrame(() => requestAnimationFrame(() =>
+          setTimeout(() => resolve([ms, whole]), 50)));
+        const symbols = document.getElementById('symbols-download');
+        if (symbols && symbols.hidden) {
+          new MutationObserver((_, observer) => {
+            observer.disconnect();
+            settled();
+          }).observe(symbols, {attributes: true});
+          setTimeout(settled, 500);
+        } else {
+          settled();
+        }
+      }, {once: true});
+      document.getElementById('build').click();
+    }));
+    await pageBuild();  // the worker's first build compiles the code it takes
+
     const builds = [];
-    for (let i = 0; i < runs; ++i) {
-      nativeBuild();
-      builds.push(await page.page.evaluate(() => new Promise((resolve) => {
-        const start = performance.now();
-        document.addEventListener('ept:built', () => {
-          const link = document.getElementById('table-download');
-          resolve(link.hidden || !link.href ? NaN : performance.now() - start);
-        }, {once: true});
-        document.getElementById('build').click();
-      })));
+    const finished = [];
+    const native = [];
+    for (let done = 0; done < runs; done += kBlock) {
+      const count = Math.min(kBlock, runs - done);
+      for (let i = 0; i < count; ++i) native.push(nativeBuild());
+      for (let i = 0; i < count; ++i) {
+        const [ms, whole] = await pageBuild();
+        builds.push(ms);
+        finished.push(whole);
+      }
     }
     if (builds.some(Number.isNaN)) throw new Error('a build offered no download');
     const built = await page.downloadTable();
@@ -122,15 +166,21 @@ async function main() {
     await page.close();
 
     const ratio = (x, y) => (median(x) / median(y)).toFixed(2);
+    // The other work on the machine slows the native process most (its threads wait for cores):
+    // the fastest runs of each say what the two take when neither waits.
+    const minRatio = (x, y) => (Math.min(...x) / Math.min(...y)).toFixed(2);
     console.log('The made-up list of 24,000 entries (ept_make_list 24000 12):');
     console.log(`  page build, button to download ready:  ${format(builds)}`);
+    console.log(`  page build, button to build finished:  ${format(finished)}`);
     console.log(`  native eptable build, whole process:   ${format(native)}`);
-    console.log(`    page over native process: ${ratio(builds, native)}  (target 2)`);
+    console.log(`    page over native process: ${ratio(builds, native)}  (target 2; fastest over ` +
+        `fastest ${minRatio(builds, native)})`);
     console.log(`  WebAssembly module's build alone:      ${format(wasm)}`);
     console.log(`  native build in process:               ${format(inProcess)}`);
-    console.log(`    module over native in process: ${ratio(wasm, inProcess)}  (target 2)`);
-    console.log(`  page open of its table (${fs.statSync(table).size} bytes): ${format(opens)}` +
-        '  (target 200 ms)');
+    console.log(`    module over native in process: ${ratio(wasm, inProcess)}  (target 2; fastest ` +
+        `over fastest ${minRatio(wasm, inProcess)})`);
+    console.log(`  page open of its table (${fs.statSync(table).size} bytes): ${format(opens)}`);
+    console.log(`  load ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
   } finally {
     await h.closeBrowser(browser);
     fs.rmSync(work, {recursive: true, force: true});
