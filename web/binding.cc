@@ -62,19 +62,30 @@ val Faults(const std::vector<ept::TReportedLine>& faults) {
   return list;
 }
 
+// The bytes of a Uint8Array, copied in by one typed-array set: embind's own conversion of one
+// to a std::string copies it a byte at a time.
+std::string BytesOf(const val& array) {
+  std::string bytes(array["length"].as<size_t>(), '\0');
+  val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<unsigned char*>(bytes.data())))
+      .call<void>("set", array);
+  return bytes;
+}
+
+// {rows: Int32Array of adr, rulePick, chosen and the count of names for each shared address,
+//  names: Uint8Array of all their names, each followed by LF}: two arrays, where an object per
+// address would cost some calls into JavaScript each, and its crossing to the page as many.
 val Shared(const std::vector<ept::TSharedAddress>& shared) {
-  val list = val::array();
+  std::vector<int> rows;
+  rows.reserve(shared.size() * 4);
+  std::string names;
   for (const ept::TSharedAddress& s : shared) {
-    std::string names;
-    for (const std::string& name : s.names) names += name + '\n';
-    val item = val::object();
-    item.set("adr", s.adr);
-    item.set("names", Bytes(names));
-    item.set("rulePick", s.rulePick);
-    item.set("chosen", s.chosen);
-    list.call<void>("push", item);
+    rows.insert(rows.end(), {s.adr, s.rulePick, s.chosen, static_cast<int>(s.names.size())});
+    for (const std::string& name : s.names) names.append(name).push_back('\n');
   }
-  return list;
+  val result = val::object();
+  result.set("rows", Int32Array(rows));
+  result.set("names", Bytes(names));
+  return result;
 }
 
 // What counts the faults past the ones a face names (kLinesNamed); empty when it names all.
@@ -179,7 +190,8 @@ class TWebModule {
   // badLinesMore and skippedMore count the faults past the first kLinesNamed (empty: none).
   // progress(step, done, total) is called as the build goes. The pane's lines are numbered as
   // the session numbers them against the list loaded last (badLines[i].text, "skipped").
-  val Build(const std::string& paneBytes, const val& options, const val& progress) {
+  // `shared` comes packed, as Shared above gives it.
+  val Build(const val& paneBytes, const val& options, const val& progress) {
     val result = val::object();
     result.set("error", Bytes(""));
     result.set("errorNamesList", false);
@@ -187,7 +199,7 @@ class TWebModule {
     result.set("skipped", val::array());
     result.set("badLinesMore", Bytes(""));
     result.set("skippedMore", Bytes(""));
-    result.set("shared", val::array());
+    result.set("shared", Shared({}));
     result.set("information", Bytes(""));
     result.set("pointerWarning", Bytes(""));
     result.set("preferNotice", Bytes(""));
@@ -196,7 +208,7 @@ class TWebModule {
     result.set("scatter", Int32Array({}));
     result.set("histogram", Int32Array({}));
 
-    session_.SetListText(paneBytes, "");
+    session_.SetListText(BytesOf(paneBytes), "");
     try {
       if (!options["prefer"].isNull() && !options["prefer"].isUndefined()) {
         const std::string preferName =

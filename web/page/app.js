@@ -47,6 +47,9 @@
   const pending = new Map();
   let nextId = 1;
   let onProgress = null;
+  // The list and edit (inputNow's list and pane) of the pane text that the worker holds from
+  // the last build, or null.
+  let paneSent = null;
   worker.onmessage = (event) => {
     const message = event.data;
     if (message.progress) {
@@ -923,19 +926,18 @@
     onProgress = showProgress;
     const input = inputNow();
     const label = listLabel();
-    const text = paneText();
-    const name = list.name;
+    // The worker keeps the text it was sent last: the same pane is named, not sent again.
+    const key = `${input.list}:${input.pane}`;
+    const pane = key === paneSent ? null : paneText();
     hideBuild(true);
     try {
-      const names = {table: await defaultName(name, 'table'),
-        symbols: await defaultName(name, 'symbols')};
-      const result = await call('build', {
-        pane: text,
-        options: {...options(), choices: currentChoices()},
-      });
+      paneSent = null;
+      const result = await call('build', {pane, paneKey: key, name: list.name,
+        options: {...options(), choices: currentChoices()}});
+      paneSent = key;
       onProgress = null;
       if (sameInput(input, inputNow())) {
-        await showBuild(result, label, input, names);
+        await showBuild(result, label, input, result.names);
       } else {
         // The core's rows are this build's now: the page's rows follow them, unseen where
         // the list changed, keeping the choices made meanwhile where it did not.
@@ -1022,8 +1024,9 @@
 
   function noteRows(shared) {
     for (const row of shared) {
-      row.namesKey = Array.from(row.names).join(',');
-      row.nameList = bytesToText(row.names).split('\n');
+      // The worker gives the names as one text, each name followed by LF.
+      row.namesKey = row.names;
+      row.nameList = row.names.split('\n');
       row.nameList.pop();
     }
   }

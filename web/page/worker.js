@@ -58,6 +58,9 @@ function eptWorkerMain(scope, createEptModule) {
   // again, or built as it was loaded, is not turned into bytes anew.
   let known = {text: null, bytes: null};
 
+  // The bytes of the pane text that the last build was sent, under the page's key for that text
+  // (its list and its edit): a build of the same key leaves the text out.
+  let built = {key: null, bytes: null};
   // Whether textToBytes(paneText(bytes), '\r\n') gives `bytes` back: every LF follows a CR.
   function roundTrips(bytes) {
     for (let i = bytes.indexOf(10); i >= 0; i = bytes.indexOf(10, i + 1)) {
@@ -70,6 +73,33 @@ function eptWorkerMain(scope, createEptModule) {
   function paneBytes(text) {
     if (text !== known.text) known = {text, bytes: textToBytes(text, '\r\n')};
     return known.bytes;
+  }
+
+  // The bytes a build takes: of the pane's text, or for none (null) of the text sent with `key`
+  // to the last build.
+  function builtBytes(text, key) {
+    if (text !== null) {
+      built = {key, bytes: paneBytes(text)};
+    } else if (key === undefined || key !== built.key) {
+      throw new Error('the page named a pane text that the worker does not hold');
+    }
+    return built.bytes;
+  }
+
+  // The shared addresses as the page shows them, from the binding's packed form: {adr,
+  // rulePick, chosen, names: the names, each followed by LF}.
+  function sharedRows(packed) {
+    const names = decoder.decode(packed.names);
+    const rows = [];
+    let at = 0;
+    for (let i = 0; i < packed.rows.length; i += 4) {
+      let end = at;
+      for (let k = 0; k < packed.rows[i + 3]; ++k) end = names.indexOf('\n', end) + 1;
+      rows.push({adr: packed.rows[i], rulePick: packed.rows[i + 1], chosen: packed.rows[i + 2],
+        names: names.slice(at, end)});
+      at = end;
+    }
+    return rows;
   }
 
   // The buffers of a build's result that go back to the page moved rather than copied: each
@@ -107,8 +137,10 @@ function eptWorkerMain(scope, createEptModule) {
             reason: decoder.decode(note.reason), leftOut: note.leftOut})),
         };
       }
+      // {pane: the text, or null for the one of the same paneKey sent last, paneKey, options,
+      //  name: the list's, which the downloads are named after}
       case 'build': {
-        const result = ept.build(paneBytes(args.pane), args.options,
+        const result = ept.build(builtBytes(args.pane, args.paneKey), args.options,
             (step, done, total) => scope.postMessage({progress: {step, done, total}}));
         // Texts cross to the page faster than as many byte arrays as there are lines.
         for (const key of ['badLines', 'skipped']) {
@@ -116,6 +148,9 @@ function eptWorkerMain(scope, createEptModule) {
             text: decoder.decode(fault.text), outOfRange: fault.outOfRange}));
           result[key + 'More'] = decoder.decode(result[key + 'More']);
         }
+        result.shared = sharedRows(result.shared);
+        result.names = {table: module.Eptable.defaultName(args.name, 'table'),
+          symbols: module.Eptable.defaultName(args.name, 'symbols')};
         return result;
       }
       case 'paneFileLines':

@@ -978,6 +978,35 @@ describe('never a stale table', () => {
     });
   });
 
+  test('each build, again, after an edit and after its undo, is of the text the pane shows',
+      async () => {
+        write('again.a', lists.sharedAddresses(67));
+        await withPage(async (page) => {
+          await page.openList(path.join(work, 'again.a'));
+          // The table the page builds, and the one eptable builds of the pane as it stands.
+          const tables = async (what) => {
+            await page.build();
+            const built = await page.downloadTable();
+            write('pane.a', h.windows1252Bytes((await page.paneText()).replace(/\n/g, '\r\n')));
+            const cli = h.eptableCommand(['build', 'pane.a', '-o', 'pane.hp', '-q'], work);
+            assert.equal(cli.status, 0, `${what}: ${cli.stderr}`);
+            assert.ok(built.bytes.equals(fs.readFileSync(path.join(work, 'pane.hp'))),
+                `${what}: the tables differ`);
+            return built.bytes;
+          };
+          const opened = await tables('as opened');
+          assert.ok(opened.equals(await tables('built again')), 'built again');
+          await editPane(page, (t) => t.replace(/^=(\S+)/m, '=EDITED'));
+          const edited = await tables('edited');
+          assert.ok(!edited.equals(opened), 'the edit is in the table');
+          assert.ok(edited.equals(await tables('edited, built again')), 'edited, built again');
+          await page.focusPane();
+          await page.chord('Control', 'z');
+          assert.ok((await page.paneText()).indexOf('=EDITED') < 0, 'the edit is undone');
+          assert.ok(opened.equals(await tables('undone')), 'undone');
+        });
+      });
+
   test('a build whose list was replaced while it ran is not shown', async () => {
     write('slow.a', lists.atSizeCap());
     write('quick.a', lists.repeatedNames(63));
