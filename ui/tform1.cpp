@@ -600,6 +600,9 @@ bool TForm1::LoadTable(const QString& file) {
   }
   SetPaneBytes(*Memo1, dump.list);
   session_.ForgetLoadedLines();
+  // The pane holds no list file now: saving it proposes the table's name (ProposedListName),
+  // not the list's read before.
+  listFileName_.clear();
   PaneReplaced(file);
   table_.ShowTable();
   view_->DrawCharts(table_);

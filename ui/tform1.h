@@ -106,7 +106,8 @@ class TForm1 : public QMainWindow {
   /// Finds text in the list pane (Ctrl+F), again from the cursor (F3), wrapping at the end.
   void Find1Click();
   void FindNext1Click();
-  /// Goes to a line of the file the pane was read from (of the pane, when it has no file).
+  /// Goes to a line of the list file the pane was read from or saved to, or to a line of the
+  /// pane where it holds no such file as it stands (a table's dump, a converted file, none).
   void GoToLine1Click();
   void RemovePointers1Click();
   /// The short help page (F1) and the about box.
@@ -248,10 +249,12 @@ class TForm1 : public QMainWindow {
   bool building_ = false;
   bool closePending_ = false;
   bool askingClose_ = false;
-  QString lastFolder_;    // the folder of the file chosen last in any file dialog
-  QString listFileName_;  // the list file the pane was last loaded from or saved to
-  QString paneFile_;      // the file the pane's text came from (a list or a table)
-  QString chartsFile_;    // what the charts show: a build of the pane, or a table read
+  QString lastFolder_;  // the folder of the file chosen last in any file dialog
+  // The list file the pane was loaded from or saved to; for a converted file, the list it
+  // proposes; none once a table's dump fills the pane.
+  QString listFileName_;
+  QString paneFile_;    // the file the pane's text came from or went to (a list or a table)
+  QString chartsFile_;  // what the charts show: a build of the pane, or a table read
   QString findText_;
   QString statusText_;
   QString filesText_;

@@ -11,6 +11,7 @@ class TestTable : public QObject {
   void initTestCase();
   void openTable();
   void chartsShowTheTableReadUntilABuildDraws();
+  void aDumpIsSavedUnderTheTablesNameNotTheListsBefore();
   void openBrokenTable_data();
   void openBrokenTable();
 };
@@ -86,6 +87,21 @@ void TestTable::chartsShowTheTableReadUntilABuildDraws() {
   fx.Build(fx.Path("extra.hp"), {0, 0, 0});
   QCOMPARE(fx.form.Charts(), static_cast<const TChartedEntries*>(&fx.form.Session()));
   QVERIFY(fx.Listing(hash).contains("EXTRA"));
+}
+
+// A list loaded, then a table read over it: the pane holds the table's dump, and saving it
+// proposes the table's name as a list, not the list file read before, which it would replace.
+void TestTable::aDumpIsSavedUnderTheTablesNameNotTheListsBefore() {
+  TFixture fx;
+  fx.Load(kSharedList, "L.a");
+  fx.Build(fx.Path("T.hp"), {0, 0, 0});
+  fx.dialogs.fileAnswers << fx.Path("T.hp");
+  fx.form.Loadentrypointtable1Click();
+  QCOMPARE(fx.form.StatusText(), QString("T.hp: table of 8 entries loaded"));
+  fx.dialogs.fileAnswers << "";  // cancelled
+  fx.form.saveentrypointlist1Click();
+  QCOMPARE(fx.dialogs.Calls("save").back().second, fx.Path("T.a"));
+  QCOMPARE(ReadBytes(fx.Path("L.a")), kSharedList);
 }
 
 void TestTable::openBrokenTable_data() {
