@@ -45,7 +45,9 @@ TSettled ResolveSharedAddresses(std::vector<Tentry*>& byAdr, TBuildView& view,
                                 const TSettling& settling) {
   const int n = static_cast<int>(byAdr.size());
   TSettled settled;
-  view.SharedAddressesFound(CountSharedAddresses(byAdr));
+  const int runs = CountSharedAddresses(byAdr);
+  settled.shared.reserve(static_cast<size_t>(runs));
+  view.SharedAddressesFound(runs);
   // The view may set another rule for the rest of the build.
   TSettleRule rule = settling.rule;
   int s = 0;
