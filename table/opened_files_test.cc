@@ -47,7 +47,7 @@ TEST(OpenedFilesTest, EveryCaseGetsTheWordsOfTheFixture) {
   for (const TConformanceCase& c : cases) {
     SCOPED_TRACE(c.file);
     // The bytes as the page hands them over: the whole file. The command line and the
-    // window read them through the list reader (io/file_readers_test.cc).
+    // window read them through the reader of a list or a table (io/file_readers_test.cc).
     const TSaid said = Said(c, c.bytes);
     EXPECT_EQ(said.notices, c.notices);
     EXPECT_EQ(said.says, c.says);
