@@ -1031,11 +1031,15 @@
     }
   }
 
+  // A build sets each row again: only what differs is written (the same values written again
+  // into 1,100 rows took 3 ms of the page's thread).
   function setRow(tr, row, keepValue) {
-    const select = tr.querySelector('select');
-    if (!keepValue) select.value = row.chosen;
-    select.dataset.rule = row.rulePick;
-    tr.classList.toggle('changed', Number(select.value) !== row.rulePick);
+    const select = tr.cells[1].firstChild;
+    // The options' values are their places.
+    if (!keepValue && select.selectedIndex !== row.chosen) select.selectedIndex = row.chosen;
+    const rule = String(row.rulePick);
+    if (select.dataset.rule !== rule) select.dataset.rule = rule;
+    tr.classList.toggle('changed', select.selectedIndex !== row.rulePick);
   }
 
   function makeRow(row) {

@@ -102,6 +102,21 @@ function eptWorkerMain(scope, createEptModule) {
     return rows;
   }
 
+  // What a build tells the page as it goes: every step, and a share of one at most once a
+  // frame, which still moves a long build's bar smoothly; a build of a few milliseconds sends
+  // its steps alone, and leaves the page's thread free for its answer.
+  function buildProgress() {
+    let shareSent = -Infinity;
+    return (step, done, total) => {
+      if (total) {
+        const now = performance.now();
+        if (now - shareSent < 16) return;
+        shareSent = now;
+      }
+      scope.postMessage({progress: {step, done, total}});
+    };
+  }
+
   // The buffers of a build's result that go back to the page moved rather than copied: each
   // is its own (the binding hands out copies).
   function buildTransfers(result) {
@@ -141,7 +156,7 @@ function eptWorkerMain(scope, createEptModule) {
       //  name: the list's, which the downloads are named after}
       case 'build': {
         const result = ept.build(builtBytes(args.pane, args.paneKey), args.options,
-            (step, done, total) => scope.postMessage({progress: {step, done, total}}));
+            buildProgress());
         // Texts cross to the page faster than as many byte arrays as there are lines.
         for (const key of ['badLines', 'skipped']) {
           result[key] = result[key].map((fault) => ({paneLine: fault.paneLine,
