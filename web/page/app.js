@@ -78,6 +78,7 @@
 
   // ---- Downloads ----
 
+  // `bytes`: a Uint8Array or a Blob.
   function offerDownload(link, bytes, name) {
     if (link.href) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
@@ -153,12 +154,14 @@
   function drawScatter(canvas, points, fresh) {
     const context = surface(canvas, fresh);
     const image = context.getImageData(0, 0, canvas.width, canvas.height);
+    // The pixels and the width read once: each read of either is a call into the browser.
+    const {data, width} = image;
     for (let i = 0; i < points.length; i += 2) {
-      const at = (points[i + 1] * canvas.width + points[i]) * 4;
-      image.data[at] = 0;
-      image.data[at + 1] = 0;
-      image.data[at + 2] = 0;
-      image.data[at + 3] = 255;
+      const at = (points[i + 1] * width + points[i]) * 4;
+      data[at] = 0;
+      data[at + 1] = 0;
+      data[at + 2] = 0;
+      data[at + 3] = 255;
     }
     context.putImageData(image, 0, 0);
   }
@@ -168,19 +171,20 @@
   function drawHistogram(canvas, rects, fresh) {
     const context = surface(canvas, fresh);
     const image = context.getImageData(0, 0, canvas.width, canvas.height);
+    const {data, width, height} = image;
     for (let i = 0; i < rects.length; i += 5) {
       const [r, g, b] = colorOf(rects[i + 4]);
       const left = Math.max(0, Math.min(rects[i], rects[i + 2]));
-      const right = Math.min(canvas.width, Math.max(rects[i], rects[i + 2]));
+      const right = Math.min(width, Math.max(rects[i], rects[i + 2]));
       const top = Math.max(0, Math.min(rects[i + 1], rects[i + 3]));
-      const bottom = Math.min(canvas.height, Math.max(rects[i + 1], rects[i + 3]));
+      const bottom = Math.min(height, Math.max(rects[i + 1], rects[i + 3]));
       for (let y = top; y < bottom; ++y) {
         for (let x = left; x < right; ++x) {
-          const at = (y * canvas.width + x) * 4;
-          image.data[at] = r;
-          image.data[at + 1] = g;
-          image.data[at + 2] = b;
-          image.data[at + 3] = 255;
+          const at = (y * width + x) * 4;
+          data[at] = r;
+          data[at + 1] = g;
+          data[at + 2] = b;
+          data[at + 3] = 255;
         }
       }
     }
@@ -932,12 +936,15 @@
     hideBuild(true);
     try {
       paneSent = null;
-      const result = await call('build', {pane, paneKey: key, name: list.name,
+      const built = call('build', {pane, paneKey: key, name: list.name,
         options: {...options(), choices: currentChoices()}});
+      // Asked at once: the worker makes the table's download while this thread shows the build.
+      const download = call('tableBlob');
+      const result = await built;
       paneSent = key;
       onProgress = null;
       if (sameInput(input, inputNow())) {
-        await showBuild(result, label, input, result.names);
+        await showBuild(result, label, input, result.names, download);
       } else {
         // The core's rows are this build's now: the page's rows follow them, unseen where
         // the list changed, keeping the choices made meanwhile where it did not.
@@ -957,7 +964,8 @@
     if (again) await build();
   }
 
-  async function showBuild(result, label, input, names) {
+  // `download` gives the Blob of result.table.
+  async function showBuild(result, label, input, names, download) {
     $('build-error').hidden = true;
     $('bad-lines-box').hidden = result.badLines.length === 0;
     $('skipped-box').hidden = result.skipped.length === 0;
@@ -991,7 +999,7 @@
     }
     $('information').textContent = bytesToText(result.information);
     $('summary').textContent = bytesToText(result.summary).replace(/\r\n/g, '\n');
-    offerDownload($('table-download'), result.table, names.table);
+    offerDownload($('table-download'), await download, names.table);
     offerSymbols(result.table, names.symbols, input);
     drawScatter($('scatter'), result.scatter, false);
     drawHistogram($('histogram'), result.histogram, false);

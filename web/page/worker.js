@@ -102,6 +102,9 @@ function eptWorkerMain(scope, createEptModule) {
     return rows;
   }
 
+  // The bytes of the table built last, until the page asks for its download.
+  let builtTable = null;
+
   // What a build tells the page as it goes: every step, and a share of one at most once a
   // frame, which still moves a long build's bar smoothly; a build of a few milliseconds sends
   // its steps alone, and leaves the page's thread free for its answer.
@@ -164,9 +167,17 @@ function eptWorkerMain(scope, createEptModule) {
           result[key + 'More'] = decoder.decode(result[key + 'More']);
         }
         result.shared = sharedRows(result.shared);
+        builtTable = result.table && result.table.slice();
         result.names = {table: module.Eptable.defaultName(args.name, 'table'),
           symbols: module.Eptable.defaultName(args.name, 'symbols')};
         return result;
+      }
+      // The download of the table built last: a Blob of its bytes (null for none), made here
+      // while the page shows the build (0.8 ms of 24,000 entries on the page's thread).
+      case 'tableBlob': {
+        const blob = builtTable && new Blob([builtTable], {type: 'application/octet-stream'});
+        builtTable = null;
+        return blob;
       }
       case 'paneFileLines':
         return ept.paneFileLines(paneBytes(args.pane));
