@@ -39,7 +39,10 @@ void TSession::SetLines(std::vector<std::string_view> lines, std::vector<int> fi
                         std::string fileName) {
   lines_ = std::move(lines);
   fileLines_ = std::move(fileLines);
+  // A line given no number of its file counts as its own line.
+  const size_t given = fileLines_.size();
   fileLines_.resize(lines_.size());
+  for (size_t i = given; i < fileLines_.size(); ++i) fileLines_[i] = static_cast<int>(i + 1);
   listName_ = std::move(fileName);
   kept_.resize(lines_.size());
   for (size_t i = 0; i < kept_.size(); ++i) kept_[i] = static_cast<int>(i);
@@ -95,6 +98,7 @@ const TOpenedFile& TSession::LoadList(std::string fileBytes, std::string fileNam
   loadedLines_.clear();
   loadedFileLines_.clear();
   linesAreLoaded_ = true;
+  linesGoByFile_ = true;
   return opened_;
 }
 
@@ -116,6 +120,7 @@ void TSession::SetListText(std::string paneText, std::string fileName) {
 }
 
 void TSession::RestoreList(std::string listText, std::vector<int> fileLines, std::string fileName) {
+  linesGoByFile_ = !listText.empty();
   auto text = std::make_shared<const std::string>(std::move(listText));
   conversion_.reset();
   opened_ = TOpenedFile();
@@ -128,8 +133,13 @@ void TSession::RestoreList(std::string listText, std::vector<int> fileLines, std
   linesAreLoaded_ = true;
 }
 
+void TSession::ListSaved(std::string listText, std::string fileName) {
+  RestoreList(std::move(listText), {}, std::move(fileName));
+}
+
 void TSession::ForgetLoadedLines() {
   linesAreLoaded_ = false;
+  linesGoByFile_ = false;
   loadedText_.reset();
   loadedLines_.clear();
   loadedFileLines_.clear();

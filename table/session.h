@@ -108,6 +108,13 @@ class TSession : public TChartedEntries {
   /// line i (a missing one counts as its own number). Later SetListText numbers the pane's lines
   /// against it as against a loaded file. Opened() says kList, Conversion() nothing.
   void RestoreList(std::string listText, std::vector<int> fileLines, std::string fileName);
+  /// The pane's text was written to `fileName` as it stands: from now on its lines go by their
+  /// lines in that file, as after a LoadList of it.
+  void ListSaved(std::string listText, std::string fileName);
+  /// Whether the list's lines go by their lines of a file, which go to line then takes and the
+  /// messages name them by: after LoadList, ListSaved and a RestoreList of some lines, until
+  /// ForgetLoadedLines. A typed list goes by the pane's own lines.
+  bool LinesGoByFile() const { return linesGoByFile_; }
   /// The list's lines as the pane shows them: each one followed by CR LF.
   std::string ListText() const;
   const std::vector<int>& FileLines() const { return fileLines_; }
@@ -197,6 +204,7 @@ class TSession : public TChartedEntries {
   std::vector<std::string_view> loadedLines_;
   std::vector<int> loadedFileLines_;
   bool linesAreLoaded_ = false;
+  bool linesGoByFile_ = false;
   std::string_view lineEnd_ = "\r\n";
   bool listByteOrderMark_ = false;
   std::vector<int> kept_;  // the lines the builds read, as indexes into lines_

@@ -86,6 +86,37 @@ TEST(SessionList, KeepsTheFilesLineEnd) {
   EXPECT_EQ(session.LineEnd(), "\r\n");
 }
 
+// Whether the lines go by a file's numbers is the session's answer, step by step, and a saved
+// pane names its lines by the file it was saved to, not by the one opened before.
+TEST(SessionList, LinesGoByTheFileTheyWereReadFromOrSavedTo) {
+  TSession session;
+  EXPECT_FALSE(session.LinesGoByFile());
+  session.SetListText("=A EQU #1\r\n", "the pane");
+  EXPECT_FALSE(session.LinesGoByFile()) << "a typed list";
+  session.LoadList("* head\r\n=A EQU #1\r\n=B EQU #X\r\n", "l.a");
+  EXPECT_TRUE(session.LinesGoByFile()) << "a list read";
+  const std::string edited = "=NEW EQU #2\r\n=A EQU #1\r\n=B EQU #X\r\n";
+  session.SetListText(edited, "l.a");
+  EXPECT_TRUE(session.LinesGoByFile()) << "edited, it still goes by the file";
+  ASSERT_EQ(session.BadLines().size(), 1U);
+  EXPECT_EQ(session.BadLines()[0].Text(), "l.a:3: X is Not an hex value");
+  session.ListSaved(edited, "l.a");
+  EXPECT_TRUE(session.LinesGoByFile());
+  EXPECT_EQ(session.FileLines(), (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(session.BadLines().size(), 1U);
+  EXPECT_EQ(session.BadLines()[0].Text(), "l.a:3: X is Not an hex value")
+      << "the saved file holds the bad line on its third line";
+  session.SetListText("=A EQU #1\r\n=B EQU #X\r\n", "l.a");
+  EXPECT_EQ(session.BadLines()[0].Text(), "l.a:3: X is Not an hex value")
+      << "a line taken out of the saved file leaves the others their numbers";
+  session.ForgetLoadedLines();
+  EXPECT_FALSE(session.LinesGoByFile()) << "a table's dump in the pane";
+  session.RestoreList("=A EQU #1\r\n", {}, "l.a");
+  EXPECT_TRUE(session.LinesGoByFile());
+  session.RestoreList("", {}, "");
+  EXPECT_FALSE(session.LinesGoByFile()) << "nothing restored";
+}
+
 // A list kept by a face and restored numbers its lines, edited or not, as the loaded one did.
 TEST(SessionList, ARestoredListNumbersItsLinesAsTheLoadedOneDid) {
   TSession loaded;

@@ -637,6 +637,8 @@ bool TForm1::SaveList() {
   Memo1->document()->setModified(false);
   listFileName_ = SaveDialog1.fileName;
   paneFile_ = SaveDialog1.fileName;
+  // The file holds the pane's lines now: the messages and go to line name them by it.
+  session_.ListSaved(PaneBytes(*Memo1), FileNameBytes(name));
   UpdateFiles();
   AddRecent(SaveDialog1.fileName);
   ShowStatus("list saved: " + name);
@@ -841,9 +843,8 @@ void TForm1::FindNext1Click() {
 }
 
 void TForm1::GoToLine1Click() {
-  const bool fromFile =
-      !paneFile_.isEmpty() && !listFileName_.isEmpty() && paneFile_ == listFileName_;
   PaneToSession();
+  const bool fromFile = session_.LinesGoByFile();
   const std::vector<int> fileLines = session_.FileLines();
   const int paneLines = Memo1->document()->blockCount();
   const QString label = QString("&Line of %1 (1 to %2):")

@@ -106,8 +106,8 @@ class TForm1 : public QMainWindow {
   /// Finds text in the list pane (Ctrl+F), again from the cursor (F3), wrapping at the end.
   void Find1Click();
   void FindNext1Click();
-  /// Goes to a line of the list file the pane was read from or saved to, or to a line of the
-  /// pane where it holds no such file as it stands (a table's dump, a converted file, none).
+  /// Goes to a line of the file the pane was read from or saved to, or to a line of the pane
+  /// where no file gave its lines (a table's dump, a typed list): the session says which.
   void GoToLine1Click();
   void RemovePointers1Click();
   /// The short help page (F1) and the about box.

@@ -116,14 +116,16 @@ class TWebModule {
  public:
   // The list as the page kept it between two visits (the pane as LoadList gave it, with its
   // file line numbers): the pane's lines are numbered against it from now on.
-  void RestoreList(const std::string& listBytes, const val& fileLines) {
+  // Gives back whether the pane's lines go by the numbers of a file (TSession::LinesGoByFile).
+  bool RestoreList(const std::string& listBytes, const val& fileLines) {
     session_.RestoreList(listBytes, IntVector(fileLines), "");
+    return session_.LinesGoByFile();
   }
 
   // {fileBytes} -> {pane: Uint8Array, fileLines: Int32Array, refusal: Uint8Array,
   //                 converted: Uint8Array, notes: [{fileLine, reason: Uint8Array, leftOut}],
   //                 lineEnd: the file's line end, to write the list back with,
-  //                 notice: Uint8Array}
+  //                 notice: Uint8Array, byFile: whether the pane's lines go by the file's}
   // `notice` (after "FILE: ") says that a byte order mark at the start was skipped, or is empty.
   // A refusal (after "FILE: ") says why the file cannot go into the pane; pane and fileLines
   // are empty then, and the list the session numbers the pane's lines by stays the one before.
@@ -138,6 +140,7 @@ class TWebModule {
                Int32Array(refusal.empty() ? session_.FileLines() : std::vector<int>()));
     result.set("refusal", Bytes(refusal));
     result.set("lineEnd", std::string(session_.LineEnd()));
+    result.set("byFile", session_.LinesGoByFile());
     result.set("notice", Bytes(session_.ListByteOrderMark() ? std::string(ept::kByteOrderMarkNotice)
                                                             : std::string()));
     const std::optional<ept::TImportResult>& conversion = session_.Conversion();

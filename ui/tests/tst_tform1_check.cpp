@@ -32,6 +32,7 @@ class TestCheck : public QObject {
   void find();
   void goToLine();
   void goToLineAfterAnEditAtTheTop();
+  void linesGoByTheFileSavedTo();
 };
 
 void TestCheck::everyBadLineListed_data() {
@@ -345,6 +346,34 @@ void TestCheck::goToLineAfterAnEditAtTheTop() {
     QCOMPARE(fx.form.StatusText(), c.status);
     QCOMPARE(fx.form.Memo1->textCursor().blockNumber(), c.paneLine);
   }
+}
+
+// Saved, the edited pane is that file: its lines, the line typed at the top too, go by their
+// lines in it, for go to line and for the build's messages alike; a converted table's lines go
+// by the table's, as its notes name them.
+void TestCheck::linesGoByTheFileSavedTo() {
+  TFixture fx;
+  fx.Load("=ONE EQU #00001\n=TWO EQU #0000X\n", "numbered.a");
+  QTextCursor(fx.form.Memo1->document()).insertText("=NEW EQU #00009\n");
+  fx.dialogs.fileAnswers << fx.Path("saved.a");
+  fx.form.saveentrypointlist1Click();
+  QCOMPARE(fx.form.StatusText(), QString("list saved: saved.a"));
+  fx.dialogs.textAnswers << QString("1");
+  fx.form.GoToLine1Click();
+  QCOMPARE(fx.dialogs.calls.back().second, QString("&Line of saved.a (1 to 3):"));
+  QCOMPARE(fx.form.Memo1->textCursor().blockNumber(), 0);
+  fx.dialogs.faultAnswers << TBadLineAnswer{};
+  fx.form.checkentrypointlist1Click();
+  const std::vector<TDialogCall> listings = fx.dialogs.Calls("faults");
+  QCOMPARE(listings.size(), size_t{1});
+  QCOMPARE(Listed(listings[0]), QStringList{"saved.a:3: 0000X is Not an hex value."});
+
+  TFixture converted;
+  converted.Load("# ADDR\tNAME\n03188\tDUP\n03244\tDROP\n", "rom.tsv");
+  converted.dialogs.textAnswers << QString("3");
+  converted.form.GoToLine1Click();
+  QCOMPARE(converted.dialogs.calls.back().second, QString("&Line of rom.tsv (1 to 3):"));
+  QCOMPARE(converted.form.Memo1->textCursor().blockNumber(), 1);
 }
 
 }  // namespace ept

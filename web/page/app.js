@@ -199,9 +199,9 @@
   // `lineEnd` is the file's own, which "Download list" writes back (CR LF for a typed list).
   // `opened` is the pane's text as the list was opened (null for a typed list), which the core
   // numbers the lines of an edited pane against; `fileLines` the file's line of each of its
-  // lines, as the core read them.
+  // lines, as the core read them; `byFile` whether the core names the lines by the file's numbers.
   const list = {name: 'untitled.a', generation: 0, fileLines: [], serial: 0, lineEnd: '\r\n',
-    opened: null};
+    opened: null, byFile: false};
   // The file's line of each pane line as the core last numbered the pane (0: a line edited or
   // added since the list was opened), while the pane comes from a file.
   let paneFileLines = [];
@@ -268,10 +268,10 @@
     return editor.getLine(n - 1) === '' ? n - 1 : n;
   }
 
-  // Whether the pane's lines go by the numbers of the file it was opened from, as the window's
-  // go to line does while its pane comes from the list file: a typed list has its own.
+  // Whether the pane's lines go by the numbers of the file it was opened from, as the core says
+  // (a typed list has its own): the window's go to line asks the same.
   function fromFile() {
-    return list.opened !== null && list.fileLines.length > 0;
+    return list.byFile;
   }
 
   // The number a line goes by, as the messages name it: the core's rule (a line keeps its line
@@ -362,6 +362,7 @@
     list.fileLines = Array.from(loaded.fileLines);
     list.lineEnd = loaded.lineEnd;
     list.opened = loaded.pane;
+    list.byFile = loaded.byFile;
     editor.operation(() => {
       editor.setValue(loaded.pane);
       editor.clearHistory();
@@ -576,7 +577,7 @@
     list.opened = draft.edited ? (typeof draft.opened === 'string' ? draft.opened : null)
                                : draft.text;
     // The core numbers the pane's lines against the list as it was opened, as before the visit.
-    await call('restoreList',
+    list.byFile = await call('restoreList',
         {pane: list.opened || '', fileLines: list.opened ? list.fileLines : []});
     editor.operation(() => {
       editor.setValue(draft.text);
@@ -598,6 +599,7 @@
     call('restoreList', {pane: '', fileLines: []});
     list.name = 'untitled.a';
     list.opened = null;
+    list.byFile = false;
     list.fileLines = [];
     list.lineEnd = '\r\n';
     list.generation = 0;

@@ -149,6 +149,7 @@ function eptWorkerMain(scope, createEptModule) {
           fileLines: loaded.fileLines,
           refusal: decoder.decode(loaded.refusal),
           lineEnd: loaded.lineEnd,
+          byFile: loaded.byFile,
           converted: decoder.decode(loaded.converted),
           notice: decoder.decode(loaded.notice),
           notes: loaded.notes.map((note) => ({fileLine: note.fileLine,
