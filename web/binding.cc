@@ -312,35 +312,38 @@ class TWebModule {
     return result;
   }
 
-  // -> {getnam: {answer | miss, missNamesTable}, getadr: answer | null,
-  //     names: Uint8Array, count}
+  // A look-up's answer for the page: {answer: Uint8Array} or {miss: Uint8Array, missNamesTable}.
+  static val Answer(const ept::TLookup& lookup) {
+    val result = val::object();
+    if (lookup.answer) {
+      result.set("answer", Bytes(*lookup.answer));
+    } else {
+      result.set("miss", Bytes(lookup.miss));
+      result.set("missNamesTable", lookup.missNamesTable);
+    }
+    return result;
+  }
+
+  // -> {getnam: {answer | miss, missNamesTable}, getadr: {answer | miss, missNamesTable},
+  //     names: Uint8Array, count, namesMiss: Uint8Array (empty where a name begins so)}
   val Lookup(const std::string& query, int limit) const {
     val result = val::object();
-    val getnam = val::object();
     if (!tables_.HasTable()) {
-      getnam.set("miss", Bytes(""));
-      getnam.set("missNamesTable", false);
-      result.set("getnam", getnam);
-      result.set("getadr", val::null());
+      result.set("getnam", Answer(ept::TLookup()));
+      result.set("getadr", Answer(ept::TLookup()));
       result.set("names", Bytes(""));
       result.set("count", 0);
+      result.set("namesMiss", Bytes(""));
       return result;
     }
-    const ept::TLookup name = tables_.GetNam(query);
-    if (name.answer) {
-      getnam.set("answer", Bytes(*name.answer));
-    } else {
-      getnam.set("miss", Bytes(name.miss));
-      getnam.set("missNamesTable", name.missNamesTable);
-    }
-    result.set("getnam", getnam);
-    const ept::TLookup adr = tables_.GetAdr(query);
-    result.set("getadr", adr.answer ? val(*adr.answer) : val::null());
+    result.set("getnam", Answer(tables_.GetNam(query)));
+    result.set("getadr", Answer(tables_.GetAdr(query)));
     const ept::TNameListing listing = tables_.Names(query, limit);
     std::string names;
     for (const std::string& n : listing.names) names += n + '\n';
     result.set("names", Bytes(names));
     result.set("count", listing.count);
+    result.set("namesMiss", Bytes(listing.miss));
     return result;
   }
 

@@ -1216,29 +1216,30 @@
 
   let lookupSerial = 0;
 
+  // A look-up's answer as the core words it, a miss after the table's name where it names one.
+  function showAnswer(element, found) {
+    if (!found || found.answer) {
+      element.textContent = found ? bytesToText(found.answer) : '';
+      element.className = '';
+      return;
+    }
+    const miss = bytesToText(found.miss);
+    element.textContent = found.missNamesTable ? `${table.name}: ${miss}` : miss;
+    element.className = 'miss';
+  }
+
   async function lookup() {
     const serial = ++lookupSerial;
     const text = $('query').value;
     const answer = await call('lookup', {query: text, limit: kNamesShown});
     if (serial !== lookupSerial) return;
-    const getnam = answer.getnam;
-    const nam = $('getnam');
-    if (getnam.answer) {
-      nam.textContent = bytesToText(getnam.answer);
-      nam.className = '';
-    } else {
-      const miss = bytesToText(getnam.miss);
-      nam.textContent = getnam.missNamesTable ? `${table.name}: ${miss}` : miss;
-      nam.className = 'miss';
-    }
-    const adr = $('getadr');
-    adr.textContent = answer.getadr !== null ? answer.getadr
-                                            : `${table.name}: no entry named ${text}`;
-    adr.className = answer.getadr !== null ? '' : 'miss';
+    // An empty query asks no name and no address: the two answers stay blank.
+    showAnswer($('getnam'), text === '' ? null : answer.getnam);
+    showAnswer($('getadr'), text === '' ? null : answer.getadr);
     const names = bytesToText(answer.names);
     $('names').textContent = answer.count
       ? names + (answer.count > kNamesShown ? `… and ${answer.count - kNamesShown} more\n` : '')
-      : `${table.name}: no name begins with "${text}"`;
+      : `${table.name}: ${bytesToText(answer.namesMiss)}`;
     $('names').className = answer.count ? '' : 'miss';
     $('names-count').textContent = `(${answer.count})`;
     countEvent('lookups');

@@ -714,7 +714,7 @@ describe('opening a table', () => {
         const records = h.latin(dump).split('\r\n').filter((l) => l).map((l) => l.split(' '));
         const queries = [
           '', '0', 'A', '^', '#', '#3', '12345', '#FFFFF', '0000A', '123456', 'XYZ', 'DUP',
-          'ZZZZZZZZZZ', '\u00e9', '\u20ac', '\u0081',
+          'ZZZZZZZZZZ', '\u00e9', '\u20ac', '\u0081', 'Q'.repeat(300),
           ...records.filter((_, i) => i % 23 === 0).map((r) => r[0].slice(1)),
           ...records.filter((_, i) => i % 29 === 0).map((r) => r[2].slice(2)),
           ...records.filter((_, i) => i % 31 === 0).map((r) => r[0].slice(1, 3)),
@@ -753,6 +753,10 @@ describe('opening a table', () => {
             if (query !== '') {
               assert.equal(await page.text('#getnam'), answers('getnam'), `getnam ${query}`);
               assert.equal(await page.text('#getadr'), answers('getadr'), `getadr ${query}`);
+            } else {
+              // Nothing typed asks for no name and no address.
+              assert.equal(await page.text('#getnam'), '', 'getnam of nothing');
+              assert.equal(await page.text('#getadr'), '', 'getadr of nothing');
             }
             const names = h.eptableCommand(['names', 'look.hp', '--', bytes], work);
             const expected = names.status === 0 ? h.latin(names.stdout) : cliMessage(names.stderr);
