@@ -47,6 +47,13 @@ val Int32Array(const std::vector<int>& values) {
   return val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice");
 }
 
+// An Int32Array of the `count` ints at `ints` (a vector of plain structs of ints).
+template <typename T>
+val IntsOf(const T* ints, size_t count) {
+  return val(emscripten::typed_memory_view(count, reinterpret_cast<const int*>(ints)))
+      .call<val>("slice");
+}
+
 val Faults(const std::vector<ept::TReportedLine>& faults) {
   val list = val::array();
   for (const ept::TReportedLine& f : faults) {
@@ -397,18 +404,15 @@ class TWebModule {
   // The charts of what `session` shows, and what they show in words.
   static void SetCharts(val& result, const ept::TChartedEntries& session,
                         const ept::TBuildSummary& summary) {
-    std::vector<int> scatter;
-    for (const ept::TPixel& p : session.ScatterPoints(ept::kScatterWidth, ept::kScatterHeight)) {
-      scatter.push_back(p.x);
-      scatter.push_back(p.y);
-    }
-    std::vector<int> rects;
-    for (const ept::THistogramRect& h :
-         session.HistogramRects(ept::kHistogramWidth, ept::kHistogramHeight)) {
-      rects.insert(rects.end(), {h.x1, h.y1, h.x2, h.y2, h.colorIndex});
-    }
-    result.set("scatter", Int32Array(scatter));
-    result.set("histogram", Int32Array(rects));
+    // The points and rectangles cross as the core lays them out: ints, one after another.
+    static_assert(sizeof(ept::TPixel) == 2 * sizeof(int));
+    static_assert(sizeof(ept::THistogramRect) == 5 * sizeof(int));
+    const std::vector<ept::TPixel> points =
+        session.ScatterPoints(ept::kScatterWidth, ept::kScatterHeight);
+    const std::vector<ept::THistogramRect> rects =
+        session.HistogramRects(ept::kHistogramWidth, ept::kHistogramHeight);
+    result.set("scatter", IntsOf(points.data(), points.size() * 2));
+    result.set("histogram", IntsOf(rects.data(), rects.size() * 5));
     result.set("scatterText",
                Bytes(ept::ScatterText(summary.entries, summary.minEntry, summary.maxEntry)));
     result.set("histogramText", Bytes(ept::HistogramText(session.CrcTables())));
