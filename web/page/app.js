@@ -1088,18 +1088,28 @@
     }
     body.replaceChildren();
     rows = shared.map((row) => ({adr: row.adr, names: row.namesKey}));
+    const serial = ++rowsSerial;
     for (let k = 0; k < shared.length; k += kRowsAtOnce) {
       const part = document.createDocumentFragment();
       for (const row of shared.slice(k, k + kRowsAtOnce)) part.append(makeRow(row));
       body.append(part);
-      if (k + kRowsAtOnce < shared.length) await yieldToPage();
+      if (k + kRowsAtOnce < shared.length) {
+        await yieldToPage();
+        // The rows were cleared or made anew meanwhile (another list opened): these are stale.
+        if (serial !== rowsSerial) return;
+      }
     }
   }
+
+  // Counts the times the rows were cleared or made anew, so that rows being made a part at a
+  // time stop where others took their place.
+  let rowsSerial = 0;
 
   // No rows: the next build's are made afresh, whatever addresses the last one shared.
   function clearRows() {
     $('shared').querySelector('tbody').replaceChildren();
     rows = [];
+    ++rowsSerial;
   }
 
   // The place each row keeps among its names; -1 where the rule's name is kept.

@@ -1024,6 +1024,9 @@ describe('never a stale table', () => {
       assert.deepEqual(await shownOfBuild(page), allShown(false));
       assert.equal(await page.text('#list-name'), 'quick.a');
       assert.notEqual(await page.text('#build-step'), 'built');
+      // The last list's rows, made a part at a time, stopped where the list was replaced.
+      assert.equal(await page.page.$$eval('#shared tbody tr', (rows) => rows.length), 0,
+          'rows of the list replaced');
 
       await page.build();
       h.eptableCommand(['build', 'quick.a', '-o', 'quick.hp', '-q'], work);
