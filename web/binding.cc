@@ -365,6 +365,12 @@ class TWebModule {
     return result;
   }
 
+  // {byFile, fileLines, paneLines} -> the highest number "go to line" takes to a line, every
+  // number from 1 up to it doing so (table/line_jump.h), which its question names.
+  static int LastJumpLine(bool byFile, const val& fileLines, int paneLines) {
+    return ept::LastJumpLine(byFile, IntVector(fileLines), paneLines);
+  }
+
   // {typed bytes, byFile, fileLines, paneLines} -> {paneLine, status: Uint8Array}: where "go to
   // line" takes the pane's cursor (table/line_jump.h).
   static val JumpToLine(const std::string& typed, bool byFile, const val& fileLines,
@@ -440,6 +446,7 @@ EMSCRIPTEN_BINDINGS(eptable) {
       .function("dumpList", &TWebModule::DumpList)
       .class_function("symbols", &TWebModule::Symbols)
       .class_function("jumpToLine", &TWebModule::JumpToLine)
+      .class_function("lastJumpLine", &TWebModule::LastJumpLine)
       .class_function("defaultName", &TWebModule::DefaultName)
       .class_function("colors", &TWebModule::Colors);
   emscripten::constant("linesNamed", ept::kLinesNamed);

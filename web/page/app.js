@@ -411,27 +411,42 @@
   // "Go to line": asks for a number, of the file's lines while the pane comes from a file (as
   // the gutter numbers them), of the pane's own for a typed list; the core says where it
   // leads and what to say of it.
+  // The file's line of each pane line as the pane stands (the gutter may not show them yet),
+  // while its lines go by the file's; none for a typed list.
+  async function currentFileLines(byFile) {
+    if (!byFile) return [];
+    if (unedited()) return list.fileLines;
+    const version = paneVersion;
+    const fileLines = Array.from(await call('paneFileLines', {pane: paneText()}));
+    if (version === paneVersion) showFileLines(fileLines);
+    return fileLines;
+  }
+
   function askLine() {
     const question = document.createElement('span');
     const label = document.createElement('label');
     const byFile = fromFile();
-    label.textContent = byFile ? `Line of ${list.name}: ` : 'Line of the pane: ';
+    const words = document.createElement('span');
+    const of = `Line of ${byFile ? list.name : 'the pane'}`;
+    words.textContent = `${of}: `;
     const input = document.createElement('input');
     input.type = 'text';
     input.inputMode = 'numeric';
-    input.setAttribute('aria-label', label.textContent.trim());
-    label.append(input);
+    input.setAttribute('aria-label', of);
+    label.append(words, input);
     question.append(label);
+    // The question names the numbers it takes, as the window's does, once the core has said;
+    // it opens at once, so that no key typed after Ctrl+G goes into the pane.
+    currentFileLines(byFile)
+        .then((fileLines) => call('lastJumpLine',
+            {byFile, fileLines, paneLines: editor.lineCount()}))
+        .then((last) => {
+          words.textContent = `${of} (1 to ${last}): `;
+          input.setAttribute('aria-label', `${of} (1 to ${last})`);
+        })
+        .catch(() => {});  // the question stands without its range
     editor.openDialog(question, async (typed) => {
-      // The numbers of the pane as it stands, which the gutter may not show yet.
-      let fileLines = [];
-      if (byFile && unedited()) {
-        fileLines = list.fileLines;
-      } else if (byFile) {
-        const version = paneVersion;
-        fileLines = Array.from(await call('paneFileLines', {pane: paneText()}));
-        if (version === paneVersion) showFileLines(fileLines);
-      }
+      const fileLines = await currentFileLines(byFile);
       const jump = await call('jumpToLine', {typed, byFile, fileLines,
         paneLines: editor.lineCount()});
       if (jump.paneLine >= 0) goToLine(jump.paneLine + 1);

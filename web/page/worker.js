@@ -205,6 +205,8 @@ function eptWorkerMain(scope, createEptModule) {
         return module.Eptable.symbols(args.bytes);
       case 'defaultName':
         return module.Eptable.defaultName(args.name, args.kind);
+      case 'lastJumpLine':
+        return module.Eptable.lastJumpLine(args.byFile, args.fileLines, args.paneLines);
       case 'jumpToLine':
         return module.Eptable.jumpToLine(textToBytes(args.typed, null), args.byFile,
             args.fileLines, args.paneLines);

@@ -387,6 +387,8 @@ describe('the pane\'s line numbers', () => {
       const goTo = async (typed) => {
         await page.focusPane();
         await page.chord('Control', 'g');
+        await page.page.waitForFunction(() => /\(1 to \d+\):$/.test(
+            document.querySelector('#pane .CodeMirror-dialog label')?.textContent.trim() ?? ''));
         const asked = await page.page.$eval('#pane .CodeMirror-dialog label',
             (l) => l.textContent.trim());
         await page.page.keyboard.type(typed);
@@ -398,7 +400,8 @@ describe('the pane\'s line numbers', () => {
       await page.openList(path.join(work, 'numbered.a'));
       assert.deepEqual(await gutter(), ['1', '3', '5', '']);
       // As the window goes to a line of the file: the one that holds it, or the next one.
-      const asked = 'Line of numbered.a:';
+      // The question names its range as the window's does (tst_tform1_check's same list).
+      const asked = 'Line of numbered.a (1 to 5):';
       assert.deepEqual(await goTo('5'), {asked, line: 3, status: 'line 5'});
       assert.deepEqual(await goTo('2'),
           {asked, line: 2, status: 'line 2 is not in the pane: line 3 shown'});
