@@ -31,8 +31,8 @@ namespace {
 
 // From this many bytes on (about 8,000 lines of a list) a file is scanned in pieces at once:
 // below, handing them over takes longer than the scan. A piece is this long at least.
-constexpr size_t kPiecesFrom = 200 * 1024;
-constexpr size_t kPieceBytes = 64 * 1024;
+constexpr size_t kPiecesFrom = size_t{200} * 1024;
+constexpr size_t kPieceBytes = size_t{64} * 1024;
 constexpr size_t kMostPieces = 8;
 
 // Where the line that holds byte `at` of `text` ends, past its line end: the start of the next

@@ -67,7 +67,7 @@ std::uint8_t HashOfShortName(const TShortName& name) {
   static_assert(TShortName::kMaxLength == 33);
   constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
   std::uint64_t sums = 0;
-  for (int k = 0; k < 4; ++k) {
+  for (size_t k = 0; k < 4; ++k) {
     std::uint64_t word;
     std::memcpy(&word, name.data() + 8 * k, sizeof word);
     sums += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
