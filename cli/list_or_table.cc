@@ -1,7 +1,5 @@
 #include "cli/list_or_table.h"
 
-#include <algorithm>
-
 #include "cli/cli_io.h"
 #include "cli/reported_lines.h"
 #include "model/entry_list_text.h"
@@ -79,16 +77,7 @@ void ReportPreferencesByteOrderMark(const TSession& session, const std::string& 
 bool LeaveOutLines(TSession& session, bool skipPointers, bool skipOutOfRange,
                    const std::string& listName, TCommandContext& context) {
   const bool hadLines = session.KeptLineCount() > 0;
-  std::vector<TReportedLine> left;
-  if (skipPointers) left = session.LeaveOutPointers();
-  if (skipOutOfRange) {
-    std::vector<TReportedLine> more = session.LeaveOutOutOfRange();
-    left.insert(left.end(), more.begin(), more.end());
-    std::stable_sort(left.begin(), left.end(), [](const TReportedLine& a, const TReportedLine& b) {
-      return a.line < b.line;
-    });
-  }
-  for (const TReportedLine& fault : left) {
+  for (const TReportedLine& fault : session.LeaveOutLines(skipPointers, skipOutOfRange)) {
     context.err << "eptable: warning: " << fault.Text() << "; line left out\n";
   }
   if (hadLines && session.KeptLineCount() == 0) {

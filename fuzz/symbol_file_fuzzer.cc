@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/list_entries.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/tentry.h"
@@ -26,19 +27,8 @@
 
 namespace {
 
-using TEntrySet = std::multiset<std::pair<std::string, std::int32_t>>;
-
-TEntrySet EntriesOfList(std::string_view list) {
-  TEntrySet entries;
-  for (const std::string& line : ept::SplitPaneLines(list)) {
-    ept::Tentry entry;
-    if (const std::optional<ept::TAddressFault> fault = ept::ParseEntryLine(line, 0, entry)) {
-      EPT_FUZZ_CHECK(fault->outOfRange);
-    }
-    entries.insert({entry.name.str(), entry.adr});
-  }
-  return entries;
-}
+using ept::EntriesOfList;
+using ept::TEntrySet;
 
 void CheckSymbolFile(std::string_view bytes) {
   std::vector<ept::TSymbol> symbols;
@@ -67,7 +57,7 @@ void CheckSymbolFile(std::string_view bytes) {
   EPT_FUZZ_CHECK(static_cast<size_t>(imported.entries + imported.pointersLeftOut + leftOut) ==
                  symbols.size());
   // Every name the importer writes stands in its line whole, with its address.
-  const TEntrySet entries = EntriesOfList(imported.list);
+  const TEntrySet entries = EntriesOfList(imported.list, true);
   TEntrySet want;
   for (const ept::TSymbol& symbol : symbols) {
     bool carried = !symbol.name.empty() && static_cast<std::uint32_t>(symbol.value) <= 0xFFFFF;
@@ -109,7 +99,7 @@ void CheckListRoundTrip(std::string_view bytes) {
   ept::TSession back;
   back.LoadList(file.bytes, "fuzz.o");
   EPT_FUZZ_CHECK(!back.Opened().Refused() && back.Conversion());
-  EPT_FUZZ_CHECK(EntriesOfList(back.ListText()) == want);
+  EPT_FUZZ_CHECK(EntriesOfList(back.ListText(), true) == want);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/list_entries.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/tentry.h"
@@ -20,21 +21,8 @@
 #include "table/symbol_file.h"
 #include "table/table_session.h"
 
-namespace {
-
-using TEntrySet = std::multiset<std::pair<std::string, std::int32_t>>;
-
-TEntrySet EntriesOfList(std::string_view list) {
-  TEntrySet entries;
-  for (const std::string& line : ept::SplitPaneLines(list)) {
-    ept::Tentry entry;
-    EPT_FUZZ_CHECK(!ept::ParseEntryLine(line, 0, entry));
-    entries.insert({entry.name.str(), entry.adr});
-  }
-  return entries;
-}
-
-}  // namespace
+using ept::EntriesOfList;
+using ept::TEntrySet;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -55,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EPT_FUZZ_CHECK(kept.pointersKept == left.pointersLeftOut && kept.pointersLeftOut == 0);
 
   // Without the pointers every line reads as an entry in range.
-  const TEntrySet entries = EntriesOfList(left.list);
+  const TEntrySet entries = EntriesOfList(left.list, false);
   if (entries.empty()) return 0;
   ept::TSession session;
   session.LoadList(left.list, "fuzz.a");
@@ -74,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // leaves a line without a name out).
   TEntrySet want;
   for (const auto& [name, adr] : entries) want.insert({name.substr(0, 33), adr});
-  EPT_FUZZ_CHECK(EntriesOfList(back.list) == want);
+  EPT_FUZZ_CHECK(EntriesOfList(back.list, false) == want);
   return 0;
 }

@@ -211,6 +211,19 @@ std::vector<TReportedLine> TSession::LeaveOutOutOfRange() {
   return left;
 }
 
+std::vector<TReportedLine> TSession::LeaveOutLines(bool pointers, bool outOfRange) {
+  std::vector<TReportedLine> left;
+  if (pointers) left = LeaveOutPointers();
+  if (outOfRange) {
+    std::vector<TReportedLine> more = LeaveOutOutOfRange();
+    left.insert(left.end(), more.begin(), more.end());
+    std::stable_sort(left.begin(), left.end(), [](const TReportedLine& a, const TReportedLine& b) {
+      return a.line < b.line;
+    });
+  }
+  return left;
+}
+
 // ---- How shared addresses are settled ----
 
 void TSession::SetPreferences(std::string fileBytes, std::string fileName) {

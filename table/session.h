@@ -133,6 +133,9 @@ class TSession : public TChartedEntries {
   /// Leaves out of the builds the lines whose address word is a pointer (FindPointerLines): 6
   /// or more digits, on a name that does not begin with "^". Returns them in list order.
   std::vector<TReportedLine> LeaveOutPointers();
+  /// Leaves out the lines with a pointer (`pointers`) and those out of range (`outOfRange`), as
+  /// the two calls above do, and returns them together in list order.
+  std::vector<TReportedLine> LeaveOutLines(bool pointers, bool outOfRange);
   /// The lines that the builds read: the list without the lines left out.
   int KeptLineCount() const { return static_cast<int>(kept_.size()); }
   /// The lines that the builds read, in list order, and the index of each in the list.

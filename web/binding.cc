@@ -7,7 +7,6 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,12 +33,11 @@ val Bytes(const std::string& bytes) {
       .call<val>("slice");
 }
 
+// The numbers of an array or a typed array, copied in one step.
 std::vector<int> IntVector(const val& array) {
-  std::vector<int> values;
-  if (array.isUndefined() || array.isNull()) return values;
-  const int n = array["length"].as<int>();
-  values.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) values.push_back(array[i].as<int>());
+  if (array.isUndefined() || array.isNull()) return {};
+  std::vector<int> values(array["length"].as<size_t>());
+  val(emscripten::typed_memory_view(values.size(), values.data())).call<void>("set", array);
   return values;
 }
 
@@ -168,8 +166,8 @@ class TWebModule {
   // {paneBytes} -> Int32Array: the line of the file that each pane line is, as the session
   // numbers the pane against the list opened last (table/line_jump.h FileLinesAfterEdit), which
   // the build's messages name them by; 0 for a line edited or added since.
-  val PaneFileLines(const std::string& paneBytes) {
-    session_.SetListText(paneBytes, "");
+  val PaneFileLines(const val& paneBytes) {
+    session_.SetListText(BytesOf(paneBytes), "");
     return Int32Array(session_.FileLines());
   }
 
@@ -236,16 +234,8 @@ class TWebModule {
     }
     {
       // As eptable's --skip-pointers and --skip-out-of-range, in list order.
-      std::vector<ept::TReportedLine> skipped;
-      if (options["skipPointers"].isTrue()) skipped = session_.LeaveOutPointers();
-      if (options["skipOutOfRange"].as<bool>()) {
-        std::vector<ept::TReportedLine> more = session_.LeaveOutOutOfRange();
-        skipped.insert(skipped.end(), more.begin(), more.end());
-        std::stable_sort(skipped.begin(), skipped.end(),
-                         [](const ept::TReportedLine& a, const ept::TReportedLine& b) {
-                           return a.line < b.line;
-                         });
-      }
+      const std::vector<ept::TReportedLine> skipped = session_.LeaveOutLines(
+          options["skipPointers"].isTrue(), options["skipOutOfRange"].as<bool>());
       result.set("skipped", Faults(skipped));
       result.set("skippedMore", Bytes(MoreText(skipped, ept::MoreLeftOutText)));
     }

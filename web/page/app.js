@@ -293,8 +293,12 @@
     return '\u00a0'.repeat(String(list.fileLines.at(-1) || '').length);
   }
 
+  // The pane's version (paneVersion) that paneFileLines number.
+  let numbersVersion = -1;
+
   function showFileLines(numbers) {
     paneFileLines = numbers;
+    numbersVersion = paneVersion;
     editor.setOption('lineNumberFormatter', (n) => gutterNumber(n));
     showPosition();
     countEvent('numbers');
@@ -416,6 +420,7 @@
   async function currentFileLines(byFile) {
     if (!byFile) return [];
     if (unedited()) return list.fileLines;
+    if (numbersVersion === paneVersion) return paneFileLines;
     const version = paneVersion;
     const fileLines = Array.from(await call('paneFileLines', {pane: paneText()}));
     if (version === paneVersion) showFileLines(fileLines);
