@@ -55,6 +55,10 @@ CLI::Option* TakesOneOf(CLI::Option* option, const std::vector<std::string>& wor
 /// --help lists them. The shell completions are made from the same table.
 void DefineCommands(CLI::App& app, TCommandContext& context);
 
+/// "a", "a or b", "a, b or c", each word between `quote`s; `last` may be " and ".
+std::string Alternatives(const std::vector<std::string>& words, std::string_view quote = "",
+                         std::string_view last = " or ");
+
 void AddBuildCommand(CLI::App& app, TCommandContext& context);
 void AddCheckCommand(CLI::App& app, TCommandContext& context);
 void AddDumpCommand(CLI::App& app, TCommandContext& context);

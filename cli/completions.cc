@@ -183,10 +183,6 @@ std::string Fish(const std::vector<TCompletedCommand>& commands) {
   std::ostringstream out;
   out << "# fish completion for eptable, made from its command table\n"
          "complete -c eptable -f\n";
-  std::vector<std::string> names;
-  for (const TCompletedCommand& command : commands) {
-    if (!command.name.empty()) names.push_back(command.name);
-  }
   for (const TCompletedCommand& command : commands) {
     const std::string condition = command.name.empty()
                                       ? "__fish_use_subcommand"

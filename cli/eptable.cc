@@ -14,6 +14,16 @@
 
 namespace ept {
 
+std::string Alternatives(const std::vector<std::string>& words, std::string_view quote,
+                         std::string_view last) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? last : ", ";
+    text += std::string(quote) + words[i] + std::string(quote);
+  }
+  return text;
+}
+
 namespace {
 
 using TAddCommand = void (*)(CLI::App&, TCommandContext&);
@@ -40,17 +50,6 @@ constexpr char kStatusFooter[] =
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// "a", "a or b", "a, b or c" (or with "and").
-std::string Alternatives(const std::vector<std::string>& words, std::string_view quote = "",
-                         std::string_view last = " or ") {
-  std::string text;
-  for (size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) text += i + 1 == words.size() ? last : ", ";
-    text += std::string(quote) + words[i] + std::string(quote);
-  }
   return text;
 }
 

@@ -100,16 +100,6 @@ void ReportPointerWarning(const TSessionBuild& build, const std::string& listNam
 
 namespace {
 
-// "a", "a and b", "a, b and c".
-std::string AndList(const std::vector<std::string>& words) {
-  std::string text;
-  for (size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) text += i + 1 == words.size() ? " and " : ", ";
-    text += words[i];
-  }
-  return text;
-}
-
 // The table that the list `bytes` builds, as `eptable build` with the same options would save
 // it, read back; nullopt after a fault reported through `context`.
 std::optional<TEntryTable> TableOfList(
@@ -192,7 +182,8 @@ std::optional<TEntryTable> ReadListOrTable(
     return std::nullopt;
   }
   if (const std::vector<std::string> given = options.Given(); !given.empty()) {
-    context.err << "eptable: warning: " << fileName << " is a table: " << AndList(given)
+    context.err << "eptable: warning: " << fileName
+                << " is a table: " << Alternatives(given, "", " and ")
                 << (given.size() == 1 ? " applies" : " apply")
                 << " to a list only, and the table is read as it stands\n";
   }

@@ -65,8 +65,6 @@ class TTaskGroup {
   /// fault of the first task that threw, if any.
   void Wait();
 
-  bool Parallel() const { return parallel_; }
-
  private:
   friend class TWorkers;
   // Runs one task of the group and counts it ended.

@@ -131,8 +131,7 @@ std::optional<TAddressFault> ParseEntryLine(std::string_view line, int lineNo, T
   const std::optional<std::int64_t> value = HexToInt64(digits);
   if (!value) return TAddressFault{lineNo, false, QuotedText(digits) + " is Not an hex value"};
   entry.adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(*value));
-  // A ROM address takes at most 5 digits.
-  entry.wideAddress = digits.size() > 5 && !IsCaretName(entry.name);
+  entry.wideAddress = digits.size() > kRomAddressDigits && !IsCaretName(entry.name);
   if (IsCaretName(entry.name)) entry.adr = CaretAddress(entry.adr);
   entry.crc = HashOfShortName(entry.name);
   if (!AddressFits(entry, digits))

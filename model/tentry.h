@@ -4,6 +4,7 @@
 // take a line apart. Positions in texts are 1-based, as the routines' users count them; the
 // position length + 1 lies past the end. A blank is any byte of code 32 or less.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ class TShortName {
 
 /// Every field of a table is 5 nibbles wide: an entry's address lies in 0..kMaxAddress.
 inline constexpr std::int32_t kMaxAddress = 0xFFFFF;
+/// The most digits a ROM address takes: a longer address word is a pointer.
+inline constexpr std::size_t kRomAddressDigits = 5;
 
 class Tentry {
  public:

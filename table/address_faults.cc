@@ -33,8 +33,6 @@ namespace {
 
 // The pointer line that line `lineNo` is, if it is one.
 std::optional<TPointerLine> PointerLineOf(std::string_view line, int lineNo) {
-  // A ROM address takes at most 5 digits.
-  constexpr size_t kRomAddressDigits = 5;
   const std::string_view word = NthWord(line, 3);
   if (word.size() <= kRomAddressDigits + 1) return std::nullopt;
   // The name as the build takes it, uncut: the first word from the first byte on, without it.

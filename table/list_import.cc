@@ -15,9 +15,6 @@ namespace ept {
 
 namespace {
 
-// A ROM address has at most 5 digits; a value of more is a library or flash pointer.
-constexpr size_t kRomAddressDigits = 5;
-
 bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
