@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cli/cli_build_view.h"
@@ -62,8 +63,10 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   } catch (const Exception& e) {
     return context.Fail(e.what());
   }
-  // A target that cannot be written is refused before any work is done or reported.
-  if (!OutputWritable(table, context)) return;
+  // A target that cannot be written is refused before any work is done or reported; the table
+  // goes into the temporary file made for it here.
+  std::optional<TPendingFile> tableFile;
+  if (!PrepareOutput(table, tableFile, context)) return;
   if (!options.prefer.empty()) {
     try {
       session.SetPreferences(std::move(preferBytes), DisplayName(options.prefer, false));
@@ -92,7 +95,8 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
     context.err << "eptable: warning: " << DisplayName(options.prefer, false) << ":"
                 << fault.fileLine << ": " << fault.reason << "\n";
   }
-  context.SaveOutput(table, built.tableFile, tableOnStandardOutput, "the table " + table);
+  context.SaveOutput(table, built.tableFile, tableOnStandardOutput, "the table " + table, "",
+                     tableFile ? &*tableFile : nullptr);
 }
 
 }  // namespace

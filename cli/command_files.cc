@@ -70,10 +70,11 @@ bool KeepsInputs(const std::string& output, std::initializer_list<std::string> i
   return true;
 }
 
-bool OutputWritable(const std::string& output, TCommandContext& context) {
+bool PrepareOutput(const std::string& output, std::optional<TPendingFile>& pending,
+                   TCommandContext& context) {
   if (output == kStdio) return true;
   try {
-    CheckFileWritable(output);
+    pending.emplace(output);
   } catch (const Exception& e) {
     context.Fail(e.what());
     return false;

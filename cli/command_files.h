@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "io/file_io.h"
 #include "model/default_name.h"
 #include "model/exception.h"
 #include "table/table_session.h"
@@ -67,9 +68,11 @@ bool KeepsInputs(const std::string& output, std::initializer_list<std::string> i
                  const TOutputWords& words, TCommandContext& context, bool defaulted = false,
                  const std::string& option = "-o");
 
-/// Refuses (status 1, with the message of the file layer) an output file that cannot be
-/// written now, before any work is done or reported: standard output is not looked at. Returns
-/// whether `output` can be written.
-bool OutputWritable(const std::string& output, TCommandContext& context);
+/// Makes the pending file of the output file `output` in `pending` (TPendingFile(output)) before
+/// any work is done or reported, for SaveOutput to write into, or refuses (status 1, with the
+/// message of the file layer) an output that cannot be written now. Standard output is not
+/// looked at and gets no pending file. Returns whether `output` can be written.
+bool PrepareOutput(const std::string& output, std::optional<TPendingFile>& pending,
+                   TCommandContext& context);
 
 }  // namespace ept

@@ -12,6 +12,8 @@
 
 namespace ept {
 
+class TPendingFile;
+
 struct TCommandContext {
   std::istream& in;
   std::ostream& out;
@@ -38,9 +40,11 @@ struct TCommandContext {
   /// table t.hp") and nothing is written. A file that replaces another is stored beside it
   /// first, and put in place only once the report has reached standard output too; a device
   /// or a pipe is written into before the report. A failed write fails the command with its
-  /// message, and the report is not given.
+  /// message, and the report is not given. The bytes go into `prepared` where PrepareOutput
+  /// made it, otherwise into a pending file made now.
   void SaveOutput(const std::string& file, std::string_view bytes, bool onStandardOutput,
-                  const std::string& what, const std::string& report = "");
+                  const std::string& what, const std::string& report = "",
+                  TPendingFile* prepared = nullptr);
 };
 
 /// Refuses an empty file name as bad usage: "" names no file.

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -163,7 +164,7 @@ bool TCommandContext::CheckOutput(const std::string& consequence) {
 
 void TCommandContext::SaveOutput(const std::string& file, std::string_view bytes,
                                  bool onStandardOutput, const std::string& what,
-                                 const std::string& report) {
+                                 const std::string& report, TPendingFile* prepared) {
   std::ostream& reportTo = onStandardOutput ? err : out;
   if (file == kStdio) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -173,7 +174,9 @@ void TCommandContext::SaveOutput(const std::string& file, std::string_view bytes
   }
   if (!onStandardOutput && !CheckOutput(what + " was not saved")) return;
   try {
-    TPendingFile pending(file, bytes);
+    std::optional<TPendingFile> made;
+    TPendingFile& pending = prepared != nullptr ? *prepared : made.emplace(file);
+    pending.Store(bytes);
     if (!pending.inPlace()) {
       // The report first, so that a report that cannot be given leaves the target as it was.
       reportTo << report;

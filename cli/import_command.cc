@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 
 #include "cli/cli_io.h"
 #include "cli/command_files.h"
@@ -63,7 +64,8 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
     return context.Fail(fileName + ": " + e.what());
   }
   // A list that cannot be written is refused before the report says that it was.
-  if (!OutputWritable(options.list, context)) return;
+  std::optional<TPendingFile> listFile;
+  if (!PrepareOutput(options.list, listFile, context)) return;
   if (result.byteOrderMark) {
     context.err << "eptable: warning: " << fileName << ": " << kByteOrderMarkNotice << "\n";
   }
@@ -97,7 +99,7 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
     }
   }
   context.SaveOutput(options.list, result.list, listOnStandardOutput, "the list " + options.list,
-                     written + "\n");
+                     written + "\n", listFile ? &*listFile : nullptr);
 }
 
 }  // namespace

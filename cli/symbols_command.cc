@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "cli/cli_io.h"
 #include "cli/command_files.h"
@@ -35,8 +36,9 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
   }
   // A symbol file that cannot be written is refused before any work is done or reported; an
   // input that is not there is the fault to name first.
+  std::optional<TPendingFile> symbolFile;
   if ((options.input == kStdio || IdentifyFile(options.input).kind != TFileKind::kNone) &&
-      !OutputWritable(output, context)) {
+      !PrepareOutput(output, symbolFile, context)) {
     return;
   }
   std::map<std::pair<std::string, std::int32_t>, int> fileLines;
@@ -65,7 +67,8 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
                          CountText(file.addresses, "address", "addresses") + " written to " +
                          DisplayName(output, true) + " (" +
                          CountText(static_cast<std::int64_t>(file.bytes.size()), "byte", "bytes") +
-                         ")\n");
+                         ")\n",
+                     symbolFile ? &*symbolFile : nullptr);
 }
 
 }  // namespace

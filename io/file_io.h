@@ -52,17 +52,33 @@ void ReadFilePieces(const std::string& fileName,
 /// the bytes cannot all be stored (a full disk, a file larger than the process may write). A
 /// pending file dropped without Commit() leaves no file behind; while it exists, its temporary
 /// file is one that RemovePendingFilesOnSignals() removes.
+///
+/// A file may also be made before its bytes are known, so that a target that cannot be written
+/// is refused before the work that makes them: TPendingFile(fileName) looks at the target and
+/// makes the temporary file (empty, and removed if the pending file is dropped), and Store()
+/// writes the bytes into it later. The target is looked at once, when the file is made.
 class TPendingFile {
  public:
-  /// REQUIRES: `bytes` stay valid until Commit() (a device or pipe gets them only then).
+  /// The target looked at and its temporary file made, for bytes that Store() writes. A device
+  /// or a pipe is only checked to be writable (access, or on Windows opened and closed), and
+  /// opened by Store(). Throws Exception("Cannot create file <name>: <why>").
+  explicit TPendingFile(const std::string& fileName);
+  /// TPendingFile(fileName), then Store(bytes).
   TPendingFile(const std::string& fileName, std::string_view bytes);
   TPendingFile(const TPendingFile&) = delete;
   TPendingFile& operator=(const TPendingFile&) = delete;
   ~TPendingFile();
 
+  /// Stores `bytes` where no reader of the target sees them yet (a device or a pipe is opened
+  /// now and gets them at Commit()). Throws Exception("Cannot create file <name>: <why>") for a
+  /// device or a pipe that cannot be opened, Exception("Cannot write file <name>: <why>") for
+  /// bytes that cannot all be stored; the temporary file is then gone.
+  /// REQUIRES: called once; `bytes` stay valid until Commit().
+  void Store(std::string_view bytes);
   /// Whether Commit() writes into the target itself (a device or a pipe).
   bool inPlace() const { return temporary_.empty(); }
   /// Puts the bytes in place. Throws Exception("Cannot write file <name>: <why>").
+  /// REQUIRES: Store() succeeded.
   void Commit();
 
  private:
@@ -70,12 +86,21 @@ class TPendingFile {
   std::string target_;     // the file that the temporary file replaces
   std::string temporary_;  // empty when written in place
 #ifdef _WIN32
-  void* handle_ = nullptr;  // the device or pipe, open until Commit()
+  void* handle_ = nullptr;         // the device or pipe, open from Store() until Commit()
+  void* temporaryFile_ = nullptr;  // the temporary file, open until Store()
 #else
-  int fd_ = -1;           // the device or pipe, open until Commit()
+  int fd_ = -1;           // the device or pipe, open from Store() until Commit()
+  int temporaryFd_ = -1;  // the temporary file, open until Store()
   int pendingSlot_ = -1;  // where the temporary file is listed for removal on a signal
+  int descriptor_ = -1;   // the descriptor of this process that the name stands for, or -1
+  // What the new file takes of the one it replaces (`replaces_`), or of the umask.
+  std::uint32_t mode_ = 0;
+  std::uint32_t owner_ = 0;
+  std::uint32_t group_ = 0;
+  bool replaces_ = false;
 #endif
   std::string_view bytes_;
+  bool stored_ = false;
   bool committed_ = false;
 };
 
@@ -84,7 +109,7 @@ class TPendingFile {
 /// rename (an I/O error) can still leave files renamed before it changed.
 void CommitAll(std::initializer_list<TPendingFile*> files);
 
-/// Checks that a TPendingFile for `fileName` could be made now, without making it: a device or
+/// Checks that a TPendingFile for `fileName` could be made now, without keeping it: a device or
 /// a pipe that may be written, a descriptor's name, or a file that may be replaced (or made)
 /// where a temporary file can be made beside it (one is made and removed at once). Throws
 /// Exception("Cannot create file <name>: <why>"), the message TPendingFile gives, when not.

@@ -13,6 +13,13 @@ std::string ReadFileBytes(const std::string& fileName) {
   return bytes;
 }
 
+TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
+    : TPendingFile(fileName) {
+  Store(bytes);
+}
+
+void CheckFileWritable(const std::string& fileName) { const TPendingFile probe(fileName); }
+
 void CommitAll(std::initializer_list<TPendingFile*> files) {
   for (const bool inPlace : {true, false}) {
     for (TPendingFile* file : files) {

@@ -335,58 +335,79 @@ void ReadFilePieces(const std::string& fileName,
   }
 }
 
-TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
-    : fileName_(fileName), target_(fileName), bytes_(bytes) {
+TPendingFile::TPendingFile(const std::string& fileName) : fileName_(fileName), target_(fileName) {
   const TTarget target = ExamineTarget(fileName);
   if (target.way == TWriteWay::kDescriptor) {
-    fd_ = ::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 0);
-    if (fd_ < 0) ThrowCannotCreate(fileName, Why(errno));
+    descriptor_ = target.descriptor;
     return;
   }
   if (target.way == TWriteWay::kInPlace) {
-    // No O_TRUNC: a device or a pipe has no content to cut, and a name such as /dev/stdout
-    // may lead to a file that the caller's shell opened for appending.
-    fd_ = ::open(fileName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) ThrowCannotCreate(fileName, Why(errno));
+    // Opened only by Store(): a FIFO's open waits for a reader, which may come only later.
+    if (::access(fileName.c_str(), W_OK) != 0) ThrowCannotCreate(fileName, Why(errno));
     return;
   }
   target_ = target.file;
+  mode_ = target.mode;
+  replaces_ = target.replaces;
+  owner_ = target.owner;
+  group_ = target.group;
 
   // The new content goes to a file of its own beside the target.
   temporary_ = TemporaryNameBeside(target_);
   const std::string pattern = temporary_;
-  FileDescriptor file(MakeTemporaryFile(temporary_, pendingSlot_));
-  if (file.get() < 0) {
+  temporaryFd_ = MakeTemporaryFile(temporary_, pendingSlot_);
+  if (temporaryFd_ < 0) {
     const int error = errno;
     temporary_.clear();
     ThrowCannotCreate(fileName, WhyNoTemporaryFile(target, pattern, error));
   }
+}
 
+void TPendingFile::Store(std::string_view bytes) {
+  // REQUIRES: not stored yet.
+  assert(!stored_);
+  stored_ = true;
+  bytes_ = bytes;
+  if (descriptor_ >= 0) {
+    fd_ = ::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) ThrowCannotCreate(fileName_, Why(errno));
+    return;
+  }
+  if (inPlace()) {
+    // No O_TRUNC: a device or a pipe has no content to cut, and a name such as /dev/stdout
+    // may lead to a file that the caller's shell opened for appending.
+    fd_ = ::open(fileName_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) ThrowCannotCreate(fileName_, Why(errno));
+    return;
+  }
+  FileDescriptor file(temporaryFd_);
+  temporaryFd_ = -1;
   int error = WriteAll(file.get(), bytes);
   // The owner first: a change of owner clears the set-user and set-group bits, which the
   // permissions then give back where they were.
-  if (error == 0 && target.replaces && ::fchown(file.get(), target.owner, target.group) != 0) {
-    (void)::fchown(file.get(), static_cast<uid_t>(-1), target.group);  // a user's own group
+  if (error == 0 && replaces_ && ::fchown(file.get(), owner_, group_) != 0) {
+    (void)::fchown(file.get(), static_cast<uid_t>(-1), group_);  // a user's own group
   }
-  if (error == 0 && ::fchmod(file.get(), target.mode) != 0) error = errno;
+  if (error == 0 && ::fchmod(file.get(), mode_) != 0) error = errno;
   if (error == 0 && ::fsync(file.get()) != 0 && errno != EINVAL) error = errno;
   if (file.Close() != 0 && error == 0) error = errno;
   if (error != 0) {
     RemoveTemporaryFile(temporary_, pendingSlot_);
     temporary_.clear();
-    throw Exception("Cannot write file " + fileName + ": " + Why(error));
+    throw Exception("Cannot write file " + fileName_ + ": " + Why(error));
   }
   bytes_ = {};
 }
 
 TPendingFile::~TPendingFile() {
   if (fd_ >= 0) ::close(fd_);
+  if (temporaryFd_ >= 0) ::close(temporaryFd_);
   if (!committed_ && !temporary_.empty()) RemoveTemporaryFile(temporary_, pendingSlot_);
 }
 
 void TPendingFile::Commit() {
-  // REQUIRES: not committed yet.
-  assert(!committed_);
+  // REQUIRES: stored, and not committed yet.
+  assert(stored_ && !committed_);
   int error = 0;
   if (inPlace()) {
     error = WriteAll(fd_, bytes_);
@@ -397,21 +418,6 @@ void TPendingFile::Commit() {
   }
   if (error != 0) throw Exception("Cannot write file " + fileName_ + ": " + Why(error));
   committed_ = true;
-}
-
-void CheckFileWritable(const std::string& fileName) {
-  const TTarget target = ExamineTarget(fileName);
-  if (target.way == TWriteWay::kInPlace) {
-    if (::access(fileName.c_str(), W_OK) != 0) ThrowCannotCreate(fileName, Why(errno));
-  } else if (target.way == TWriteWay::kReplace) {
-    std::string probe = TemporaryNameBeside(target.file);
-    const std::string pattern = probe;
-    int slot = -1;
-    const int fd = MakeTemporaryFile(probe, slot);
-    if (fd < 0) ThrowCannotCreate(fileName, WhyNoTemporaryFile(target, pattern, errno));
-    ::close(fd);
-    RemoveTemporaryFile(probe, slot);
-  }
 }
 
 namespace {

@@ -219,6 +219,60 @@ TEST_F(FileIoTest, PendingFilesChangeNothingUntilCommitted) {
   EXPECT_EQ(FilesInDir(), 2);
 }
 
+// A pending file made before its bytes are known holds its temporary file from then on, and
+// nothing of it is left where it is dropped, before its bytes or after them.
+TEST_F(FileIoTest, APendingFileMadeBeforeItsBytesHoldsItsPlaceUntilCommitted) {
+  const std::string a = Path("a.hp");
+  WriteFileReplacing(a, "old a");
+  ASSERT_EQ(::chmod(a.c_str(), 0640), 0);
+  {
+    TPendingFile made(a);
+    EXPECT_EQ(FilesInDir(), 2);  // the target and its temporary file
+    EXPECT_FALSE(made.inPlace());
+  }
+  EXPECT_EQ(FilesInDir(), 1);
+  {
+    TPendingFile stored(a);
+    stored.Store("new a");
+    EXPECT_EQ(ReadFileBytes(a), "old a");
+  }
+  EXPECT_EQ(ReadFileBytes(a), "old a");
+  EXPECT_EQ(FilesInDir(), 1);
+
+  TPendingFile file(a);
+  file.Store("new a");
+  file.Commit();
+  EXPECT_EQ(ReadFileBytes(a), "new a");
+  struct stat info {};
+  ASSERT_EQ(::stat(a.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(FilesInDir(), 1);
+}
+
+// The temporary file waits beside the target while the bytes are made: should it be removed
+// meanwhile, the save fails by name and the target stays as it was.
+TEST_F(FileIoTest, ATemporaryFileRemovedBeforeTheCommitFailsTheSave) {
+  const std::string a = Path("a.hp");
+  WriteFileReplacing(a, "old a");
+  for (const bool beforeTheBytes : {true, false}) {
+    SCOPED_TRACE(beforeTheBytes ? "removed before the bytes" : "removed after the bytes");
+    TPendingFile file(a);
+    const auto removeTemporary = [&] {
+      for (const auto& entry : fs::directory_iterator(dir_)) {
+        if (entry.path().filename().string().rfind(".ept.", 0) == 0) fs::remove(entry.path());
+      }
+      ASSERT_EQ(FilesInDir(), 1);
+    };
+    if (beforeTheBytes) removeTemporary();
+    file.Store("new a");
+    if (!beforeTheBytes) removeTemporary();
+    EXPECT_EQ(ErrorOf([&] { file.Commit(); }),
+              "Cannot write file " + a + ": No such file or directory");
+    EXPECT_EQ(ReadFileBytes(a), "old a");
+    EXPECT_EQ(FilesInDir(), 1);
+  }
+}
+
 TEST_F(FileIoTest, ADeviceThatFailsLeavesTheFilesCommittedWithItAsTheyWere) {
   const std::string a = Path("a.a");
   WriteFileReplacing(a, "old a");

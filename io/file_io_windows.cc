@@ -402,43 +402,60 @@ void ReadFilePieces(const std::string& fileName,
   }
 }
 
-TPendingFile::TPendingFile(const std::string& fileName, std::string_view bytes)
-    : fileName_(fileName), target_(fileName), bytes_(bytes) {
+TPendingFile::TPendingFile(const std::string& fileName) : fileName_(fileName), target_(fileName) {
   const TTarget target = ExamineTarget(fileName);
   if (target.way == TWriteWay::kInPlace) {
-    // Written into as it is: a device or a pipe has no content to cut.
+    // Opened to see that it may be written, and again by Store(), which keeps it open.
     Handle device(OpenToWriteInto(target.file));
     if (!device.valid()) CannotCreate(fileName, ::GetLastError());
-    handle_ = device.release();
     return;
   }
   target_ = Narrow(target.file);
 
   // The new content goes to a file of its own beside the target.
   std::wstring temporary;
-  Handle file(CreateTemporaryBeside(target.file, temporary));
-  if (!file.valid()) CannotCreate(fileName, ::GetLastError());
+  temporaryFile_ = CreateTemporaryBeside(target.file, temporary);
+  if (temporaryFile_ == INVALID_HANDLE_VALUE) {
+    temporaryFile_ = nullptr;
+    CannotCreate(fileName, ::GetLastError());
+  }
   temporary_ = Narrow(temporary);
+}
 
+void TPendingFile::Store(std::string_view bytes) {
+  // REQUIRES: not stored yet.
+  assert(!stored_);
+  stored_ = true;
+  bytes_ = bytes;
+  if (inPlace()) {
+    // Written into as it is: a device or a pipe has no content to cut.
+    Handle device(OpenToWriteInto(SystemFileName(target_)));
+    if (!device.valid()) CannotCreate(fileName_, ::GetLastError());
+    handle_ = device.release();
+    return;
+  }
+  Handle file(temporaryFile_);
+  temporaryFile_ = nullptr;
   DWORD error = WriteAll(file.get(), bytes);
   if (error == 0 && !::FlushFileBuffers(file.get())) error = ::GetLastError();
   if (!::CloseHandle(file.release()) && error == 0) error = ::GetLastError();
   if (error != 0) {
-    RemoveTemporary(temporary);
+    RemoveTemporary(SystemFileName(temporary_));
     temporary_.clear();
-    throw Exception("Cannot write file " + fileName + ": " + Why(error));
+    throw Exception("Cannot write file " + fileName_ + ": " + Why(error));
   }
   bytes_ = {};
 }
 
 TPendingFile::~TPendingFile() {
   if (handle_ != nullptr) ::CloseHandle(handle_);
+  if (temporaryFile_ != nullptr) ::CloseHandle(temporaryFile_);
   if (!committed_ && !temporary_.empty()) RemoveTemporary(SystemFileName(temporary_));
 }
 
 void TPendingFile::Commit() {
-  // REQUIRES: not committed yet.
-  assert(!committed_);
+  // REQUIRES: stored, and not committed yet.
+  assert(stored_ && !committed_);
   DWORD error = 0;
   if (inPlace()) {
     error = WriteAll(handle_, bytes_);
@@ -449,20 +466,6 @@ void TPendingFile::Commit() {
   }
   if (error != 0) throw Exception("Cannot write file " + fileName_ + ": " + Why(error));
   committed_ = true;
-}
-
-void CheckFileWritable(const std::string& fileName) {
-  const TTarget target = ExamineTarget(fileName);
-  if (target.way == TWriteWay::kInPlace) {
-    Handle device(OpenToWriteInto(target.file));
-    if (!device.valid()) CannotCreate(fileName, ::GetLastError());
-    return;
-  }
-  std::wstring probe;
-  Handle file(CreateTemporaryBeside(target.file, probe));
-  if (!file.valid()) CannotCreate(fileName, ::GetLastError());
-  ::CloseHandle(file.release());
-  RemoveTemporary(probe);
 }
 
 TFileIdentity IdentifyFile(const std::string& fileName) {

@@ -97,6 +97,8 @@ class ImportTest(Scratch):
             else:
                 self.assertTrue(err.startswith(b"eptable: ") or b"csv" in err, err)
         self.assertEqual(self.read("rom.a"), b"=DUP EQU #03188\n")
+        # A refusal after the output was found writable takes its temporary file away too.
+        self.assertEqual(sorted(os.listdir(self.dir)), ["none.tsv", "rom.a", "words.txt"])
 
 
 POINTER_WARNING = (": 2 values of 6 or more digits were read as 5-nibble addresses, such as "
