@@ -29,10 +29,18 @@ namespace {
 
 using TAddCommand = void (*)(CLI::App&, TCommandContext&);
 
-// The commands, in the order --help lists them (AddLookupCommands adds getnam and getadr).
-constexpr TAddCommand kCommands[] = {
-    AddBuildCommand, AddCheckCommand,  AddDumpCommand,    AddLookupCommands, AddNamesCommand,
-    AddStatsCommand, AddImportCommand, AddSymbolsCommand, AddDiffCommand,
+// The commands, in the order --help lists them, each with the names of the commands that its
+// adder adds (AddLookupCommands adds getnam and getadr).
+struct TCommandAdder {
+  std::string_view names[2];
+  TAddCommand add;
+};
+constexpr TCommandAdder kCommands[] = {
+    {{"build"}, AddBuildCommand},   {{"check"}, AddCheckCommand},
+    {{"dump"}, AddDumpCommand},     {{"getnam", "getadr"}, AddLookupCommands},
+    {{"names"}, AddNamesCommand},   {{"stats"}, AddStatsCommand},
+    {{"import"}, AddImportCommand}, {{"symbols"}, AddSymbolsCommand},
+    {{"diff"}, AddDiffCommand},
 };
 
 constexpr char kVersionText[] =
@@ -95,10 +103,26 @@ std::vector<std::string> NearestCommands(const std::string& word,
   return nearest;
 }
 
-std::vector<std::string> CommandNames(CLI::App& app) {
+std::vector<std::string> CommandNames() {
   std::vector<std::string> names;
-  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+  for (const TCommandAdder& command : kCommands) {
+    for (const std::string_view name : command.names) {
+      if (!name.empty()) names.emplace_back(name);
+    }
+  }
   return names;
+}
+
+// The adder of the command that the first argument names, or null: eptable's own options and
+// the faults of usage need every command.
+const TCommandAdder* NamedCommand(int argc, const char* const* argv) {
+  if (argc < 2) return nullptr;
+  for (const TCommandAdder& command : kCommands) {
+    for (const std::string_view name : command.names) {
+      if (!name.empty() && name == argv[1]) return &command;
+    }
+  }
+  return nullptr;
 }
 
 // The first argument that is no option names the command (eptable's own options take no
@@ -204,14 +228,25 @@ const CLI::Validator& FileNameValidator() {
   return validator;
 }
 
-void DefineCommands(CLI::App& app, TCommandContext& context) {
+namespace {
+
+// DefineCommands with every command, or with `only` alone.
+void DefineCommandsOf(CLI::App& app, TCommandContext& context, const TCommandAdder* only) {
   app.set_version_flag("--version", kVersionText);
   app.require_subcommand(1);
   // Options are "-x" and "--name" on every system: on Windows too, "/work/l.a" is a file's
   // name, not an option (the commands inherit this when they are added).
   app.allow_windows_style_options(false);
-  for (const TAddCommand add : kCommands) add(app, context);
+  for (const TCommandAdder& command : kCommands) {
+    if (only == nullptr || only == &command) command.add(app, context);
+  }
   NameOptionValues(app);
+}
+
+}  // namespace
+
+void DefineCommands(CLI::App& app, TCommandContext& context) {
+  DefineCommandsOf(app, context, nullptr);
 }
 
 int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -221,8 +256,10 @@ int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream
       "HP 48 entry point tables: build them from entry point lists, check them, read them back "
       "and look names and addresses up in them.",
       "eptable");
-  DefineCommands(app, context);
-  const std::vector<std::string> commands = CommandNames(app);
+  // A run that names its command first defines that command alone: defining the others, whose
+  // options only --help and the faults of usage show, would take a good part of a short run.
+  DefineCommandsOf(app, context, NamedCommand(argc, argv));
+  const std::vector<std::string> commands = CommandNames();
   app.failure_message([&commands](const CLI::App* self, const CLI::Error& e) {
     std::string what = e.what();
     if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && self->get_subcommands().empty()) {

@@ -342,6 +342,11 @@ const std::pair<std::vector<std::string>, std::string> kUsageCases[] = {
     {{"getaddr", "t.hp", "X"}, "eptable: unknown command 'getaddr': did you mean 'getadr'?\n"},
     {{"get", "t.hp"}, "eptable: unknown command 'get': did you mean 'getnam' or 'getadr'?\n"},
     {{"--", "build"}, std::string("eptable: name a command: ") + kCommandList + "\n"},
+    // A command's arguments are its own: another command's name among them is none, nor is
+    // eptable's own option.
+    {{"build", "l.a", "check"}, "eptable: The following argument was not expected: check\n"},
+    {{"check", "t.hp", "build"}, "eptable: The following argument was not expected: build\n"},
+    {{"build", "--version"}, "eptable: LIST is required\n"},
     {{"frobnicate", "t.hp"},
      "eptable: unknown command 'frobnicate': the commands are build, check, dump, getnam, "
      "getadr, names, stats, import, symbols and diff\n"},
