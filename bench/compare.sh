@@ -12,13 +12,18 @@
 # Targets: eptable in at most half the time of sort on the made-up lists (0.45 to /dev/null), at
 # most the time of sort on the sample (start-up and the fsync weigh most there); at most 16 MiB
 # resident.
+# $EPT_BEFORE names another eptable (a build of the code before a change) to time in the same
+# turns, saving to a file of its own: it prints that one's median ratio to sort and the median
+# ratio of the two eptables, run by run, beside the others.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
 build=${EPT_BUILD_DIR:-build}
 eptable=${EPTABLE:-$build/cli/eptable}
 floor=$build/bench/ept_save_floor
+before=${EPT_BEFORE:-}
 [[ -x $eptable && -x $build/bench/ept_make_list && -x $floor ]] || scripts/build
+[[ -z $before || -x $before ]] || { echo "EPT_BEFORE=$before is no program" >&2; exit 2; }
 [[ -x /usr/bin/time ]] || scripts/setup --bench
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -61,11 +66,19 @@ echo "$(nproc) cores; $runs runs each, alternately; eptable ${quiet[*]:-(stdout 
 status=0
 for list in "$tmp"/*.a; do
   : > "$tmp/ept"; : > "$tmp/sort"; : > "$tmp/ratio"; : > "$tmp/floor"; : > "$tmp/floor-ratio"
-  : > "$tmp/null"; : > "$tmp/null-ratio"
+  : > "$tmp/null"; : > "$tmp/null-ratio"; : > "$tmp/before-ratio"; : > "$tmp/change"
   "$eptable" build "$list" -o "$tmp/table.hp" "${quiet[@]}" > /dev/null
   size=$(stat -c %s "$tmp/table.hp")
+  [[ -z $before ]] || "$before" build "$list" -o "$tmp/before.hp" "${quiet[@]}" > /dev/null 2>&1
   for ((i = 0; i < runs; ++i)); do
+    # The two eptables take turns at going first.
+    if [[ -n $before ]] && ((i % 2 == 0)); then
+      b=$(elapsed "$before" build "$list" -o "$tmp/before.hp" "${quiet[@]}")
+    fi
     e=$(elapsed "$eptable" build "$list" -o "$tmp/table.hp" "${quiet[@]}")
+    if [[ -n $before ]] && ((i % 2 == 1)); then
+      b=$(elapsed "$before" build "$list" -o "$tmp/before.hp" "${quiet[@]}")
+    fi
     s=$(elapsed env LC_ALL=C sort -k3 "$list")
     f=$(elapsed "$floor" "$list" "$tmp/floor.hp" "$size")
     z=$(elapsed "$eptable" build "$list" -o /dev/null "${quiet[@]}")
@@ -74,6 +87,10 @@ for list in "$tmp"/*.a; do
     awk -v z="$z" -v s="$s" 'BEGIN {print z / s}' >> "$tmp/null-ratio"
     awk -v e="$e" -v s="$s" 'BEGIN {print e / s}' >> "$tmp/ratio"
     awk -v f="$f" -v s="$s" 'BEGIN {print f / s}' >> "$tmp/floor-ratio"
+    if [[ -n $before ]]; then
+      awk -v b="$b" -v s="$s" 'BEGIN {print b / s}' >> "$tmp/before-ratio"
+      awk -v e="$e" -v b="$b" 'BEGIN {print e / b}' >> "$tmp/change"
+    fi
   done
   peak=$( { /usr/bin/time -f '%M' "$eptable" build "$list" -o "$tmp/table.hp" "${quiet[@]}" \
             > /dev/null; } 2>&1 | tail -n 1)
@@ -84,6 +101,10 @@ for list in "$tmp"/*.a; do
     "$(median < "$tmp/sort" | awk '{print $1 / 1000}')" "$ratio" "$peak"
   printf '  the save alone (read the list, write, fsync and rename %d bytes): %.2f ms, median ratio %.3f\n' \
     "$size" "$(median < "$tmp/floor" | awk '{print $1 / 1000}')" "$(median < "$tmp/floor-ratio")"
+  if [[ -n $before ]]; then
+    printf '  before (%s): median ratio %.3f; this eptable against it, run by run: %.3f\n' \
+      "$before" "$(median < "$tmp/before-ratio")" "$(median < "$tmp/change")"
+  fi
   nullRatio=$(median < "$tmp/null-ratio")
   printf '  the table to /dev/null: %.2f ms, median ratio %.3f\n' \
     "$(median < "$tmp/null" | awk '{print $1 / 1000}')" "$nullRatio"
