@@ -60,22 +60,6 @@ const char* SkipBlankBytes(const char* p, const char* end) {
   return p;
 }
 
-// NameHash of a name held in place. Its bytes past its end are zeros, so the sum runs over all
-// 33 of them, eight at a time in four 16-bit sums each (at most 2 * 4 * 255 in each), whose
-// total the multiplication gathers in the top 16 bits (at most 8 * 4 * 255).
-std::uint8_t HashOfShortName(const TShortName& name) {
-  static_assert(TShortName::kMaxLength == 33);
-  constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
-  std::uint64_t sums = 0;
-  for (size_t k = 0; k < 4; ++k) {
-    std::uint64_t word;
-    std::memcpy(&word, name.data() + 8 * k, sizeof word);
-    sums += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
-  }
-  const std::uint64_t sum = ((sums * 0x0001000100010001) >> 48) + name[32];
-  return static_cast<std::uint8_t>(sum & (kNameHashCount - 1));
-}
-
 // The digits without their leading zeros.
 std::string_view SignificantDigits(std::string_view digits) {
   const size_t first = digits.find_first_not_of('0');
@@ -86,7 +70,7 @@ std::string_view SignificantDigits(std::string_view digits) {
 // the address is the digits' value; beyond, only their low 32 bits were kept.
 bool AddressFits(const Tentry& entry, std::string_view digits) {
   if (entry.adr < 0 || entry.adr > kMaxAddress) return false;
-  return IsCaretName(entry.name) || SignificantDigits(digits).size() <= 8;
+  return digits.size() <= 8 || IsCaretName(entry.name) || SignificantDigits(digits).size() <= 8;
 }
 
 std::string AddressRangeFault(const Tentry& entry, std::string_view digits) {
@@ -108,32 +92,99 @@ TShortName::TShortName(std::string_view text) {
   std::memcpy(bytes_, text.data(), length_);
 }
 
+TShortName::TTakenWord TShortName::AssignWord(const char* from, const char* end) {
+  static_assert(kMaxLength == 33);
+  const size_t size = static_cast<size_t>(end - from);
+  size_t length = kMaxLength;  // until a blank comes sooner
+  std::uint32_t byteSum = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The first 32 bytes eight at a time, as SkipNonBlanks reads them: the group in which the
+    // word ends keeps its bytes before the blank, and the groups after it are zeros. A group
+    // that runs past `end` is read as far as `end`, its other bytes zeros, which are blanks.
+    // The bytes are summed as they are stored, in four 16-bit sums (at most 8 * 255 each):
+    // reading the name back at once, in other widths than it was stored in, would wait.
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
+    std::uint64_t sums = 0;
+    for (size_t at = 0; at < 32; at += 8) {
+      std::uint64_t x = 0;
+      if (length > at) {
+        if (size >= at + 8) {
+          std::memcpy(&x, from + at, 8);
+        } else if (size > at) {
+          std::memcpy(&x, from + at, size - at);
+        }
+        const std::uint64_t blanks = (x - 0x2121212121212121) & ~x & 0x8080808080808080;
+        if (blanks != 0) {
+          const int kept = std::countr_zero(blanks) / 8;
+          length = at + static_cast<size_t>(kept);
+          x = kept == 0 ? 0 : x & (~std::uint64_t{0} >> (64 - 8 * kept));
+        }
+      }
+      std::memcpy(bytes_ + at, &x, 8);
+      sums += (x & kEvenBytes) + ((x >> 8) & kEvenBytes);
+    }
+    byteSum = static_cast<std::uint32_t>((sums * 0x0001000100010001) >> 48);
+  } else {
+    for (size_t at = 0; at < 32; ++at) {
+      const bool inWord = length > at && at < size && !IsBlank(from[at]);
+      if (!inWord && length > at) length = at;
+      bytes_[at] = inWord ? from[at] : '\0';
+      byteSum += static_cast<unsigned char>(bytes_[at]);
+    }
+  }
+  if (length < 32) {
+    bytes_[32] = '\0';
+    length_ = static_cast<std::uint8_t>(length);
+    return {from + length, byteSum};
+  }
+  if (size > 32 && !IsBlank(from[32])) {
+    bytes_[32] = from[32];
+    length_ = kMaxLength;
+    return {SkipNonBlanks(from + 33, end), byteSum + static_cast<unsigned char>(from[32])};
+  }
+  bytes_[32] = '\0';
+  length_ = 32;
+  return {from + 32, byteSum};
+}
+
 std::optional<TAddressFault> ParseEntryLine(std::string_view line, int lineNo, Tentry& entry) {
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   // The name: the first word from the first byte on, blanks before it not skipped, without
-  // that byte.
-  const char* const nameEnd = SkipNonBlanks(begin, end);
-  entry.name = nameEnd - begin > 1
-                   ? TShortName({begin + 1, static_cast<size_t>(nameEnd - begin - 1)})
-                   : TShortName();
+  // that byte. Every field of the entry is written, whatever the line holds.
+  const bool opensWithWord = begin < end && !IsBlank(*begin);
+  const TShortName::TTakenWord name =
+      opensWithWord ? entry.name.AssignWord(begin + 1, end) : entry.name.AssignWord(begin, begin);
+  const char* const nameEnd = name.end;
+  entry.crc = static_cast<std::uint8_t>(name.byteSum & (kNameHashCount - 1));
   entry.dataPos = 0;
   entry.lineNo = lineNo;
 
-  // The address: the third word as NthWord counts words, blanks before the first skipped.
-  const char* const first = SkipBlankBytes(begin, end);
-  const char* const firstEnd = first == begin ? nameEnd : SkipNonBlanks(first, end);
+  // The address: the third word as NthWord counts words, blanks before the first skipped; its
+  // digits are read up to its end, where a byte that is no digit stops them.
+  const char* const firstEnd =
+      opensWithWord ? nameEnd : SkipNonBlanks(SkipBlankBytes(begin, end), end);
   const char* const word = SkipBlankBytes(SkipNonBlanks(SkipBlankBytes(firstEnd, end), end), end);
-  const char* const wordEnd = SkipNonBlanks(word, end);
-  const std::string_view digits =
-      wordEnd - word >= 2 ? std::string_view(word + 1, static_cast<size_t>(wordEnd - word - 1))
-                          : std::string_view();
-  const std::optional<std::int64_t> value = HexToInt64(digits);
-  if (!value) return TAddressFault{lineNo, false, QuotedText(digits) + " is Not an hex value"};
-  entry.adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(*value));
-  entry.wideAddress = digits.size() > kRomAddressDigits && !IsCaretName(entry.name);
-  if (IsCaretName(entry.name)) entry.adr = CaretAddress(entry.adr);
-  entry.crc = HashOfShortName(entry.name);
+  const char* const digitsBegin = word < end ? word + 1 : end;
+  std::uint64_t value = 0;
+  const char* digitsEnd = digitsBegin;
+  for (; digitsEnd < end; ++digitsEnd) {
+    const std::uint8_t digit = kHexDigitValue[static_cast<unsigned char>(*digitsEnd)];
+    if (digit > 15) break;
+    value = value * 16 + digit;
+  }
+  if (digitsEnd < end && !IsBlank(*digitsEnd)) {
+    entry.adr = 0;
+    entry.wideAddress = false;
+    const std::string_view digits(digitsBegin,
+                                  static_cast<size_t>(SkipNonBlanks(digitsEnd, end) - digitsBegin));
+    return TAddressFault{lineNo, false, QuotedText(digits) + " is Not an hex value"};
+  }
+  const std::string_view digits(digitsBegin, static_cast<size_t>(digitsEnd - digitsBegin));
+  const bool caret = IsCaretName(entry.name);
+  entry.adr = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  entry.wideAddress = digits.size() > kRomAddressDigits && !caret;
+  if (caret) entry.adr = CaretAddress(entry.adr);
   if (!AddressFits(entry, digits))
     return TAddressFault{lineNo, true, AddressRangeFault(entry, digits)};
   return std::nullopt;

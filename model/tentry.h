@@ -21,6 +21,16 @@ class TShortName {
   /// Keeps the first kMaxLength bytes of `text`.
   explicit TShortName(std::string_view text);
 
+  /// What AssignWord gives back: where the whole word ends (at its blank or at the end), also
+  /// when it was cut, and the sum of the byte values kept.
+  struct TTakenWord {
+    const char* end;
+    std::uint32_t byteSum;
+  };
+  /// Takes the word that begins at `from`: its bytes up to the first blank or `end`, cut to
+  /// kMaxLength bytes, every byte past them set to zero. REQUIRES: from <= end.
+  TTakenWord AssignWord(const char* from, const char* end);
+
   int length() const { return length_; }
   bool empty() const { return length_ == 0; }
   const char* data() const { return bytes_; }
@@ -76,11 +86,11 @@ inline const char* LineRuleName(const TAddressFault& fault) {
 /// first word without its first byte, cut to 33 bytes; the address is the third word without
 /// its first byte, read as hexadecimal, low 32 bits kept; a name that begins with "^" has its
 /// address rearranged; the crc is the name's hash. Returns the fault of a line that gives no
-/// entry of a table: digits that are not hexadecimal (`entry` is then left unfinished), or an
-/// address beyond kMaxAddress (`entry` holds it). The address word counts at its full width: a
-/// value that only fits once its high digits are dropped does not fit. A caret name's address
-/// always fits, since the caret rule picks its bits out of the word. Sets wideAddress once
-/// the address is read.
+/// entry of a table: digits that are not hexadecimal (`entry` then holds the name, its crc and
+/// the address 0), or an address beyond kMaxAddress (`entry` holds it). The address word counts
+/// at its full width: a value that only fits once its high digits are dropped does not fit. A
+/// caret name's address always fits, since the caret rule picks its bits out of the word. Every
+/// field of `entry` is written, whatever the line holds.
 std::optional<TAddressFault> ParseEntryLine(std::string_view line, int lineNo, Tentry& entry);
 
 /// Whether a name begins with "^", the names whose address is rearranged by the caret rule.

@@ -94,6 +94,29 @@ TEST(TentryTest, WordsEndAtTheirFirstBlankWhateverTheirLength) {
   }
 }
 
+// Names of every length around the groups of 8 bytes the parser takes them in, up to past the
+// 33 kept, ending the line or followed by more words, parsed into an entry that held a longer
+// name: the name is cut at 33 bytes, its crc is the hash of what is kept, and every byte past it
+// is zero, as the orders of names read it.
+TEST(TentryTest, NamesOfEveryLengthAreCutHashedAndEndedWithZeros) {
+  for (int length = 0; length <= 40; ++length) {
+    std::string word;
+    for (int i = 0; i < length; ++i) word += static_cast<char>(0x21 + (i * 37) % 0xDE);
+    for (const std::string rest : {"", " X #1", "\tX\t#1 note"}) {
+      const std::string line = "=" + word + rest;
+      Tentry e = EntryOfLine("=" + std::string(33, '\xff') + " X #FFFFF");
+      (void)ParseEntryLine(line, 0, e);
+      const std::string kept = word.substr(0, TShortName::kMaxLength);
+      EXPECT_EQ(e.name.str(), kept) << line;
+      EXPECT_EQ(e.crc, NameHash(kept)) << line;
+      EXPECT_EQ(e.adr, rest.empty() ? 0 : 1) << line;
+      for (int i = e.name.length(); i < TShortName::kMaxLength; ++i) {
+        EXPECT_EQ(e.name.data()[i], '\0') << line << ", byte " << i;
+      }
+    }
+  }
+}
+
 TEST(TentryTest, BadDigitsFailWithTheDigitsInTheMessage) {
   const struct {
     const char* line;
