@@ -49,17 +49,40 @@ class TNibblePacker {
   }
   /// WriteNibbles(5, value): the low 20 bits of the value.
   void Write5(std::int32_t value) { WriteNibbles(5, static_cast<std::uint32_t>(value)); }
-  /// Each byte as 2 nibbles, its low half first.
-  void WriteBytes(const char* data, std::size_t size) {
-    while (size > 0) {
-      const std::size_t take = size < 7 ? size : 7;
+  /// Appends 16 nibbles: all of `value`, its lowest nibble first.
+  void WriteWord(std::uint64_t value) {
+    // FPending <= 15, so the shifts are below 64; the nibbles gathered stay as many.
+    FWord |= value << (4 * FPending);
+    Store();
+    FWord = FPending == 0 ? 0 : value >> (64 - 4 * FPending);
+    FPosition += 16;
+  }
+  /// Each of the `size` bytes from `data` as 2 nibbles, its low half first. They are read 8 at
+  /// a time as far as `readable` bytes from `data` may be read: a buffer that holds more bytes
+  /// than are written (a name held in place) lets the last few go in one read too.
+  /// REQUIRES: readable >= size.
+  void WriteBytes(const char* data, std::size_t size, std::size_t readable) {
+    std::size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Byte i of a word read in this byte order holds nibbles 2i and 2i + 1, low half first:
+      // the word is the bytes' nibbles in order.
+      for (; k + 8 <= size; k += 8) WriteWord(Load8(data + k));
+      if (k < size && k + 8 <= readable) {
+        WriteNibbles(static_cast<int>(2 * (size - k)), Load8(data + k));
+        return;
+      }
+    }
+    while (k < size) {
+      const std::size_t take = size - k < 7 ? size - k : 7;
       std::uint64_t word = 0;
-      for (std::size_t k = take; k-- > 0;) word = word << 8 | static_cast<unsigned char>(data[k]);
+      for (std::size_t i = take; i-- > 0;)
+        word = word << 8 | static_cast<unsigned char>(data[k + i]);
       WriteNibbles(static_cast<int>(2 * take), word);
-      data += take;
-      size -= take;
+      k += take;
     }
   }
+  /// WriteBytes of bytes that are all there is to read.
+  void WriteBytes(const char* data, std::size_t size) { WriteBytes(data, size, size); }
 
   /// The position of the next nibble, counted from position 0 of the object.
   std::int64_t Position() const { return FPosition; }
@@ -84,6 +107,12 @@ class TNibblePacker {
   }
 
  private:
+  static std::uint64_t Load8(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+  }
+
   // Writes out the 8 bytes of the gathered word.
   void Store() {
     if constexpr (std::endian::native == std::endian::little) {

@@ -52,28 +52,63 @@ TEST(THPStreamTest, Write5KeepsTheLowTwentyBits) {
   EXPECT_EQ(s.TakeHPFileImage(), "HPHP48-X\xff\xff\x6f\x45\x23");
 }
 
+// From an odd position on, a byte's two halves fall in two bytes of the file. The bytes go 8 at a
+// time and the last few in one read where more may be read than is written: every length on
+// both sides of 8 and 16, read alone and from a buffer whose next bytes must not be written.
 TEST(THPStreamTest, BytesGoAsTwoNibblesEachFromAnyPosition) {
-  // From an odd position on, a byte's two halves fall in two bytes of the file.
-  const std::string name = "ABCDEFGHIJKLMNOPQ\xc0\x01";
-  for (int before = 0; before < 3; ++before) {
-    const std::int64_t nibbles = before + 2 * static_cast<std::int64_t>(name.size());
-    THPStream s(kHP48Header, nibbles);
-    for (int k = 0; k < before; ++k) s.WriteNibbles(1, 9);
-    s.WriteBytes(name.data(), name.size());
-    EXPECT_EQ(s.Position(), nibbles);
-    const std::string image = s.TakeHPFileImage();
-    ASSERT_EQ(image.size(), 8u + static_cast<size_t>(nibbles + 1) / 2);
-    std::vector<int> cells;
-    for (size_t i = 8; i < image.size(); ++i) {
-      cells.push_back(static_cast<unsigned char>(image[i]) & 15);
-      cells.push_back(static_cast<unsigned char>(image[i]) >> 4);
+  const std::string bytes = "ABCDEFGHIJKLMNOPQ\xc0\x01\xff";
+  const std::string beyond(8, '\xaa');
+  for (size_t size = 0; size <= bytes.size(); ++size) {
+    const std::string buffer = bytes.substr(0, size) + beyond;
+    for (const size_t readable : {size, buffer.size()}) {
+      for (int before = 0; before < 3; ++before) {
+        const std::int64_t nibbles = before + 2 * static_cast<std::int64_t>(size) + 1;
+        THPStream s(kHP48Header, nibbles);
+        for (int k = 0; k < before; ++k) s.WriteNibbles(1, 9);
+        s.WriteBytes(buffer.data(), size, readable);
+        s.WriteNibbles(1, 5);
+        EXPECT_EQ(s.Position(), nibbles);
+        const std::string image = s.TakeHPFileImage();
+        ASSERT_EQ(image.size(), 8u + static_cast<size_t>(nibbles + 1) / 2);
+        std::vector<int> cells;
+        for (size_t i = 8; i < image.size(); ++i) {
+          cells.push_back(static_cast<unsigned char>(image[i]) & 15);
+          cells.push_back(static_cast<unsigned char>(image[i]) >> 4);
+        }
+        const std::string where = std::to_string(size) + " bytes of " + std::to_string(readable) +
+                                  " after " + std::to_string(before) + " nibbles";
+        for (int k = 0; k < before; ++k) EXPECT_EQ(cells[static_cast<size_t>(k)], 9) << where;
+        for (size_t b = 0; b < size; ++b) {
+          const size_t at = static_cast<size_t>(before) + 2 * b;
+          EXPECT_EQ(cells[at] | cells[at + 1] << 4, static_cast<unsigned char>(buffer[b]))
+              << "byte " << b << ", " << where;
+        }
+        // The nibble after them, and nothing of the bytes beyond.
+        EXPECT_EQ(cells[static_cast<size_t>(nibbles - 1)], 5) << where;
+        if (nibbles % 2 != 0) {
+          EXPECT_EQ(cells[static_cast<size_t>(nibbles)], 0) << where;
+        }
+      }
     }
-    for (int k = 0; k < before; ++k) EXPECT_EQ(cells[static_cast<size_t>(k)], 9);
-    for (size_t b = 0; b < name.size(); ++b) {
-      const size_t at = static_cast<size_t>(before) + 2 * b;
-      EXPECT_EQ(cells[at] | cells[at + 1] << 4, static_cast<unsigned char>(name[b]))
-          << "byte " << b << " after " << before << " nibbles";
+  }
+}
+
+// Whole words go 16 nibbles at a time from any position, between fields of other widths.
+TEST(THPStreamTest, WordsGoSixteenNibblesFromAnyPosition) {
+  const std::uint64_t kWords[] = {0xFEDCBA9876543210, 0x0F1E2D3C4B5A6978};
+  for (int before = 0; before < 16; ++before) {
+    THPStream words(kHP48Header, before + 32 + 3);
+    THPStream fields(kHP48Header, before + 32 + 3);
+    words.WriteNibbles(before, 0x123456789ABCDEF);
+    fields.WriteNibbles(before, 0x123456789ABCDEF);
+    for (const std::uint64_t word : kWords) words.WriteWord(word);
+    words.WriteNibbles(3, 0xABC);
+    for (const std::uint64_t word : kWords) {
+      fields.WriteNibbles(8, word);
+      fields.WriteNibbles(8, word >> 32);
     }
+    fields.WriteNibbles(3, 0xABC);
+    EXPECT_EQ(words.TakeHPFileImage(), fields.TakeHPFileImage()) << before << " nibbles before";
   }
 }
 

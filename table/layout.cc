@@ -129,7 +129,8 @@ std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>&
       part.WriteNibbles(
           kFieldNibbles + kNameLengthNibbles,
           (static_cast<std::uint32_t>(e->adr) & kMaxAddress) | length << 4 * kFieldNibbles);
-      part.WriteBytes(e->name.data(), length);
+      // The name's bytes past its length are there to read too.
+      part.WriteBytes(e->name.data(), length, TShortName::kMaxLength);
     }
     if (r1 == byName.size()) part.WriteNibbles(kEndMarkNibbles, 0);
   };
