@@ -95,8 +95,6 @@ TShortName::TShortName(std::string_view text) {
 TShortName::TTakenWord TShortName::AssignWord(const char* from, const char* end) {
   static_assert(kMaxLength == 33);
   const size_t size = static_cast<size_t>(end - from);
-  size_t length = kMaxLength;  // until a blank comes sooner
-  std::uint32_t byteSum = 0;
   if constexpr (std::endian::native == std::endian::little) {
     // The first 32 bytes eight at a time, as SkipNonBlanks reads them: the group in which the
     // word ends keeps its bytes before the blank, and the groups after it are zeros. A group
@@ -107,37 +105,46 @@ TShortName::TTakenWord TShortName::AssignWord(const char* from, const char* end)
     std::uint64_t sums = 0;
     for (size_t at = 0; at < 32; at += 8) {
       std::uint64_t x = 0;
-      if (length > at) {
-        if (size >= at + 8) {
-          std::memcpy(&x, from + at, 8);
-        } else if (size > at) {
-          std::memcpy(&x, from + at, size - at);
-        }
-        const std::uint64_t blanks = (x - 0x2121212121212121) & ~x & 0x8080808080808080;
-        if (blanks != 0) {
-          const int kept = std::countr_zero(blanks) / 8;
-          length = at + static_cast<size_t>(kept);
-          x = kept == 0 ? 0 : x & (~std::uint64_t{0} >> (64 - 8 * kept));
-        }
+      if (size >= at + 8) {
+        std::memcpy(&x, from + at, 8);
+      } else if (size > at) {
+        std::memcpy(&x, from + at, size - at);
+      }
+      const std::uint64_t blanks = (x - 0x2121212121212121) & ~x & 0x8080808080808080;
+      if (blanks != 0) {
+        const int kept = std::countr_zero(blanks) / 8;
+        x &= kept == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * kept);
+        std::memcpy(bytes_ + at, &x, 8);
+        sums += (x & kEvenBytes) + ((x >> 8) & kEvenBytes);
+        for (size_t rest = at + 8; rest < 32; rest += 8) std::memset(bytes_ + rest, 0, 8);
+        bytes_[32] = '\0';
+        length_ = static_cast<std::uint8_t>(at + static_cast<size_t>(kept));
+        return {from + length_, static_cast<std::uint32_t>((sums * 0x0001000100010001) >> 48)};
       }
       std::memcpy(bytes_ + at, &x, 8);
       sums += (x & kEvenBytes) + ((x >> 8) & kEvenBytes);
     }
-    byteSum = static_cast<std::uint32_t>((sums * 0x0001000100010001) >> 48);
+    return TakeLastByte(from, end, static_cast<std::uint32_t>((sums * 0x0001000100010001) >> 48));
   } else {
-    for (size_t at = 0; at < 32; ++at) {
-      const bool inWord = length > at && at < size && !IsBlank(from[at]);
-      if (!inWord && length > at) length = at;
-      bytes_[at] = inWord ? from[at] : '\0';
-      byteSum += static_cast<unsigned char>(bytes_[at]);
+    std::uint32_t byteSum = 0;
+    size_t length = 0;
+    while (length < 32 && length < size && !IsBlank(from[length])) {
+      bytes_[length] = from[length];
+      byteSum += static_cast<unsigned char>(from[length]);
+      ++length;
     }
+    if (length < 32) {
+      std::memset(bytes_ + length, 0, kMaxLength - length);
+      length_ = static_cast<std::uint8_t>(length);
+      return {from + length, byteSum};
+    }
+    return TakeLastByte(from, end, byteSum);
   }
-  if (length < 32) {
-    bytes_[32] = '\0';
-    length_ = static_cast<std::uint8_t>(length);
-    return {from + length, byteSum};
-  }
-  if (size > 32 && !IsBlank(from[32])) {
+}
+
+TShortName::TTakenWord TShortName::TakeLastByte(const char* from, const char* end,
+                                                std::uint32_t byteSum) {
+  if (end - from > 32 && !IsBlank(from[32])) {
     bytes_[32] = from[32];
     length_ = kMaxLength;
     return {SkipNonBlanks(from + 33, end), byteSum + static_cast<unsigned char>(from[32])};

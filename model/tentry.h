@@ -40,6 +40,10 @@ class TShortName {
   std::string str() const { return std::string(view()); }
 
  private:
+  // AssignWord once the first 32 bytes are taken, whose bytes sum to `byteSum`: byte 32, and
+  // where the word ends.
+  TTakenWord TakeLastByte(const char* from, const char* end, std::uint32_t byteSum);
+
   std::uint8_t length_ = 0;
   char bytes_[kMaxLength] = {};
 };
