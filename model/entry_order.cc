@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "model/ranked_order.h"
@@ -14,28 +15,25 @@ namespace {
 
 // Puts a[lo..lo + n - 1], n being the number of elements `order` ranks, in the order the
 // quicksort leaves them in with a comparison whose signs are those of the rank differences of
-// `order`, element i being a[lo + i]. The entries are not read. With `parallel`, the long
-// parts of the sort run at once.
+// `order`, element i being a[lo + i]. The entries are not read. `indices` and `gathered` have
+// n places, which this overwrites. With `parallel`, the long parts of the sort run at once.
+void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& order,
+                       std::uint32_t* indices, Tentry** gathered, bool parallel = false) {
+  const size_t n = order.rankOfIndex.size();
+  QuickSortRanked(order, indices, parallel);
+  Tentry** const part = a.data() + lo;
+  for (size_t k = 0; k < n; ++k) gathered[k] = part[indices[k]];
+  std::copy(gathered, gathered + n, part);
+}
+
+// SortByRankedOrder with buffers of its own.
 void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& order,
                        bool parallel = false) {
-  std::vector<TRankedKey> keys;
-  order.KeysInIndexOrder(keys);
-  {
-    TTaskGroup parts(parallel);
-    QuickSortRanked(keys.data(), static_cast<int>(keys.size()), order.sorted.data(),
-                    order.firstOfRank.data(), order.RankCount(), parallel ? &parts : nullptr);
-    parts.Wait();
-  }
-  // The sorted entries are gathered over the keys, a word each, and copied back.
-  Tentry** const part = a.data() + lo;
-  // NOLINTBEGIN(bugprone-sizeof-expression): the size of the pointer is the one meant.
-  static_assert(sizeof(Tentry*) <= sizeof(TRankedKey));
-  for (TRankedKey& key : keys) {
-    Tentry* const e = part[IndexOf(key)];
-    std::memcpy(&key, &e, sizeof e);
-  }
-  for (size_t k = 0; k < keys.size(); ++k) std::memcpy(part + k, keys.data() + k, sizeof(Tentry*));
-  // NOLINTEND(bugprone-sizeof-expression)
+  const size_t n = order.rankOfIndex.size();
+  // Every place of both is written before it is read.
+  const std::unique_ptr<std::uint32_t[]> indices(new std::uint32_t[n]);
+  const std::unique_ptr<Tentry*[]> gathered(new Tentry*[n]);
+  SortByRankedOrder(a, lo, order, indices.get(), gathered.get(), parallel);
 }
 
 // The pieces the crc lists are sorted in at once.
@@ -101,8 +99,7 @@ void TLenNameSort::Sort(const TRankedOrder& names, bool parallel) {
   // names repeat follow the quicksort's steps from their own order.
   std::vector<std::uint32_t> next = lengthStart_;
   std::vector<std::uint32_t> byLenName(n);
-  for (const TRankedKey key : names.sorted)
-    byLenName[next[lengthOf_[IndexOf(key)]]++] = IndexOf(key);
+  for (const std::uint32_t i : names.sorted) byLenName[next[lengthOf_[i]]++] = i;
 
   // Each list's part of one array, filled in that order.
   std::vector<std::uint32_t> fill(listStart_.begin(), listStart_.end() - 1);
@@ -112,9 +109,12 @@ void TLenNameSort::Sort(const TRankedOrder& names, bool parallel) {
   const auto sameKey = [&](std::uint32_t x, std::uint32_t y) {
     return lengthOf_[x] == lengthOf_[y] && nameRanks[x] == nameRanks[y];
   };
-  // Sorts the lists from..to-1.
+  // Sorts the lists from..to-1. The buffers of a list's sort are kept from one list to the next:
+  // the pieces run at once, and the heap is one for all threads.
   const auto sortLists = [&](size_t from, size_t to) {
     TRankedOrder order;
+    std::vector<std::uint32_t> indices;
+    std::vector<Tentry*> gathered;
     for (size_t k = from; k < to; ++k) {
       std::vector<Tentry*>& list = lists[k];
       const std::uint32_t m = static_cast<std::uint32_t>(list.size());
@@ -135,11 +135,15 @@ void TLenNameSort::Sort(const TRankedOrder& names, bool parallel) {
         if (j > 0 && !sameKey(sorted[j - 1], sorted[j])) ++rank;
         if (order.firstOfRank.size() == rank) order.firstOfRank.push_back(j);
         const std::uint32_t place = placeInList_[sorted[j]];
-        order.sorted[j] = MakeRankedKey(rank, place);
+        order.sorted[j] = place;
         order.rankOfIndex[place] = rank;
       }
       order.firstOfRank.push_back(m);
-      SortByRankedOrder(list, 0, order);
+      if (indices.size() < m) {
+        indices.resize(m);
+        gathered.resize(m);
+      }
+      SortByRankedOrder(list, 0, order, indices.data(), gathered.data());
     }
   };
   // With `parallel`, the lists in pieces of about equal numbers of entries, one task each.

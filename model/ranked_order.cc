@@ -2,10 +2,20 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
+#include <memory>
 
 #include "model/name_order.h"
 #include "model/task_group.h"
+
+// The scans' tests take four narrow keys at once where SSE2 is there (every x86-64 processor).
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define EPT_SORT_SSE2 1
+#else
+#define EPT_SORT_SSE2 0
+#endif
 
 namespace ept {
 
@@ -15,8 +25,69 @@ namespace {
 // time than handing them over.
 constexpr int kTaskFrom = 1024;
 
+// Keys of the narrow form (uint32_t) or the wide one (uint64_t).
+template <typename Key>
+struct TKeyForm {
+  static constexpr int kIndexBits = 4 * static_cast<int>(sizeof(Key));
+  static constexpr Key kIndexMask = (Key{1} << kIndexBits) - 1;
+  static constexpr Key Make(std::uint32_t rank, std::uint32_t index) {
+    return Key{rank} << kIndexBits | index;
+  }
+  static constexpr std::uint32_t RankOf(Key key) {
+    return static_cast<std::uint32_t>(key >> kIndexBits);
+  }
+  static constexpr std::uint32_t IndexOf(Key key) {
+    return static_cast<std::uint32_t>(key & kIndexMask);
+  }
+};
+
+// Bit k of the first result: a[k] is not before the pivot (a[k] >= below); of the second: a[k]
+// is not after it (a[k] <= above); for k < n.  REQUIRES: n <= 32 (the bits of the result).
+template <typename Key>
+std::uint32_t NotBeforeBits(const Key* a, int n, Key below) {
+  std::uint32_t bits = 0;
+  int k = 0;
+#if EPT_SORT_SSE2
+  if constexpr (sizeof(Key) == 4) {
+    // Unsigned keys compare as signed ones once their top bits are flipped.
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);
+    const __m128i low = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(below)), flip);
+    for (; k + 4 <= n; k += 4) {
+      const __m128i v =
+          _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)), flip);
+      const int before = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(low, v)));
+      bits |= static_cast<std::uint32_t>(~before & 15) << k;
+    }
+  }
+#endif
+  for (; k < n; ++k) bits |= std::uint32_t{a[k] >= below} << k;
+  return bits;
+}
+
+template <typename Key>
+std::uint32_t NotAfterBits(const Key* a, int n, Key above) {
+  std::uint32_t bits = 0;
+  int k = 0;
+#if EPT_SORT_SSE2
+  if constexpr (sizeof(Key) == 4) {
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);
+    const __m128i high = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(above)), flip);
+    for (; k + 4 <= n; k += 4) {
+      const __m128i v =
+          _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)), flip);
+      const int after = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, high)));
+      bits |= static_cast<std::uint32_t>(~after & 15) << k;
+    }
+  }
+#endif
+  for (; k < n; ++k) bits |= std::uint32_t{a[k] <= above} << k;
+  return bits;
+}
+
+template <typename Key>
 struct TRankedSort {
-  const TRankedKey* sorted;
+  using Form = TKeyForm<Key>;
+  const std::uint32_t* sorted;  // the element indices in rank order
   const std::uint32_t* firstOfRank;
   TTaskGroup* tasks;  // where the long parts go, or none
 
@@ -28,7 +99,7 @@ struct TRankedSort {
   // if there is one, the ranks between, which `sorted` holds in order, then the element of rank
   // kh if there is one. Where two are equal it returns false and leaves the part as it was.
   //  REQUIRES: hi > lo.
-  bool PlaceIfDistinct(TRankedKey* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
+  bool PlaceIfDistinct(Key* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
     if (kl == kh) return false;  // two elements or more, all of one rank
     const std::uint32_t m = static_cast<std::uint32_t>(hi - lo + 1);
     const std::uint32_t innerFrom = firstOfRank[kl + 1];
@@ -39,17 +110,17 @@ struct TRankedSort {
     const auto heldOnce = [this](std::uint32_t k) {
       return firstOfRank[k + 1] - firstOfRank[k] == 1;
     };
-    TRankedKey low = 0;
-    TRankedKey high = 0;
+    Key low = 0;
+    Key high = 0;
     int lows = 0;
     int highs = 0;
     if (m - inner == 2 && heldOnce(kl) && heldOnce(kh)) {
-      low = sorted[firstOfRank[kl]];
-      high = sorted[firstOfRank[kh]];
+      low = Form::Make(kl, sorted[firstOfRank[kl]]);
+      high = Form::Make(kh, sorted[firstOfRank[kh]]);
       lows = highs = 1;
     } else if (m > inner) {
       for (int k = lo; k <= hi; ++k) {
-        const std::uint32_t rank = RankOf(a[k]);
+        const std::uint32_t rank = Form::RankOf(a[k]);
         if (rank == kl) {
           low = a[k];
           ++lows;
@@ -60,9 +131,11 @@ struct TRankedSort {
       }
       if (lows > 1 || highs > 1) return false;
     }
-    TRankedKey* out = a + lo;
+    Key* out = a + lo;
     if (lows == 1) *out++ = low;
-    std::memcpy(out, sorted + innerFrom, inner * sizeof(TRankedKey));
+    // The element at `sorted[innerFrom + k]` is the one of rank kl + 1 + k.
+    for (std::uint32_t k = 0; k < inner; ++k)
+      out[k] = Form::Make(kl + 1 + k, sorted[innerFrom + k]);
     if (highs == 1) out[inner] = high;
     return true;
   }
@@ -81,42 +154,39 @@ struct TRankedSort {
   // block at a time from both ends, every element of a block tested and its position kept or
   // not without a branch, and swapped in pairs; where fewer than two blocks are left between
   // the scans, the loop above takes over from the last swap.
-  static void Partition(TRankedKey* a, int lo, int hi, TRankedKey p, int& iOut, int& jOut) {
+  static void Partition(Key* a, int lo, int hi, Key p, int& iOut, int& jOut) {
     // A key compares with the pivot as its rank does, so the scans compare whole keys with the
     // lowest and the highest key of the pivot's rank.
-    const TRankedKey below = p & ~TRankedKey{0xFFFFFFFF};
-    const TRankedKey above = p | TRankedKey{0xFFFFFFFF};
+    const Key below = p & ~Form::kIndexMask;
+    const Key above = p | Form::kIndexMask;
     constexpr int kBlock = 32;
-    int left[kBlock];
-    int right[kBlock];
-    int leftCount = 0, leftTaken = 0, rightCount = 0, rightTaken = 0;
+    // Bit k of `left`: a[leftBase + k] is not before the pivot and not yet swapped; bit k of
+    // `right`: a[rightBase + k] is not after it and not yet swapped. The k-th swap takes the
+    // lowest bit of one and the highest of the other.
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+    int leftBase = lo;
+    int rightBase = hi;
     int nextLeft = lo;   // the first position the left scan has not tested
     int nextRight = hi;  // the last position the right scan has not tested
     while (nextRight - nextLeft + 1 >= 2 * kBlock) {
-      if (leftTaken == leftCount) {
-        leftCount = 0;
-        leftTaken = 0;
-#pragma GCC unroll 8
-        for (int k = 0; k < kBlock; ++k) {
-          left[leftCount] = nextLeft + k;
-          leftCount += a[nextLeft + k] >= below;
-        }
+      if (left == 0) {
+        leftBase = nextLeft;
+        left = NotBeforeBits(a + nextLeft, kBlock, below);
         nextLeft += kBlock;
       }
-      if (rightTaken == rightCount) {
-        rightCount = 0;
-        rightTaken = 0;
-#pragma GCC unroll 8
-        for (int k = 0; k < kBlock; ++k) {
-          right[rightCount] = nextRight - k;
-          rightCount += a[nextRight - k] <= above;
-        }
+      if (right == 0) {
+        rightBase = nextRight - (kBlock - 1);
+        right = NotAfterBits(a + rightBase, kBlock, above);
         nextRight -= kBlock;
       }
-      const int pairs = std::min(leftCount - leftTaken, rightCount - rightTaken);
-      for (int k = 0; k < pairs; ++k) std::swap(a[left[leftTaken + k]], a[right[rightTaken + k]]);
-      leftTaken += pairs;
-      rightTaken += pairs;
+      while (left != 0 && right != 0) {
+        const int l = std::countr_zero(left);
+        const int r = 31 - std::countl_zero(right);
+        std::swap(a[leftBase + l], a[rightBase + r]);
+        left &= left - 1;
+        right ^= std::uint32_t{1} << r;
+      }
     }
     // The loop goes on after the last swap as if it had made every one before. Its next left
     // scan passes over the elements the blocks tested and found before the pivot: it stops at
@@ -124,8 +194,8 @@ struct TRankedSort {
     // element the blocks did not test. The right scan likewise. Where the blocks have tested
     // every element, that first untested one on the left is the last tested on the right, not
     // after the pivot unless swapped already, and the scans stop there as they would.
-    int i = leftTaken < leftCount ? left[leftTaken] : nextLeft;
-    int j = rightTaken < rightCount ? right[rightTaken] : nextRight;
+    int i = left != 0 ? leftBase + std::countr_zero(left) : nextLeft;
+    int j = right != 0 ? rightBase + 31 - std::countl_zero(right) : nextRight;
     if (j - i + 1 <= kMaskBits) {
       FinishByMasks(a, below, above, i, j);
     } else {
@@ -153,15 +223,17 @@ struct TRankedSort {
   // takes the two elements the scans found, and leaves the rest of a[i..j] as it was.
   //  REQUIRES: 0 <= j - i + 1 <= kMaskBits; a[j+1] not before the pivot unless a[i..j] holds
   //  such an element, a[i-1] not after it unless a[i..j] holds such an element.
-  static void FinishByMasks(TRankedKey* a, TRankedKey below, TRankedKey above, int& i, int& j) {
+  static void FinishByMasks(Key* a, Key below, Key above, int& i, int& j) {
     const int base = i;
     const int width = j - i + 1;
     if (width <= 0) return;
-    std::uint64_t notBefore = 0;  // bit x: a[base + x] is not before the pivot
-    std::uint64_t notAfter = 0;   // bit x: a[base + x] is not after the pivot
-    for (int x = 0; x < width; ++x) {
-      notBefore |= std::uint64_t{a[base + x] >= below} << x;
-      notAfter |= std::uint64_t{a[base + x] <= above} << x;
+    // Bit x: a[base + x] is not before the pivot; is not after it.
+    const int lowWidth = std::min(width, 32);
+    std::uint64_t notBefore = NotBeforeBits(a + base, lowWidth, below);
+    std::uint64_t notAfter = NotAfterBits(a + base, lowWidth, above);
+    if (width > 32) {
+      notBefore |= std::uint64_t{NotBeforeBits(a + base + 32, width - 32, below)} << 32;
+      notAfter |= std::uint64_t{NotAfterBits(a + base + 32, width - 32, above)} << 32;
     }
     int leftStop = width;  // a[base + width] holds an element not before the pivot
     int rightStop = -1;    // a[base - 1] holds one not after it
@@ -190,7 +262,7 @@ struct TRankedSort {
   }
 
   // Sorts a[lo..hi] as Sort does, in a task of its own where it is long enough.
-  void SortPart(TRankedKey* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
+  void SortPart(Key* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
     if (tasks != nullptr && hi - lo + 1 >= kTaskFrom) {
       tasks->Add([sort = *this, a, lo, hi, kl, kh] { sort.Sort(a, lo, hi, kl, kh); });
     } else {
@@ -200,16 +272,16 @@ struct TRankedSort {
 
   // The quicksort's steps. A part's steps depend on nothing outside it, so the parts may be
   // sorted in any order, or at once.
-  void Sort(TRankedKey* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
+  void Sort(Key* a, int lo, int hi, std::uint32_t kl, std::uint32_t kh) const {
     while (lo < hi) {
       if (PlaceIfDistinct(a, lo, hi, kl, kh)) return;
-      const TRankedKey p = a[lo + (hi - lo) / 2];
+      const Key p = a[lo + (hi - lo) / 2];
       int i;
       int j;
       Partition(a, lo, hi, p, i, j);
       // a[lo..j] holds ranks kl..pivot, a[i..hi] ranks pivot..kh; the smaller part by
       // recursion, the larger by the loop.
-      const std::uint32_t pivot = RankOf(p);
+      const std::uint32_t pivot = Form::RankOf(p);
       if (j - lo < hi - i) {
         if (lo < j) SortPart(a, lo, j, kl, pivot);
         lo = i;
@@ -222,6 +294,29 @@ struct TRankedSort {
     }
   }
 };
+
+// QuickSortRanked with keys of the form Key in keys[0..n-1], which may be `out` itself.
+template <typename Key>
+void QuickSortKeys(const TRankedOrder& order, Key* keys, std::uint32_t* out, bool parallel) {
+  using Form = TKeyForm<Key>;
+  const std::size_t n = order.rankOfIndex.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    keys[i] = Form::Make(order.rankOfIndex[i], static_cast<std::uint32_t>(i));
+  }
+  const TRankedSort<Key> sort{order.sorted.data(), order.firstOfRank.data(), nullptr};
+  const int hi = static_cast<int>(n) - 1;
+  if (parallel) {
+    TTaskGroup parts(true);
+    TRankedSort<Key>{sort.sorted, sort.firstOfRank, &parts}.Sort(keys, 0, hi, 0,
+                                                                 order.RankCount() - 1);
+    parts.Wait();
+  } else {
+    // No group, whose every use takes the workers' lock: the crc lists sort many short orders
+    // at once.
+    sort.Sort(keys, 0, hi, 0, order.RankCount() - 1);
+  }
+  for (std::size_t k = 0; k < n; ++k) out[k] = Form::IndexOf(keys[k]);
+}
 
 // The ranks of elements already in their order: `same(x, y)` says whether two neighbours are
 // equal in it.
@@ -238,7 +333,7 @@ TRankedOrder RankSorted(const std::vector<T>& inOrder, IndexOfT indexOf, Same sa
     if (order.firstOfRank.size() == rank)
       order.firstOfRank.push_back(static_cast<std::uint32_t>(k));
     const std::uint32_t index = indexOf(inOrder[k]);
-    order.sorted[k] = MakeRankedKey(rank, index);
+    order.sorted[k] = index;
     order.rankOfIndex[index] = rank;
   }
   order.firstOfRank.push_back(static_cast<std::uint32_t>(n));
@@ -356,17 +451,19 @@ TRankedOrder RankNamesAt(std::size_t n, NameAt nameAt, PrefixAt prefixAt, bool p
 
 }  // namespace
 
-void TRankedOrder::KeysInIndexOrder(std::vector<TRankedKey>& keys) const {
-  keys.resize(rankOfIndex.size());
-  for (size_t i = 0; i < keys.size(); ++i) {
-    keys[i] = MakeRankedKey(rankOfIndex[i], static_cast<std::uint32_t>(i));
+void QuickSortRanked(const TRankedOrder& order, std::uint32_t* out, bool parallel) {
+  const std::size_t n = order.rankOfIndex.size();
+  if (n == 0) return;
+  if (n == 1) {
+    out[0] = 0;
+  } else if (n <= (std::size_t{1} << TKeyForm<std::uint32_t>::kIndexBits)) {
+    // The narrow keys are sorted in `out` itself.
+    QuickSortKeys<std::uint32_t>(order, out, out, parallel);
+  } else {
+    // Every place is written before it is read.
+    const std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]);
+    QuickSortKeys<std::uint64_t>(order, keys.get(), out, parallel);
   }
-}
-
-void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
-                     const std::uint32_t* firstOfRank, std::uint32_t rankCount, TTaskGroup* tasks) {
-  if (n <= 1) return;
-  TRankedSort{sorted, firstOfRank, tasks}.Sort(a, 0, n - 1, 0, rankCount - 1);
 }
 
 TRankedOrder RankNames(const Tentry* const* entries, std::size_t n, bool parallel) {

@@ -3,10 +3,11 @@
 // The three orders of a build computed through ranks. The quicksort's steps depend only on the
 // signs of its comparisons, so sorting small integer keys whose comparison has the same signs
 // takes the same steps and leaves the same order as sorting the entries. A key holds the dense
-// rank of an element in its order (equal elements, equal ranks) and the element's index:
+// rank of an element in its order (equal elements, equal ranks) above the element's index, in
+// 32 bits where both fit 16 bits (every table's orders, at most 61604 entries), in 64 otherwise:
 //
-//   bits 63..32  rank, 0..R-1
-//   bits 31..0   index of the element
+//   bits 31..16  rank, 0..R-1        (bits 63..32 in the wide form)
+//   bits 15..0   index of the element (bits 31..0)
 //
 // Where an order has no equal elements every correct sort gives one result, so that result is
 // taken from a sort of our own; where it has, the quicksort's steps are followed.
@@ -19,41 +20,24 @@
 
 namespace ept {
 
-class TTaskGroup;
-
-using TRankedKey = std::uint64_t;
-
-inline constexpr TRankedKey MakeRankedKey(std::uint32_t rank, std::uint32_t index) {
-  return TRankedKey{rank} << 32 | index;
-}
-inline constexpr std::uint32_t RankOf(TRankedKey key) {
-  return static_cast<std::uint32_t>(key >> 32);
-}
-inline constexpr std::uint32_t IndexOf(TRankedKey key) { return static_cast<std::uint32_t>(key); }
-
 /// One order of n elements by rank.
 struct TRankedOrder {
-  std::vector<TRankedKey> sorted;          // the keys in rank order (equal ranks in any order)
+  std::vector<std::uint32_t> sorted;       // the indices in rank order (equal ranks in any order)
   std::vector<std::uint32_t> firstOfRank;  // R + 1 places: where rank r begins in `sorted`
   std::vector<std::uint32_t> rankOfIndex;  // n places: the rank of element i
 
   std::uint32_t RankCount() const { return static_cast<std::uint32_t>(firstOfRank.size()) - 1; }
-  /// The keys of the elements in index order, the order the quicksort starts from.
-  void KeysInIndexOrder(std::vector<TRankedKey>& keys) const;
 };
 
-/// Sorts a[0..n-1] exactly as the quicksort sorts their elements with a comparison whose
-/// sign is that of the rank difference: the result is the same array, equal ranks included.
-/// `sorted` and `firstOfRank` describe the same keys as TRankedOrder does; `rankCount` is R.
-/// A part of the range in which no two elements are equal is not partitioned further: every
-/// correct sort gives it one order, which is placed from `sorted`. Recursion goes into the smaller
-/// part, so its depth is at most log2 n. With `tasks`, the long parts are sorted by tasks of that
-/// group, which may run at once, as they are disjoint: the sort has ended once the group has been
-/// waited for.
-///  REQUIRES: the ranks of a[] are dense in 0..rankCount-1.
-void QuickSortRanked(TRankedKey* a, int n, const TRankedKey* sorted,
-                     const std::uint32_t* firstOfRank, std::uint32_t rankCount,
-                     TTaskGroup* tasks = nullptr);
+/// Writes to out[0..n-1] the indices of the n elements that `order` ranks in the order the
+/// quicksort leaves the elements, starting from index order, with a comparison whose sign is
+/// that of the rank difference: equal ranks included. A part of the range in which no two
+/// elements are equal is not partitioned further: every correct sort gives it one order, which
+/// is placed from `order.sorted`. Recursion goes into the smaller part, so its depth is at most
+/// log2 n. With `parallel`, the long parts are sorted at once on the process's workers, as they
+/// are disjoint.
+///  REQUIRES: `order` is dense (every rank 0..R-1 held); out has n places.
+void QuickSortRanked(const TRankedOrder& order, std::uint32_t* out, bool parallel = false);
 
 /// The name order (CompareNameBytes) of the names of entries[0..n-1]; with `parallel`, its
 /// sorting shared out over the process's workers.

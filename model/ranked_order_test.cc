@@ -27,13 +27,9 @@ std::vector<int> Literal(int n, Compare compare) {
 }
 
 std::vector<int> Ranked(const TRankedOrder& order) {
-  std::vector<TRankedKey> keys;
-  order.KeysInIndexOrder(keys);
-  QuickSortRanked(keys.data(), static_cast<int>(keys.size()), order.sorted.data(),
-                  order.firstOfRank.data(), order.RankCount());
-  std::vector<int> result;
-  for (TRankedKey k : keys) result.push_back(static_cast<int>(IndexOf(k)));
-  return result;
+  std::vector<std::uint32_t> indices(order.rankOfIndex.size());
+  QuickSortRanked(order, indices.data());
+  return std::vector<int>(indices.begin(), indices.end());
 }
 
 // Arrays whose elements are equal more often than not, or hardly ever, depending on `spread`:
@@ -99,6 +95,22 @@ TEST(RankedOrderTest, SortsLargeArraysAsTheQuicksortDoes) {
   }
 }
 
+// Beyond 65536 elements a key no longer fits 32 bits: the wide keys take the same steps, with
+// ranks and indices above 2^16, and on one thread as on the workers.
+TEST(RankedOrderTest, SortsMoreElementsThanNarrowKeysHold) {
+  std::mt19937 random(13);
+  for (const int n : {65536, 65537, 70001}) {
+    std::vector<std::int32_t> adr(static_cast<size_t>(n));
+    for (std::int32_t& a : adr) a = static_cast<std::int32_t>(random() % 40000);
+    const TRankedOrder order = RankAddresses(adr);
+    const std::vector<int> literal = Literal(n, [&](int x, int y) { return adr[x] - adr[y]; });
+    EXPECT_EQ(Ranked(order), literal) << "n " << n;
+    std::vector<std::uint32_t> shared(static_cast<size_t>(n));
+    QuickSortRanked(order, shared.data(), true);
+    EXPECT_EQ(std::vector<int>(shared.begin(), shared.end()), literal) << "n " << n << ", at once";
+  }
+}
+
 // The addresses that drive the quicksort deepest, sorted on a stack of 64 KiB: every part holds
 // the shared lowest address, so every part is partitioned, and recursion into the left part
 // would go 9,999 levels deep and overflow the stack.
@@ -118,9 +130,7 @@ TEST(RankedOrderTest, RanksAreDenseAndDescribeTheSortedKeys) {
   const TRankedOrder order = RankNames(pointers, std::size(pointers));
   EXPECT_EQ(order.rankOfIndex, (std::vector<std::uint32_t>{3, 1, 3, 0, 2}));
   EXPECT_EQ(order.firstOfRank, (std::vector<std::uint32_t>{0, 1, 2, 3, 5}));
-  std::vector<std::uint32_t> sortedIndices;
-  for (TRankedKey k : order.sorted) sortedIndices.push_back(IndexOf(k));
-  EXPECT_EQ(sortedIndices, (std::vector<std::uint32_t>{3, 1, 4, 0, 2}));
+  EXPECT_EQ(order.sorted, (std::vector<std::uint32_t>{3, 1, 4, 0, 2}));
   EXPECT_EQ(RankAddresses({5, 0xFFFFF, 5, 0}).rankOfIndex,
             (std::vector<std::uint32_t>{1, 2, 1, 0}));
 }
