@@ -474,28 +474,59 @@ TRankedOrder RankNames(const Tentry* const* entries, std::size_t n, bool paralle
 
 TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses) {
   const size_t n = addresses.size();
-  std::vector<TPrefixed> keys(n);
-  for (size_t i = 0; i < n; ++i) {
-    keys[i] = {static_cast<std::uint32_t>(addresses[i]), static_cast<std::uint32_t>(i)};
-  }
-  const auto same = [](const TPrefixed& x, const TPrefixed& y) { return x.prefix == y.prefix; };
   if (n < kBucketsFrom) {
+    std::vector<TPrefixed> keys(n);
+    for (size_t i = 0; i < n; ++i) {
+      keys[i] = {static_cast<std::uint32_t>(addresses[i]), static_cast<std::uint32_t>(i)};
+    }
     return RankByPrefix(keys, [](std::uint32_t, std::uint32_t) { return 0; });
   }
-  // Addresses have 20 bits: two counting passes of 10 bits each, the low half first, sort them.
+  // Addresses have 20 bits: two counting passes of 10 bits each, the low half first, sort them,
+  // both halves counted in one pass. A key is the address above the index.
   constexpr int kDigitBits = 10;
   constexpr std::uint32_t kDigits = std::uint32_t{1} << kDigitBits;
   static_assert(kMaxAddress < (std::int32_t{1} << (2 * kDigitBits)));
-  std::vector<TPrefixed> other(n);
-  for (int shift = 0; shift < 2 * kDigitBits; shift += kDigitBits) {
-    std::vector<std::uint32_t> next(kDigits + 1, 0);
-    for (const TPrefixed& k : keys) ++next[((k.prefix >> shift) & (kDigits - 1)) + 1];
-    for (std::uint32_t d = 1; d <= kDigits; ++d) next[d] += next[d - 1];
-    for (const TPrefixed& k : keys) other[next[(k.prefix >> shift) & (kDigits - 1)]++] = k;
-    keys.swap(other);
+  std::vector<std::uint32_t> low(kDigits + 1, 0);
+  std::vector<std::uint32_t> high(kDigits + 1, 0);
+  for (const std::int32_t adr : addresses) {
+    const auto a = static_cast<std::uint32_t>(adr);
+    ++low[(a & (kDigits - 1)) + 1];
+    ++high[(a >> kDigitBits) + 1];
   }
-  return RankSorted(
-      keys, [](const TPrefixed& k) { return k.index; }, same);
+  for (std::uint32_t d = 1; d <= kDigits; ++d) {
+    low[d] += low[d - 1];
+    high[d] += high[d - 1];
+  }
+  // Every place of both is written before it is read.
+  const std::unique_ptr<std::uint64_t[]> byLow(new std::uint64_t[n]);
+  const std::unique_ptr<std::uint64_t[]> byAdr(new std::uint64_t[n]);
+  for (size_t i = 0; i < n; ++i) {
+    const auto a = static_cast<std::uint32_t>(addresses[i]);
+    byLow[low[a & (kDigits - 1)]++] = std::uint64_t{a} << 32 | i;
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const std::uint64_t key = byLow[k];
+    byAdr[high[static_cast<std::uint32_t>(key >> (32 + kDigitBits))]++] = key;
+  }
+  TRankedOrder order;
+  order.sorted.resize(n);
+  order.rankOfIndex.resize(n);
+  order.firstOfRank.reserve(n + 1);
+  std::uint64_t previous = ~std::uint64_t{0};
+  std::uint32_t rank = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const std::uint64_t key = byAdr[k];
+    if ((key ^ previous) >> 32 != 0) {
+      rank = static_cast<std::uint32_t>(order.firstOfRank.size());
+      order.firstOfRank.push_back(static_cast<std::uint32_t>(k));
+      previous = key;
+    }
+    const auto index = static_cast<std::uint32_t>(key);
+    order.sorted[k] = index;
+    order.rankOfIndex[index] = rank;
+  }
+  order.firstOfRank.push_back(static_cast<std::uint32_t>(n));
+  return order;
 }
 
 }  // namespace ept
