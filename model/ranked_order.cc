@@ -41,47 +41,50 @@ struct TKeyForm {
   }
 };
 
-// Bit k of the first result: a[k] is not before the pivot (a[k] >= below); of the second: a[k]
-// is not after it (a[k] <= above); for k < n.  REQUIRES: n <= 32 (the bits of the result).
-template <typename Key>
-std::uint32_t NotBeforeBits(const Key* a, int n, Key below) {
+// Bit k: a[k] is before the pivot (a[k] < bound, the lowest key of the pivot's rank), for
+// k < n; with kAfter, a[k] is after it (a[k] > bound, the highest).  REQUIRES: n <= 32.
+template <bool kAfter, typename Key>
+std::uint32_t BeyondBits(const Key* a, int n, Key bound) {
   std::uint32_t bits = 0;
   int k = 0;
 #if EPT_SORT_SSE2
   if constexpr (sizeof(Key) == 4) {
     // Unsigned keys compare as signed ones once their top bits are flipped.
     const __m128i flip = _mm_set1_epi32(INT32_MIN);
-    const __m128i low = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(below)), flip);
-    for (; k + 4 <= n; k += 4) {
+    const __m128i edge = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(bound)), flip);
+    const auto four = [a, flip, edge](int at) {
       const __m128i v =
-          _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)), flip);
-      const int before = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(low, v)));
-      bits |= static_cast<std::uint32_t>(~before & 15) << k;
+          _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)), flip);
+      const __m128i beyond = kAfter ? _mm_cmpgt_epi32(v, edge) : _mm_cmpgt_epi32(edge, v);
+      return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(beyond)));
+    };
+    if (n == 32) {  // a whole block of the partition, unrolled
+#pragma GCC unroll 8
+      for (int g = 0; g < 32; g += 4) bits |= four(g) << g;
+      return bits;
     }
+    for (; k + 4 <= n; k += 4) bits |= four(k) << k;
   }
 #endif
-  for (; k < n; ++k) bits |= std::uint32_t{a[k] >= below} << k;
+  for (; k < n; ++k) bits |= std::uint32_t{kAfter ? a[k] > bound : a[k] < bound} << k;
   return bits;
 }
 
+// The n low bits set.  REQUIRES: n <= 32.
+inline std::uint32_t LowBits(int n) {
+  return n == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << n) - 1;
+}
+
+// Bit k: a[k] is not before the pivot (a[k] >= below), for k < n.  REQUIRES: n <= 32.
+template <typename Key>
+std::uint32_t NotBeforeBits(const Key* a, int n, Key below) {
+  return ~BeyondBits<false>(a, n, below) & LowBits(n);
+}
+
+// Bit k: a[k] is not after the pivot (a[k] <= above), for k < n.  REQUIRES: n <= 32.
 template <typename Key>
 std::uint32_t NotAfterBits(const Key* a, int n, Key above) {
-  std::uint32_t bits = 0;
-  int k = 0;
-#if EPT_SORT_SSE2
-  if constexpr (sizeof(Key) == 4) {
-    const __m128i flip = _mm_set1_epi32(INT32_MIN);
-    const __m128i high = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(above)), flip);
-    for (; k + 4 <= n; k += 4) {
-      const __m128i v =
-          _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)), flip);
-      const int after = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, high)));
-      bits |= static_cast<std::uint32_t>(~after & 15) << k;
-    }
-  }
-#endif
-  for (; k < n; ++k) bits |= std::uint32_t{a[k] <= above} << k;
-  return bits;
+  return ~BeyondBits<true>(a, n, above) & LowBits(n);
 }
 
 template <typename Key>
