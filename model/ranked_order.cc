@@ -389,11 +389,14 @@ void BucketSortPrefixes(std::vector<TPrefixed>& keys, Before before, bool parall
   std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
   std::vector<TPrefixed> spread(keys.size());
   for (const TPrefixed& k : keys) spread[next[static_cast<size_t>(k.prefix >> shift)]++] = k;
-  const auto sortBuckets = [&spread, &start, &before](size_t from, size_t to) {
-    for (size_t b = from; b < to; ++b) {
-      if (start[b + 1] - start[b] > 1) {
-        std::sort(spread.begin() + start[b], spread.begin() + start[b + 1], before);
-      }
+  // The buckets from..to-1, walked by their keys: most buckets are empty, and a test of each
+  // would be mispredicted about as often as it is taken.
+  const auto sortBuckets = [&spread, &start, &before, shift](size_t from, size_t to) {
+    const std::uint32_t last = start[to];
+    for (std::uint32_t k = start[from]; k < last;) {
+      const std::uint32_t end = start[static_cast<size_t>(spread[k].prefix >> shift) + 1];
+      if (end - k > 1) std::sort(spread.begin() + k, spread.begin() + end, before);
+      k = end;
     }
   };
   const size_t buckets = start.size() - 1;
