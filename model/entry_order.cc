@@ -50,8 +50,8 @@ void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel, const TR
 
 // Each list in (length, name) order, from the name order: an entry's key is its name length
 // over its rank in the name order, and keys compare with the signs of the (length, name)
-// comparison. The name order spread by length, stably, is the (length, name) order of all
-// entries; taken in that order, every list receives its entries sorted. A list in which no two
+// comparison. The name order spread by list and, within each list, by length, stably, gives
+// every list its entries in (length, name) order. A list in which no two
 // keys are equal (no name repeats in it) takes that order as it is; the others follow the
 // quicksort's steps over those ranks.
 TLenNameSort::TLenNameSort(std::span<std::vector<Tentry*>> lists,
@@ -66,13 +66,16 @@ TLenNameSort::TLenNameSort(std::span<std::vector<Tentry*>> lists,
   const size_t n = entries.size();
   lengthOf_.resize(n);
   crcOf_.resize(n);
-  lengthStart_.assign(TShortName::kMaxLength + 2, 0);
+  slotStart_.assign(lists.size() * kLengths, 0);
   for (size_t i = 0; i < n; ++i) {
     lengthOf_[i] = static_cast<std::uint8_t>(first[i].name.length());
     crcOf_[i] = static_cast<std::uint8_t>(first[i].crc);
-    ++lengthStart_[static_cast<size_t>(lengthOf_[i]) + 1];
+    assert(crcOf_[i] < lists.size());
+    ++slotStart_[crcOf_[i] * kLengths + lengthOf_[i]];
   }
-  for (size_t len = 1; len < lengthStart_.size(); ++len) lengthStart_[len] += lengthStart_[len - 1];
+  // The slots follow each other as the lists and, within a list, the lengths do.
+  std::uint32_t before = 0;
+  for (std::uint32_t& slot : slotStart_) before += std::exchange(slot, before);
 
   // Each list's part of one array, and every entry's place in its list.
   placeInList_.resize(n);
@@ -94,17 +97,15 @@ void TLenNameSort::Sort(const TRankedOrder& names, bool parallel) {
   const std::vector<std::uint32_t>& nameRanks = names.rankOfIndex;
   const size_t n = entries.size();
 
-  // The (length, name) order, by entry index: a counting sort of the name order by length.
-  // Equal names stand in any order in `names.sorted`, which is no matter: the lists in which
-  // names repeat follow the quicksort's steps from their own order.
-  std::vector<std::uint32_t> next = lengthStart_;
-  std::vector<std::uint32_t> byLenName(n);
-  for (const std::uint32_t i : names.sorted) byLenName[next[lengthOf_[i]]++] = i;
-
-  // Each list's part of one array, filled in that order.
-  std::vector<std::uint32_t> fill(listStart_.begin(), listStart_.end() - 1);
-  std::vector<std::uint32_t> sortedLists(n);
-  for (const std::uint32_t i : byLenName) sortedLists[fill[crcOf_[i]]++] = i;
+  // Each list's part of one array in (length, name) order, by entry index: a counting sort of
+  // the name order by list and length. Equal names stand in any order in `names.sorted`, which
+  // is no matter: the lists in which names repeat follow the quicksort's steps from their own
+  // order.
+  std::vector<std::uint32_t> fill = slotStart_;
+  // Every place is written before it is read.
+  const std::unique_ptr<std::uint32_t[]> sortedLists(new std::uint32_t[n]);
+  for (const std::uint32_t i : names.sorted)
+    sortedLists[fill[crcOf_[i] * kLengths + lengthOf_[i]]++] = i;
 
   const auto sameKey = [&](std::uint32_t x, std::uint32_t y) {
     return lengthOf_[x] == lengthOf_[y] && nameRanks[x] == nameRanks[y];
@@ -119,7 +120,7 @@ void TLenNameSort::Sort(const TRankedOrder& names, bool parallel) {
       std::vector<Tentry*>& list = lists[k];
       const std::uint32_t m = static_cast<std::uint32_t>(list.size());
       if (m < 2) continue;
-      const std::uint32_t* const sorted = sortedLists.data() + listStart_[k];
+      const std::uint32_t* const sorted = sortedLists.get() + listStart_[k];
       bool ties = false;
       for (std::uint32_t j = 1; j < m && !ties; ++j) ties = sameKey(sorted[j - 1], sorted[j]);
       if (!ties) {

@@ -47,9 +47,13 @@ class TLenNameSort {
  private:
   std::span<std::vector<Tentry*>> lists_;
   const std::vector<Tentry*>& entries_;
-  std::vector<std::uint8_t> lengthOf_;      // entry i's name length
-  std::vector<std::uint8_t> crcOf_;         // entry i's crc
-  std::vector<std::uint32_t> lengthStart_;  // kMaxLength + 2 places: entries of shorter names
+  std::vector<std::uint8_t> lengthOf_;  // entry i's name length
+  std::vector<std::uint8_t> crcOf_;     // entry i's crc
+  // The name lengths a list's entries are spread over, 0 to kMaxLength.
+  static constexpr std::size_t kLengths = TShortName::kMaxLength + 1;
+  // lists * kLengths places: where list k's entries of name length len begin, at k * kLengths +
+  // len, in one array of all the lists, one after the other.
+  std::vector<std::uint32_t> slotStart_;
   std::vector<std::uint32_t> placeInList_;  // entry i's place in its list
   std::vector<std::uint32_t> listStart_;    // lists + 1 places: entries of the lists before
 };
