@@ -459,9 +459,9 @@ TRankedOrder RankNamesAt(std::size_t n, NameAt nameAt, PrefixAt prefixAt, bool p
 
 void QuickSortRanked(const TRankedOrder& order, std::uint32_t* out, bool parallel) {
   const std::size_t n = order.rankOfIndex.size();
-  if (n == 0) return;
-  if (n == 1) {
-    out[0] = 0;
+  if (order.RankCount() == n) {
+    // No two elements are equal: every correct sort gives the rank order, `sorted` itself.
+    std::copy(order.sorted.begin(), order.sorted.end(), out);
   } else if (n <= (std::size_t{1} << TKeyForm<std::uint32_t>::kIndexBits)) {
     // The narrow keys are sorted in `out` itself.
     QuickSortKeys<std::uint32_t>(order, out, out, parallel);
