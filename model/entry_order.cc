@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -51,9 +50,9 @@ void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel, const TR
 // Each list in (length, name) order, from the name order: an entry's key is its name length
 // over its rank in the name order, and keys compare with the signs of the (length, name)
 // comparison. The name order spread by list and, within each list, by length, stably, gives
-// every list its entries in (length, name) order. A list in which no two
-// keys are equal (no name repeats in it) takes that order as it is; the others follow the
-// quicksort's steps over those ranks.
+// every list its entries in (length, name) order. A list in which no two keys are equal (no
+// name repeats in it) takes that order as it is; the others follow the quicksort's steps over
+// those ranks.
 TLenNameSort::TLenNameSort(std::span<std::vector<Tentry*>> lists,
                            const std::vector<Tentry*>& entries)
     : lists_(lists), entries_(entries) {
