@@ -41,53 +41,36 @@ bool TBoundedFileBytes::Take(std::string_view piece) {
   return true;
 }
 
-TListOrTableText::TListOrTableText(const std::string& fileName)
-    : list_(fileName),
-      table_(fileName),
-      symbols_(fileName, kMaxSymbolFileBytes, "a Saturn3 symbol file") {}
-
 bool TListOrTableText::Take(std::string_view piece) {
-  if (!kind_) {
+  if (std::holds_alternative<std::monostate>(text_)) {
     const size_t headerBytes = kHP48Header.size();
     const size_t more = std::min(piece.size(), headerBytes - head_.size());
     head_.append(piece.substr(0, more));
     piece.remove_prefix(more);
     if (head_.size() < headerBytes) return true;
-    kind_ = BeginsAsTableFile(head_) ? TKind::kTable
-            : IsSymbolFile(head_)    ? TKind::kSymbols
-                                     : TKind::kList;
-    if (*kind_ == TKind::kList) {
-      if (!list_.Take(head_)) return false;
+    if (BeginsAsTableFile(head_)) {
+      text_.emplace<TBoundedFileBytes>(fileName_);
+    } else if (IsSymbolFile(head_)) {
+      text_.emplace<TBoundedFileBytes>(fileName_, kMaxSymbolFileBytes, "a Saturn3 symbol file");
     } else {
-      (*kind_ == TKind::kTable ? table_ : symbols_).Take(head_);
+      text_.emplace<TListText>(fileName_);
     }
+    if (!TakePiece(head_)) return false;
   }
-  switch (*kind_) {
-    case TKind::kTable:
-      return table_.Take(piece);
-    case TKind::kSymbols:
-      return symbols_.Take(piece);
-    case TKind::kList:
-      break;
-  }
-  return list_.Take(piece);
+  return TakePiece(piece);
+}
+
+bool TListOrTableText::TakePiece(std::string_view piece) {
+  if (TListText* list = std::get_if<TListText>(&text_)) return list->Take(piece);
+  return std::get<TBoundedFileBytes>(text_).Take(piece);
 }
 
 std::string& TListOrTableText::bytes() {
-  if (!kind_) {
-    // Shorter than a header: a list, if anything.
-    kind_ = TKind::kList;
-    list_.Take(head_);
-  }
-  switch (*kind_) {
-    case TKind::kTable:
-      return table_.bytes();
-    case TKind::kSymbols:
-      return symbols_.bytes();
-    case TKind::kList:
-      break;
-  }
-  return list_.bytes();
+  // Shorter than a header: a list, if anything.
+  if (std::holds_alternative<std::monostate>(text_))
+    text_.emplace<TListText>(fileName_).Take(head_);
+  if (TListText* list = std::get_if<TListText>(&text_)) return list->bytes();
+  return std::get<TBoundedFileBytes>(text_).bytes();
 }
 
 namespace {

@@ -8,9 +8,10 @@
 
 #include <cstdint>
 #include <istream>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include "table/input_limits.h"
 
@@ -67,7 +68,7 @@ class TBoundedFileBytes {
 /// TListText reads a list.
 class TListOrTableText {
  public:
-  explicit TListOrTableText(const std::string& fileName);
+  explicit TListOrTableText(std::string fileName) : fileName_(std::move(fileName)) {}
 
   /// Takes the next piece of the file; false once no more is needed. Throws as the reader of
   /// the kind of the file does.
@@ -76,12 +77,14 @@ class TListOrTableText {
   std::string& bytes();
 
  private:
-  enum class TKind { kList, kTable, kSymbols };
-  std::string head_;           // the first bytes, until they tell which it is
-  std::optional<TKind> kind_;  // unknown until then
-  TListText list_;
-  TBoundedFileBytes table_;
-  TBoundedFileBytes symbols_;
+  // Hands `piece` to the reader of the file's kind, once the head has told it.
+  bool TakePiece(std::string_view piece);
+
+  std::string fileName_;
+  std::string head_;  // the first bytes, until they tell which it is
+  // None until the head tells; then the list's reader, or the bounded reader of a table or a
+  // symbol file, each with its limit.
+  std::variant<std::monostate, TListText, TBoundedFileBytes> text_;
 };
 
 /// The text of the entry point list file `fileName`, as TListText reads it. Throws Exception

@@ -108,6 +108,12 @@ TEST(FileReadersTest, AListOrATableIsReadAsItsFirstBytesSay) {
     }
     EXPECT_EQ(text.bytes(), c.kept);
   }
+  // Each kind keeps its own limit: a symbol file longer than any table is read whole, to the
+  // last byte its own limit allows.
+  TListOrTableText longSymbols("s.o");
+  EXPECT_TRUE(longSymbols.Take("Saturn3"));
+  EXPECT_TRUE(longSymbols.Take(std::string(kMaxSymbolFileBytes - 7, '\0')));
+  EXPECT_EQ(longSymbols.bytes().size(), static_cast<size_t>(kMaxSymbolFileBytes));
   TListOrTableText tooLongSymbols("s.o");
   tooLongSymbols.Take("Saturn3");
   EXPECT_EQ(ErrorOf([&] { tooLongSymbols.Take(std::string(kMaxSymbolFileBytes, '\0')); }),
