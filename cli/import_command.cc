@@ -6,7 +6,6 @@
 #include "cli/commands.h"
 #include "cli/list_or_table.h"
 #include "io/file_io.h"
-#include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/number_format.h"
 #include "table/build.h"
@@ -66,9 +65,7 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
   // A list that cannot be written is refused before the report says that it was.
   std::optional<TPendingFile> listFile;
   if (!PrepareOutput(options.list, listFile, context)) return;
-  if (result.byteOrderMark) {
-    context.err << "eptable: warning: " << fileName << ": " << kByteOrderMarkNotice << "\n";
-  }
+  if (result.byteOrderMark) ReportByteOrderMark(fileName, context);
   if (options.keepPointers && result.format == TImportFormat::kSasm) {
     context.err << "eptable: warning: " << fileName
                 << ": --keep-pointers applies to a tab-separated table or a symbol file only; an "

@@ -56,11 +56,13 @@ void ReportImportNotes(const TImportResult& result, const std::string& fileName,
   }
 }
 
+void ReportByteOrderMark(const std::string& fileName, TCommandContext& context) {
+  context.err << "eptable: warning: " << fileName << ": " << kByteOrderMarkNotice << "\n";
+}
+
 void ReportConversion(const TSession& session, const std::string& fileName,
                       TCommandContext& context) {
-  if (session.ListByteOrderMark()) {
-    context.err << "eptable: warning: " << fileName << ": " << kByteOrderMarkNotice << "\n";
-  }
+  if (session.ListByteOrderMark()) ReportByteOrderMark(fileName, context);
   const std::optional<TImportResult>& conversion = session.Conversion();
   if (!conversion) return;
   ReportImportNotes(*conversion, fileName, context);
@@ -69,9 +71,7 @@ void ReportConversion(const TSession& session, const std::string& fileName,
 
 void ReportPreferencesByteOrderMark(const TSession& session, const std::string& preferName,
                                     TCommandContext& context) {
-  if (session.PreferencesByteOrderMark()) {
-    context.err << "eptable: warning: " << preferName << ": " << kByteOrderMarkNotice << "\n";
-  }
+  if (session.PreferencesByteOrderMark()) ReportByteOrderMark(preferName, context);
 }
 
 bool LeaveOutLines(TSession& session, bool skipPointers, bool skipOutOfRange,

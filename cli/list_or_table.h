@@ -43,6 +43,10 @@ inline constexpr char kSkipPointersLines[] =
     "the lines whose address word holds 6 or more digits (library or flash pointers such as "
     "#0000B1, not ROM addresses) on a name that does not begin with \"^\"";
 
+/// Says on standard error that the byte order mark at the start of the file `fileName` was
+/// skipped: "eptable: warning: <file>: the byte order mark at the start was skipped".
+void ReportByteOrderMark(const std::string& fileName, TCommandContext& context);
+
 /// Says on standard error that the preference file's byte order mark was skipped, if it had one.
 void ReportPreferencesByteOrderMark(const TSession& session, const std::string& preferName,
                                     TCommandContext& context);
