@@ -6,6 +6,7 @@
 #include "model/exception.h"
 #include "model/tentry.h"
 #include "nibble/hpstream.h"
+#include "table/crc_tables.h"
 #include "table/session.h"
 #include "table/table_session.h"
 
@@ -135,15 +136,17 @@ std::optional<TEntryTable> TableOfList(
     ReportPointerWarning(build, fileName, context);
     table.OpenTable(build.tableFile);
     if (fileLines != nullptr) {
-      // The lines the build read: the table holds the entry of each of them.
+      // The build's entries, which the table holds, each with the index of its line among the
+      // kept lines; where several give one entry, the first line, whose file line is the least.
       const std::vector<int>& lines = session.FileLines();
-      const std::vector<std::string_view> kept = session.KeptLines();
       const std::vector<int>& keptIndexes = session.KeptLineIndexes();
-      Tentry entry;
-      for (size_t k = 0; k < kept.size(); ++k) {
-        if (ParseEntryLine(kept[k], 0, entry)) continue;
-        fileLines->try_emplace({entry.name.str(), entry.adr},
-                               lines[static_cast<size_t>(keptIndexes[k])]);
+      const TCrcTables& entries = session.CrcTables();
+      for (int k = 0; k < TCrcTables::kCount; ++k) {
+        for (const Tentry* e : entries[k]) {
+          const int line = lines[static_cast<size_t>(keptIndexes[static_cast<size_t>(e->lineNo)])];
+          const auto [at, added] = fileLines->try_emplace({e->name.str(), e->adr}, line);
+          if (!added && line < at->second) at->second = line;
+        }
       }
     }
   } catch (const Exception& e) {

@@ -428,6 +428,25 @@ class SymbolsTest(Scratch):
             self.skipTest(f"{rom} is not there")
         self.check_against_getnam(rom, "--skip-out-of-range")
 
+    def test_a_symbol_left_out_names_the_file_line_of_its_entry(self):
+        # The line is that of the file, past the lines that are no entry line and those the
+        # options leave out; where several lines give the same entry, the first of them.
+        cases = [
+            (b"=A EQU #00001\n= X #00003\n= Y #00003\n", [], [2, 2]),
+            (b"* comment\n=A EQU #1\n\n= X #3\n= Y #4\n", [], [4, 5]),
+            (b"=W EQU #123456\n=B EQU #1\n= X #00003\n", ["--skip-out-of-range"], [3]),
+            (b"=P EQU #0000B1\n=Q EQU #1\n= X #3\n", ["--skip-pointers"], [3]),
+            (b"= X #3\n=B EQU #1\n=B EQU #1\n= Y #3\n", ["--pick", "last"], [1, 1]),
+        ]
+        for data, options, lines in cases:
+            with self.subTest(data=data, options=options):
+                src = self.write("l.a", data)
+                code, _, err = run("symbols", src, "-o", self.path("l.o"), *options)
+                self.assertEqual(code, 0, err)
+                named = [int(line[len(f"eptable: warning: {src}:"):].split(b":")[0])
+                         for line in err.splitlines() if line.endswith(b"; symbol left out")]
+                self.assertEqual(named, lines, err)
+
     def test_refusals(self):
         src = self.write("l.a", b"=DUP EQU #03188\n=BAD EQU #1G\n=WIDE EQU #123456\n")
         cases = [
