@@ -31,17 +31,18 @@ std::string MoreLeftOutText(std::int64_t more) {
 
 namespace {
 
-// The pointer line that line `lineNo` is, if it is one.
+// The pointer line that line `lineNo` is, if it is one: the parse says whether its address
+// word is wide (Tentry::wideAddress).
 std::optional<TPointerLine> PointerLineOf(std::string_view line, int lineNo) {
+  // A word no longer than a prefix and a ROM address is not wide: that line needs no parse.
   const std::string_view word = NthWord(line, 3);
   if (word.size() <= kRomAddressDigits + 1) return std::nullopt;
+  Tentry entry;
+  const std::optional<TAddressFault> fault = ParseEntryLine(line, lineNo, entry);
+  if ((fault && !fault->outOfRange) || !entry.wideAddress) return std::nullopt;
   // The name as the build takes it, uncut: the first word from the first byte on, without it.
   const auto nameEnd = static_cast<size_t>(SkipWord(line, 1) - 1);
   const std::string_view name = nameEnd > 1 ? line.substr(1, nameEnd - 1) : std::string_view();
-  if (name.starts_with('^')) return std::nullopt;
-  Tentry entry;
-  const std::optional<TAddressFault> fault = ParseEntryLine(line, lineNo, entry);
-  if (fault && !fault->outOfRange) return std::nullopt;
   return TPointerLine{lineNo, std::string(name), std::string(word.substr(1)), !fault,
                       fault ? 0 : entry.adr};
 }

@@ -60,9 +60,18 @@ TEST(FindAddressFaultsTest, TheFirstIsWhereTheBuildStops) {
 // build's to refuse.
 TEST(FindPointerLinesTest, WideWordsOnNamesWithoutTheCaretRule) {
   const std::vector<std::string_view> lines = {
-      "=DUP EQU #03188",           "=~DoMsgBox EQU #0000B1", "=^CARET EQU #12005",
-      "=~*ord\tEQU\t#00640AB sup", "=WIDE EQU #12F0F2",      "=BAD EQU #00000G",
-      "=FIVE EQU $FFFFF",          "=SIX X #000000",         "=NOWORD",
+      "=DUP EQU #03188",
+      "=~DoMsgBox EQU #0000B1",
+      "=^CARET EQU #12005",
+      "=~*ord\tEQU\t#00640AB sup",
+      "=WIDE EQU #12F0F2",
+      "=BAD EQU #00000G",
+      "=FIVE EQU $FFFFF",
+      "=SIX X #000000",
+      "=NOWORD",
+      // A blank before the first word: the name the build reads is empty, and no caret name.
+      " =LEAD EQU #0000B1",
+      "=^ EQU #1234567",
   };
   const std::vector<TPointerLine> pointers = FindPointerLines(lines);
   struct Want {
@@ -75,7 +84,8 @@ TEST(FindPointerLinesTest, WideWordsOnNamesWithoutTheCaretRule) {
   const Want want[] = {{1, "~DoMsgBox", "0000B1", true, 0xB1},
                        {3, "~*ord", "00640AB", true, 0x640AB},
                        {4, "WIDE", "12F0F2", false, 0},
-                       {7, "SIX", "000000", true, 0}};
+                       {7, "SIX", "000000", true, 0},
+                       {9, "", "0000B1", true, 0xB1}};
   ASSERT_EQ(pointers.size(), std::size(want));
   for (size_t i = 0; i < pointers.size(); ++i) {
     EXPECT_EQ(pointers[i].lineNo, want[i].lineNo) << i;
@@ -87,7 +97,7 @@ TEST(FindPointerLinesTest, WideWordsOnNamesWithoutTheCaretRule) {
     }
   }
   EXPECT_EQ(PointerWarningText(pointers),
-            "3 values of 6 or more digits were read as 5-nibble addresses, such as ~DoMsgBox "
+            "4 values of 6 or more digits were read as 5-nibble addresses, such as ~DoMsgBox "
             "0000B1 read as 000B1: such a value is a library or flash pointer, not a ROM address, "
             "and the table answers that address with its name");
   EXPECT_EQ(PointerLeftOutReason(pointers[2]),
