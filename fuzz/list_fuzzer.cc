@@ -37,7 +37,7 @@ void CheckEntry(const std::string& line, int lineNo) {
     EPT_FUZZ_CHECK(
         EndsWith(fault->reason, ": the address does not fit in 5 nibbles (00000 to FFFFF)"));
   } else {
-    EPT_FUZZ_CHECK(entry.adr >= 0 && entry.adr <= 0xFFFFF);
+    EPT_FUZZ_CHECK(entry.adr >= 0 && entry.adr <= ept::kMaxAddress);
   }
   EPT_FUZZ_CHECK(entry.lineNo == lineNo && entry.dataPos == 0);
 }

@@ -15,15 +15,12 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/list_entries.h"
+#include "fuzz/fuzz_support.h"
 #include "model/entry_list_text.h"
 #include "model/exception.h"
 #include "model/tentry.h"
-#include "nibble/hpstream.h"
 #include "table/list_import.h"
-#include "table/session.h"
 #include "table/symbol_file.h"
-#include "table/table_session.h"
 
 namespace {
 
@@ -60,9 +57,10 @@ void CheckSymbolFile(std::string_view bytes) {
   const TEntrySet entries = EntriesOfList(imported.list, true);
   TEntrySet want;
   for (const ept::TSymbol& symbol : symbols) {
-    bool carried = !symbol.name.empty() && static_cast<std::uint32_t>(symbol.value) <= 0xFFFFF;
+    bool carried = !symbol.name.empty() &&
+                   static_cast<std::uint32_t>(symbol.value) <= std::uint32_t{ept::kMaxAddress};
     for (const char c : symbol.name) carried = carried && static_cast<unsigned char>(c) > 32;
-    if (carried) want.insert({symbol.name.substr(0, 33), symbol.value});
+    if (carried) want.insert({ept::TShortName(symbol.name).str(), symbol.value});
   }
   EPT_FUZZ_CHECK(entries == want);
   // What the reader accepts, the writer writes again as it stands, where it can carry each
@@ -82,16 +80,10 @@ void CheckListRoundTrip(std::string_view bytes) {
   ept::TSession session;
   session.LoadList(std::string(bytes), "fuzz.a");
   if (session.LineCount() == 0 || session.Conversion()) return;
-  ept::TTableSession opened;
-  try {
-    const ept::TSessionBuild built = session.Build(ept::kHP48Header);
-    if (!built.ok()) return;
-    opened.OpenTable(built.tableFile);
-  } catch (const ept::Exception&) {
-    return;
-  }
-  const ept::TEntryTable& table = opened.Table();
-  const ept::TSymbolFile file = ept::WriteSymbolFile(ept::SymbolsOfTable(table));
+  const std::optional<ept::TBuiltSymbols> built = ept::SymbolsOfBuild(session, true);
+  if (!built) return;
+  const ept::TEntryTable& table = built->table;
+  const ept::TSymbolFile& file = built->file;
   TEntrySet want;
   for (const ept::TTableRecord& record : table.records) {
     if (!record.name.empty()) want.insert({record.name, record.adr});

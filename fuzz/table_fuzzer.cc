@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   EPT_FUZZ_CHECK(read->addressIndex == decoded->addressIndex);
   EPT_FUZZ_CHECK(read->distinctAddresses == decoded->distinctAddresses);
-  for (size_t k = 0; k < 128; ++k) EPT_FUZZ_CHECK(read->crcLists[k] == decoded->crcLists[k]);
+  for (size_t k = 0; k < read->crcLists.size(); ++k) {
+    EPT_FUZZ_CHECK(read->crcLists[k] == decoded->crcLists[k]);
+  }
 
   for (const ept::TDecodedRecord& d : decoded->records) {
     const auto name = ept::LookupName(*decoded, d.adr);

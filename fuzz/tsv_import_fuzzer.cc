@@ -5,21 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/list_entries.h"
+#include "fuzz/fuzz_support.h"
 #include "model/entry_list_text.h"
-#include "model/exception.h"
 #include "model/tentry.h"
-#include "nibble/hpstream.h"
 #include "table/list_import.h"
-#include "table/session.h"
 #include "table/symbol_file.h"
-#include "table/table_session.h"
 
 using ept::EntriesOfList;
 using ept::TEntrySet;
@@ -47,21 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (entries.empty()) return 0;
   ept::TSession session;
   session.LoadList(left.list, "fuzz.a");
-  ept::TTableSession opened;
-  try {
-    const ept::TSessionBuild built = session.Build(ept::kHP48Header);
-    EPT_FUZZ_CHECK(built.ok());
-    opened.OpenTable(built.tableFile);
-  } catch (const ept::Exception&) {
-    return 0;  // more than a table holds
-  }
-  const ept::TSymbolFile file = ept::WriteSymbolFile(ept::SymbolsOfTable(opened.Table()));
+  const std::optional<ept::TBuiltSymbols> built = ept::SymbolsOfBuild(session, false);
+  if (!built) return 0;  // more than a table holds
+  const ept::TSymbolFile& file = built->file;
   const ept::TImportResult back = ept::ImportEntryList(file.bytes, ept::TImportFormat::kAuto);
   EPT_FUZZ_CHECK(back.format == ept::TImportFormat::kSymbols && back.notes.empty());
-  // The names as a table keeps them: cut to 33 bytes, the empty ones aside (the importer
-  // leaves a line without a name out).
+  // The names as a table keeps them: cut to TShortName::kMaxLength bytes, the empty ones aside
+  // (the importer leaves a line without a name out).
   TEntrySet want;
-  for (const auto& [name, adr] : entries) want.insert({name.substr(0, 33), adr});
+  for (const auto& [name, adr] : entries) want.insert({ept::TShortName(name).str(), adr});
   EPT_FUZZ_CHECK(EntriesOfList(back.list, false) == want);
   return 0;
 }
