@@ -1,4 +1,4 @@
-// A whole build of a list with a scripted host. The first 8 bytes of the input are the host's
+// A whole build of a list with a scripted view. The first 8 bytes of the input are the view's
 // answers to the choose-entry dialog (used in turn); the rest is the list file. The build either
 // refuses with one of its messages or writes a table that the decoder accepts and that answers
 // every look-up as the list and the answers say; the table reader accepts it too.
@@ -58,24 +58,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view script = input.substr(0, std::min(kScriptBytes, input.size()));
   const ept::EntryLines list = ept::ReadEntryLines(input.substr(script.size()));
 
-  ept::TRecordingView host(ScriptedChooser(script));
+  ept::TRecordingView view(ScriptedChooser(script));
   ept::TCrcTables crcTables;
   std::string file;
   try {
-    file = ept::BuildTableImage(list.lines, host, crcTables).file;
+    file = ept::BuildTableImage(list.lines, view, crcTables).file;
   } catch (const ept::Exception& e) {
     CheckRefusal(e, list.lines.size());
     return 0;
   }
-  EPT_FUZZ_CHECK(host.summaries.size() == 1 && !host.summaries[0].empty());
-  EPT_FUZZ_CHECK(host.addressSlots.size() == list.lines.size());
-  for (const ept::TRecordingView::Slot& slot : host.addressSlots) {
+  EPT_FUZZ_CHECK(view.summaries.size() == 1 && !view.summaries[0].empty());
+  EPT_FUZZ_CHECK(view.addressSlots.size() == list.lines.size());
+  for (const ept::TRecordingView::Slot& slot : view.addressSlots) {
     EPT_FUZZ_CHECK(slot.k >= 0 && slot.k < slot.n && slot.adr >= 0 && slot.adr <= ept::kMaxAddress);
   }
   // The names each dialog settled on, and the address it was told is the one they share.
   std::vector<std::string> chosen;
-  for (size_t d = 0; d < host.dialogs.size(); ++d) {
-    chosen.push_back(host.dialogs[d][static_cast<size_t>(host.choices[d])]);
+  for (size_t d = 0; d < view.dialogs.size(); ++d) {
+    chosen.push_back(view.dialogs[d][static_cast<size_t>(view.choices[d])]);
   }
 
   // The build from views of the list's bytes, as eptable runs it, gives the same file.
@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ept::TRecordingView again(ScriptedChooser(script));
     ept::TCrcTables moreTables;
     EPT_FUZZ_CHECK(ept::BuildTableImage(views.lines, again, moreTables).file == file);
-    EPT_FUZZ_CHECK(again.dialogs == host.dialogs &&
-                   again.addressSlots.size() == host.addressSlots.size());
+    EPT_FUZZ_CHECK(again.dialogs == view.dialogs &&
+                   again.addressSlots.size() == view.addressSlots.size());
   }
 
   std::string why;
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EPT_FUZZ_CHECK(name.has_value() && names.count(*name) == 1);
     if (sharing[adr] > 1) {
       EPT_FUZZ_CHECK(dialog < chosen.size() && *name == chosen[dialog]);
-      EPT_FUZZ_CHECK(host.dialogAddresses[dialog] == adr);
+      EPT_FUZZ_CHECK(view.dialogAddresses[dialog] == adr);
       ++dialog;
     }
   }

@@ -43,9 +43,9 @@ TEST(FindAddressFaultsTest, TheFirstIsWhereTheBuildStops) {
   const std::vector<std::vector<std::string>> lists = {{"=A X #1", "=B X #100000", "=C X #Z"},
                                                        {"=A X #Z", "=B X #100000"}};
   for (const std::vector<std::string>& lines : lists) {
-    TRecordingView host;
+    TRecordingView view;
     TCrcTables crcTables;
-    const auto e = ExceptionOf([&] { BuildTableImage(lines, host, crcTables); });
+    const auto e = ExceptionOf([&] { BuildTableImage(lines, view, crcTables); });
     ASSERT_TRUE(e);
     const std::vector<TAddressFault> faults = FindAddressFaults(lines);
     ASSERT_FALSE(faults.empty());
@@ -117,9 +117,9 @@ TEST(FindPointerLinesTest, TheBuildsEntriesGiveTheSameWarningAsTheScan) {
       {"=MM EQU #0000B1", "=A EQU #03188"},
   };
   for (const auto& lines : lists) {
-    TRecordingView host;
+    TRecordingView view;
     TCrcTables built;
-    BuildTableImage(lines, host, built);
+    BuildTableImage(lines, view, built);
     EXPECT_EQ(PointerWarningText(lines, built), PointerWarningText(FindPointerLines(lines)))
         << lines.front();
   }

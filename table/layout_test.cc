@@ -79,8 +79,8 @@ std::string ImageInSteps(const std::vector<std::string>& lines, bool parallel) {
   SortByLenName(crcTables.Lists(), entries, names, parallel);
   SortByName(byName, 0, static_cast<int>(n) - 1, parallel, &names);
   SortByAdr(byAdr, 0, static_cast<int>(n) - 1, parallel);
-  TRecordingView host;
-  ResolveSharedAddresses(byAdr, host);
+  TRecordingView view;
+  ResolveSharedAddresses(byAdr, view);
   PlaceRecords(byName);
   return WriteTableImage(kHP48Header, byName, byAdr, crcTables, parallel);
 }

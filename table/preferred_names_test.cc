@@ -58,8 +58,8 @@ TEST(ChooseByPreferenceTest, FirstPreferredNameElseTheRule) {
 
 TEST(UnmatchedPreferencesTest, LinesThatNoEntryOfTheBuildCanTakeUp) {
   TCrcTables crcTables;
-  TRecordingView host;
-  BuildTableImage(std::vector<std::string>{"=X1 EQU #20000", "=X2 EQU #20000"}, host, crcTables);
+  TRecordingView view;
+  BuildTableImage(std::vector<std::string>{"=X1 EQU #20000", "=X2 EQU #20000"}, view, crcTables);
   const std::vector<TPreferenceFault> faults = UnmatchedPreferences(
       "NOPE\n=X2 EQU #20000\n=X1 EQU #10000\n=X1 EQU #100000\nX1\n", crcTables, "l.a");
   ASSERT_EQ(faults.size(), 3u);

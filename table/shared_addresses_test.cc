@@ -79,23 +79,23 @@ TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
       byAdr.back()->adr = adr;
     }
     SortByAdr(byAdr, 0, static_cast<int>(byAdr.size()) - 1);
-    TRecordingView host(c.answers);
-    const int s = ResolveSharedAddresses(byAdr, host).survivors;
+    TRecordingView view(c.answers);
+    const int s = ResolveSharedAddresses(byAdr, view).survivors;
 
     EXPECT_EQ(s, c.survivors) << c.what;
-    EXPECT_EQ(host.dialogs, c.dialogs) << c.what;
-    EXPECT_EQ(host.dialogAddresses, c.dialogAddresses) << c.what;
+    EXPECT_EQ(view.dialogs, c.dialogs) << c.what;
+    EXPECT_EQ(view.dialogAddresses, c.dialogAddresses) << c.what;
     std::vector<int> places(c.dialogs.size());
     for (size_t k = 0; k < places.size(); ++k) places[k] = static_cast<int>(k);
-    EXPECT_EQ(host.places, places) << c.what;
+    EXPECT_EQ(view.places, places) << c.what;
     // Told before the first question how many there will be.
-    EXPECT_EQ(host.sharedAddressCounts, std::vector<int>{static_cast<int>(c.dialogs.size())})
+    EXPECT_EQ(view.sharedAddressCounts, std::vector<int>{static_cast<int>(c.dialogs.size())})
         << c.what;
     std::vector<std::string> slots;
     for (const Tentry* e : byAdr) slots.push_back(e->name.str());
     EXPECT_EQ(slots, c.slots) << c.what;
-    ASSERT_EQ(host.information.size(), 1u) << c.what;
-    EXPECT_EQ(host.information[0], DiscardedMessage(static_cast<int>(c.entries.size()) - s));
+    ASSERT_EQ(view.information.size(), 1u) << c.what;
+    EXPECT_EQ(view.information[0], DiscardedMessage(static_cast<int>(c.entries.size()) - s));
   }
 }
 
@@ -111,8 +111,8 @@ TEST(ResolveSharedAddressesTest, SameEntriesPickedTwiceAreTheSameObject) {
                                 &entries.emplace_back(EntryOfLine("=D X #4", 1))};
   SortByAdr(byAdr, 0, 1);
   Tentry* second = byAdr[1];
-  TRecordingView host({1});
-  ResolveSharedAddresses(byAdr, host);
+  TRecordingView view({1});
+  ResolveSharedAddresses(byAdr, view);
   EXPECT_EQ(byAdr[0], second);
   EXPECT_EQ(byAdr[1], second);
 }
@@ -122,8 +122,8 @@ TEST(ResolveSharedAddressesTest, AnswerOutsideTheNamesIsAnError) {
     std::deque<Tentry> entries;
     std::vector<Tentry*> byAdr = {&entries.emplace_back(EntryOfLine("=A X #4", 0)),
                                   &entries.emplace_back(EntryOfLine("=B X #4", 1))};
-    TRecordingView host({answer});
-    EXPECT_THROW(ResolveSharedAddresses(byAdr, host), Exception) << answer;
+    TRecordingView view({answer});
+    EXPECT_THROW(ResolveSharedAddresses(byAdr, view), Exception) << answer;
   }
 }
 

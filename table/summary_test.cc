@@ -12,8 +12,8 @@ namespace {
 
 TEST(BuildSummaryTest, OneEntryGivesTheKnownFigures) {
   const TBuiltTable b({"=A EQU #12345"});
-  ASSERT_EQ(b.host.summaries.size(), 1u);
-  EXPECT_EQ(b.host.summaries[0],
+  ASSERT_EQ(b.view.summaries.size(), 1u);
+  EXPECT_EQ(b.view.summaries[0],
             "1 : entries\r\n"
             "8 : bytes of data table\r\n"
             "529 : bytes of index\r\n"
@@ -33,7 +33,7 @@ TEST(BuildSummaryTest, EvenSpreadHasNoDeviation) {
   }
   const TBuiltTable b(lines);
   for (int h = 0; h < 128; ++h) ASSERT_EQ(b.crcTables[h].size(), 2u) << h;
-  const std::string text = b.host.summaries.at(0);
+  const std::string text = b.view.summaries.at(0);
   EXPECT_NE(text.find("\r\n2 : mean number"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\n0 : stdev number"), std::string::npos) << text;
 }
@@ -42,7 +42,7 @@ TEST(BuildSummaryTest, IndexLineDependsOnTheEntryCountAlone) {
   std::vector<std::string> lines;
   for (int i = 0; i < 100; ++i) lines.push_back("=N" + std::to_string(i) + " X #2A");
   const TBuiltTable b(lines);
-  const std::string text = b.host.summaries.at(0);
+  const std::string text = b.view.summaries.at(0);
   EXPECT_NE(text.find("\r\n1024 : bytes of index\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\n0002A : min entry\r\n0002A : max entry"), std::string::npos) << text;
 }

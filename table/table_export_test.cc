@@ -21,7 +21,7 @@ struct TBuilt {
 // Keeps the last name of every shared address.
 TBuilt Build(const std::vector<std::string>& lines) {
   const TBuiltTable b(lines, TRecordingView(TRecordingView::TPick::kLast));
-  return {ReadEntryTable(b.file), b.host.summaries.at(0)};
+  return {ReadEntryTable(b.file), b.view.summaries.at(0)};
 }
 
 TEST(EntryLineOfRecord, WritesLinesThatReadBackAsTheRecord) {

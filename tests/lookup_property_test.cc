@@ -51,24 +51,24 @@ TEST(LookupPropertyTest, EveryNameAndEveryKeptAddressIsFoundInTheFile) {
       namesAt[e.adr].push_back(e.name.str());
     }
     // Shared addresses come to the dialog in increasing order; an answer past the names
-    // offered would stop the build, so the host's answers are kept within them.
+    // offered would stop the build, so the view's answers are kept within them.
     TRecordingView probe;
     TCrcTables crcTables;
     BuildTableImage(lines, probe, crcTables);
     for (size_t d = 0; d < probe.dialogs.size() && d < answers.size(); ++d) {
       answers[d] %= static_cast<int>(probe.dialogs[d].size());
     }
-    TRecordingView host(answers);
-    BuildTable(lines, file, host, crcTables);
+    TRecordingView view(answers);
+    BuildTable(lines, file, view, crcTables);
     std::map<std::int32_t, std::string> survivor;
     size_t dialog = 0;
     for (const auto& [adr, names] : namesAt) {
       survivor[adr] = names.size() == 1 ? names[0]
-                                        : host.dialogs[dialog][static_cast<size_t>(
+                                        : view.dialogs[dialog][static_cast<size_t>(
                                               dialog < answers.size() ? answers[dialog] : 0)];
       dialog += names.size() == 1 ? 0 : 1;
     }
-    ASSERT_EQ(dialog, host.dialogs.size());
+    ASSERT_EQ(dialog, view.dialogs.size());
 
     const std::string bytes = ReadFileBytes(file);
     std::string why;

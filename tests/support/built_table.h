@@ -1,6 +1,6 @@
 #pragma once
 
-// A table built in memory for a test, with the recording host and the crc tables the build
+// A table built in memory for a test, with the recording view and the crc tables the build
 // leaves behind.
 
 #include <cstdint>
@@ -18,9 +18,9 @@
 namespace ept {
 
 struct TBuiltTable {
-  /// Builds `lines` with `host`; throws as BuildTableImage does.
+  /// Builds `lines` with `view`; throws as BuildTableImage does.
   explicit TBuiltTable(const std::vector<std::string>& lines, TRecordingView recording = {})
-      : host(std::move(recording)), file(BuildTableImage(lines, host, crcTables).file) {}
+      : view(std::move(recording)), file(BuildTableImage(lines, view, crcTables).file) {}
 
   /// The object's nibbles, one a cell, prolog first: as many as the entries' names make.
   std::vector<std::uint8_t> Nibbles() const {
@@ -34,7 +34,7 @@ struct TBuiltTable {
     return cells;
   }
 
-  TRecordingView host;
+  TRecordingView view;
   TCrcTables crcTables;
   std::string file;  // the HP 48 binary object file
 };

@@ -17,9 +17,9 @@ namespace ept {
 /// Builds `lines` and saves the table as `fileName`, as the faces save what a build gives; throws
 /// as BuildTableImage and WriteFileReplacing do.
 inline void BuildTable(const std::vector<std::string>& lines, const std::string& fileName,
-                       TBuildView& host, TCrcTables& crcTables,
+                       TBuildView& view, TCrcTables& crcTables,
                        std::string_view header = kHP48Header) {
-  WriteFileReplacing(fileName, BuildTableImage(lines, host, crcTables, header).file);
+  WriteFileReplacing(fileName, BuildTableImage(lines, view, crcTables, header).file);
 }
 
 }  // namespace ept

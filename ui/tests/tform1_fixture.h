@@ -116,13 +116,13 @@ struct TFixture {
 
 // The table file that the core writes for `lines` with `choices`.
 inline QByteArray ReferenceTable(const std::vector<std::string>& lines, std::vector<int> choices,
-                                 TRecordingView* hostOut = nullptr) {
+                                 TRecordingView* viewOut = nullptr) {
   QTemporaryDir dir;
   const QString path = dir.filePath("reference.hp");
   TCrcTables tables;
-  TRecordingView host(std::move(choices));
-  BuildTable(lines, QFile::encodeName(path).toStdString(), host, tables);
-  if (hostOut != nullptr) *hostOut = host;
+  TRecordingView view(std::move(choices));
+  BuildTable(lines, QFile::encodeName(path).toStdString(), view, tables);
+  if (viewOut != nullptr) *viewOut = view;
   return ReadBytes(path);
 }
 

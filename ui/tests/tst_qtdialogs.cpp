@@ -612,10 +612,10 @@ void TestTQtDialogs::supportedEntryPointList() {
   QVERIFY2(user.messages[1].startsWith("sumary|0|OK|5018 : entries"), qPrintable(user.messages[1]));
 
   // OK pressed at once keeps the first name of every shared address.
-  TRecordingView host;
+  TRecordingView view;
   ept::TCrcTables referenceTables;
   const QString reference = dir.filePath("reference.hp");
-  ept::BuildTable(lines, QFile::encodeName(reference).toStdString(), host, referenceTables);
+  ept::BuildTable(lines, QFile::encodeName(reference).toStdString(), view, referenceTables);
   QCOMPARE(ReadBytes(dir.filePath("suprom39.hp")), ReadBytes(reference));
 
   QVERIFY(form.saveentrypointtable1->isEnabled() && form.MainMenu1->isEnabled());
