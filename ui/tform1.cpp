@@ -672,18 +672,12 @@ void TForm1::UseChoicesFromFile1Click() {
                               ? "the choices of " + ShortName(preferredFile_) + " stay in force"
                               : "no choices file is in force";
   try {
-    const std::string fileName = FileNameBytes(OpenDialog3.fileName);
-    std::string bytes = ReadListFile(fileName);
-    // Handed to the session here to refuse a bad file at once (the choices in force stay then);
-    // each build hands it over again, or clears it in another mode.
-    session_.SetPreferences(bytes, fileName);
-    preferredBytes_ = std::move(bytes);
+    ReadChoicesFile(OpenDialog3.fileName);
   } catch (const std::exception& e) {
     ShowStatus(name + " refused: " + inForce);
     ShowError(e);
     return;
   }
-  preferredFile_ = OpenDialog3.fileName;
   SetPick(std::nullopt, true);
   QString status = "choices of " + name + " in force";
   if (StartsWithByteOrderMark(preferredBytes_)) {

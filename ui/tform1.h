@@ -238,6 +238,10 @@ class TForm1 : public QMainWindow {
   void OpenDropped(const QMimeData* mime);
   void AddRecent(const QString& file);
   void UpdateRecentMenu();
+  /// Reads the choices file `file`, which the session refuses when a line is bad, and makes it
+  /// the one in force (its mode is the caller's to set). Throws naming the file and the line;
+  /// the choices in force stay then.
+  void ReadChoicesFile(const QString& file);
   void ReadSettings();
   void WriteSettings();
 

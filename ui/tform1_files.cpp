@@ -16,7 +16,6 @@
 #include "io/file_readers.h"
 #include "nibble/hpstream.h"
 #include "table/input_limits.h"
-#include "table/preferred_names.h"
 #include "ui/dialogs.h"
 #include "ui/panetext.h"
 #include "ui/tform1.h"
@@ -133,6 +132,16 @@ void TForm1::UseSettings(QSettings* settings) {
   ReadSettings();
 }
 
+void TForm1::ReadChoicesFile(const QString& file) {
+  const std::string fileName = FileNameBytes(file);
+  std::string bytes = ReadListFile(fileName);
+  // Handed to the session here to refuse a bad file at once (the choices in force stay then);
+  // each build hands it over again, or clears it in another mode.
+  session_.SetPreferences(bytes, fileName);
+  preferredBytes_ = std::move(bytes);
+  preferredFile_ = file;
+}
+
 void TForm1::ReadSettings() {
   if (settings_ == nullptr) return;
   QSettings& s = *settings_;
@@ -149,11 +158,7 @@ void TForm1::ReadSettings() {
   } else if (mode == "file") {
     const QString file = s.value("shared/choicesFile").toString();
     try {
-      const std::string fileName = FileNameBytes(file);
-      std::string bytes = ReadListFile(fileName);
-      ReadPreferenceFile(bytes, fileName);
-      preferredBytes_ = std::move(bytes);
-      preferredFile_ = file;
+      ReadChoicesFile(file);
       SetPick(std::nullopt, true);
       ShowStatus("choices of " + ShortName(file) + " in force, as in the last run");
     } catch (const std::exception& e) {

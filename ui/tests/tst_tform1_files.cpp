@@ -24,6 +24,8 @@ class TestFiles : public QObject {
   void optionsComeBack_data();
   void optionsComeBack();
   void aChoicesFileGoneIsSaid();
+  void theChoicesFileOfTheLastRunIsReadAsTheMenuReadsIt_data();
+  void theChoicesFileOfTheLastRunIsReadAsTheMenuReadsIt();
 };
 
 namespace {
@@ -282,6 +284,69 @@ void TestFiles::aChoicesFileGoneIsSaid() {
                fx.form.StatusText().contains(dir.filePath("gone.a")),
            qPrintable(fx.form.StatusText()));
   QCOMPARE(settings.value("shared/mode").toString(), QString("ask"));
+}
+
+void TestFiles::theChoicesFileOfTheLastRunIsReadAsTheMenuReadsIt_data() {
+  QTest::addColumn<bool>("exists");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("read");
+  QTest::newRow("names") << true << QByteArray("B\r\n") << true;
+  QTest::newRow("byte order mark") << true
+                                   << QByteArray(
+                                          "\xEF\xBB\xBF"
+                                          "B\n")
+                                   << true;
+  QTest::newRow("a list line") << true << QByteArray("=B EQU #1\r\n") << true;
+  QTest::newRow("a bad line") << true << QByteArray("DUP\n=SWAP EQU #XYZ\n") << false;
+  QTest::newRow("gone") << false << QByteArray() << false;
+}
+
+// The choices file named by the last run is read at the start by the reader of "use choices from
+// a file...": the same file is taken or refused alike, for the same reason, and a build keeps
+// the same names.
+void TestFiles::theChoicesFileOfTheLastRunIsReadAsTheMenuReadsIt() {
+  QFETCH(bool, exists);
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, read);
+  QTemporaryDir dir;
+  const QString choices = dir.filePath("choices.txt");
+  if (exists) QVERIFY(WriteBytes(choices, bytes));
+  TFixture menu;
+  menu.dialogs.fileAnswers << choices;
+  menu.form.UseChoicesFromFile1->trigger();
+  QCOMPARE(menu.form.PrefersFile(), read);
+
+  const QString ini = dir.filePath("eptable-gui.ini");
+  {
+    QSettings settings(ini, QSettings::IniFormat);
+    settings.setValue("shared/mode", "file");
+    settings.setValue("shared/choicesFile", choices);
+  }
+  TFixture start;
+  QSettings settings(ini, QSettings::IniFormat);
+  start.form.UseSettings(&settings);
+  QCOMPARE(start.form.PrefersFile(), read);
+  if (!read) {
+    const std::vector<TDialogCall> errors = menu.dialogs.Calls("error");
+    QCOMPARE(errors.size(), size_t{1});
+    const QString prefix =
+        "the choices file of the last run is not read, so each shared address is asked: ";
+    QVERIFY2(start.form.StatusText().startsWith(prefix), qPrintable(start.form.StatusText()));
+    // The error box ends the reason with a full stop.
+    QCOMPARE(start.form.StatusText().mid(prefix.size()) + '.', errors[0].second);
+    return;
+  }
+  for (TFixture* fx : {&menu, &start}) {
+    fx->Load(kList);
+    fx->Build(fx->Path("t.hp"));
+    QVERIFY(fx->dialogs.Calls("choose").empty());
+  }
+  QCOMPARE(ReadBytes(start.Path("t.hp")), ReadBytes(menu.Path("t.hp")));
+  // #1 answers B, the name the file prefers.
+  const TEntryTable table = ReadEntryTable(ReadBytes(start.Path("t.hp")).toStdString());
+  const std::optional<int> atOne = FindByAddress(table, 1);
+  QVERIFY(atOne.has_value());
+  QCOMPARE(table.records[static_cast<size_t>(*atOne)].name, std::string("B"));
 }
 
 }  // namespace ept
