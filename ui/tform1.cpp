@@ -266,9 +266,18 @@ void TForm1::CreateActions() {
   KeepFirstName1 = settleAction("keep the &first name", "KeepFirstName1");
   KeepLastName1 = settleAction("keep the &last name", "KeepLastName1");
   UseChoicesFromFile1 = settleAction("use &choices from a file...", "UseChoicesFromFile1");
-  connect(AskForEach1, &QAction::triggered, this, [this] { SetPick(std::nullopt, false); });
-  connect(KeepFirstName1, &QAction::triggered, this, [this] { SetPick(TPick::kFirst, false); });
-  connect(KeepLastName1, &QAction::triggered, this, [this] { SetPick(TPick::kLast, false); });
+  connect(AskForEach1, &QAction::triggered, this, [this] {
+    SetPick(std::nullopt, false);
+    WriteSettings();
+  });
+  connect(KeepFirstName1, &QAction::triggered, this, [this] {
+    SetPick(TPick::kFirst, false);
+    WriteSettings();
+  });
+  connect(KeepLastName1, &QAction::triggered, this, [this] {
+    SetPick(TPick::kLast, false);
+    WriteSettings();
+  });
   connect(UseChoicesFromFile1, &QAction::triggered, this, &TForm1::UseChoicesFromFile1Click);
   AskForEach1->setChecked(true);
 
@@ -472,7 +481,6 @@ bool TForm1::Execute(TWindowFileDialog& dialog, const QString& preset) {
   if (name.isEmpty()) return false;
   dialog.fileName = name;
   lastFolder_ = QFileInfo(name).absolutePath();
-  WriteSettings();
   return true;
 }
 
@@ -536,6 +544,7 @@ void TForm1::Loadtxtfile1Click() {
 
 bool TForm1::LoadList(const QString& file) {
   const QString name = ShortName(file);
+  QString status;
   try {
     const TWaitCursor wait;
     const std::string fileName = FileNameBytes(file);
@@ -547,7 +556,6 @@ bool TForm1::LoadList(const QString& file) {
     SetPaneBytes(*Memo1, session_.ListText());
     listFileName_ = file;
     PaneReplaced(file);
-    QString status;
     if (opened.kind == TOpenedKind::kConvertedTable ||
         opened.kind == TOpenedKind::kConvertedSymbols) {
       // The pane holds no copy of the file: saving the list proposes a list file of its own.
@@ -562,13 +570,15 @@ bool TForm1::LoadList(const QString& file) {
       status += "; " + QString::fromUtf8(kByteOrderMarkNotice.data(),
                                          static_cast<qsizetype>(kByteOrderMarkNotice.size()));
     }
-    ShowStatus(status);
   } catch (const std::exception& e) {
+    WriteSettings();
     ShowStatus(name + " not loaded");
     ShowError(e);
     return false;
   }
   AddRecent(file);
+  WriteSettings();
+  ShowStatus(status);
   return true;
 }
 
@@ -594,6 +604,7 @@ bool TForm1::LoadTable(const QString& file) {
       throw e.InFile(fileName);
     }
   } catch (const std::exception& e) {
+    WriteSettings();
     ShowStatus(name + " not loaded");
     ShowError(e);
     return false;
@@ -609,10 +620,11 @@ bool TForm1::LoadTable(const QString& file) {
   charts_ = &table_;
   chartsFile_ = name;
   UpdateFiles();
+  AddRecent(file);
+  WriteSettings();
   ShowStatus(QString("%1: table of %2 loaded")
                  .arg(name)
                  .arg(Count(table_.Table().entryCount(), "entry", "entries")));
-  AddRecent(file);
   view_->ShowBuildSummary(summary);
   return true;
 }
@@ -630,6 +642,7 @@ bool TForm1::SaveList() {
   try {
     WriteFileReplacing(FileNameBytes(SaveDialog1.fileName), PaneBytes(*Memo1));
   } catch (const std::exception& e) {
+    WriteSettings();
     ShowStatus("list not saved");
     ShowError(e);
     return false;
@@ -641,6 +654,7 @@ bool TForm1::SaveList() {
   session_.ListSaved(PaneBytes(*Memo1), FileNameBytes(name));
   UpdateFiles();
   AddRecent(SaveDialog1.fileName);
+  WriteSettings();
   ShowStatus("list saved: " + name);
   return true;
 }
@@ -650,7 +664,6 @@ void TForm1::saveentrypointlist1Click() { SaveList(); }
 void TForm1::SetPick(std::optional<TPick> pick, bool prefersFile) {
   pick_ = pick;
   prefersFile_ = prefersFile;
-  WriteSettings();
   AskForEach1->setChecked(!pick && !prefersFile);
   KeepFirstName1->setChecked(pick == TPick::kFirst);
   KeepLastName1->setChecked(pick == TPick::kLast);
@@ -674,11 +687,13 @@ void TForm1::UseChoicesFromFile1Click() {
   try {
     ReadChoicesFile(OpenDialog3.fileName);
   } catch (const std::exception& e) {
+    WriteSettings();
     ShowStatus(name + " refused: " + inForce);
     ShowError(e);
     return;
   }
   SetPick(std::nullopt, true);
+  WriteSettings();
   QString status = "choices of " + name + " in force";
   if (StartsWithByteOrderMark(preferredBytes_)) {
     status += "; " + QString::fromUtf8(kByteOrderMarkNotice.data(),
@@ -906,6 +921,7 @@ void TForm1::saveentrypointtable1Click() {
   try {
     CheckFileWritable(FileNameBytes(SaveDialog2.fileName));
   } catch (const std::exception& e) {
+    WriteSettings();
     ShowStatus("table not saved");
     ShowError(e);
     return;
@@ -930,6 +946,7 @@ void TForm1::saveentrypointtable1Click() {
     WriteFileReplacing(FileNameBytes(SaveDialog2.fileName), built.tableFile);
     saved = true;
     AddRecent(SaveDialog2.fileName);
+    WriteSettings();
     QString text = QString("table saved: %1, %2, %3")
                        .arg(name)
                        .arg(Count(static_cast<qint64>(built.tableFile.size()), "byte", "bytes"))
@@ -945,8 +962,10 @@ void TForm1::saveentrypointtable1Click() {
     ShowStatus(text);
     if (prefersFile_) ShowUnmatchedPreferences();
   } catch (const TBuildCancelled& cancelled) {
+    WriteSettings();
     ShowStatus(QString("build cancelled at %1: nothing written").arg(cancelled.what()));
   } catch (const std::exception& e) {
+    WriteSettings();
     ShowStatus("table not saved");
     ShowError(e);
   }

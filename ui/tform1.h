@@ -71,7 +71,8 @@ class TForm1 : public QMainWindow {
   void SetDialogs(TDialogs* dialogs);
   /// Where the window keeps what the user chose for the next run: the "shared addresses" mode
   /// and its choices file, the header, the folder of the file dialogs and the recent files.
-  /// Read at once; written as they change. Without it (tests) nothing is kept.
+  /// Read at once; each command that changes them writes them once, before it reports what it
+  /// did (WriteSettings). Without it (tests) nothing is kept.
   void UseSettings(QSettings* settings);
 
   /// Opens `file` as the menus open it, a table when it begins with a table's file header and
@@ -243,6 +244,9 @@ class TForm1 : public QMainWindow {
   /// the choices in force stay then.
   void ReadChoicesFile(const QString& file);
   void ReadSettings();
+  /// Puts every setting into the settings file and syncs it to the disk. A command calls it
+  /// once, after its last change and before its status line or message box; the steps it is
+  /// made of (Execute, AddRecent, SetPick) only change the members.
   void WriteSettings();
 
   TSession session_;

@@ -41,7 +41,6 @@ void TForm1::OpenFile(const QString& file) {
   } else {
     LoadList(file);
   }
-  WriteSettings();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -92,7 +91,6 @@ void TForm1::AddRecent(const QString& file) {
   recentFiles_.prepend(path);
   while (recentFiles_.size() > kRecentCount) recentFiles_.removeLast();
   UpdateRecentMenu();
-  WriteSettings();
 }
 
 void TForm1::UpdateRecentMenu() {
@@ -169,6 +167,8 @@ void TForm1::ReadSettings() {
   } else {
     SetPick(std::nullopt, false);
   }
+  // What was read, as the window took it: a choices file that is gone is no longer in force.
+  WriteSettings();
 }
 
 void TForm1::WriteSettings() {

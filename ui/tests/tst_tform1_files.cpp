@@ -1,11 +1,15 @@
 // Files that reach the window other than through its open dialogs (dropped, recent) and what the
 // window keeps for the next run.
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSettings>
 #include <QUrl>
+#include <functional>
 
 #include "ui/tests/tform1_fixture.h"
 
@@ -26,6 +30,7 @@ class TestFiles : public QObject {
   void aChoicesFileGoneIsSaid();
   void theChoicesFileOfTheLastRunIsReadAsTheMenuReadsIt_data();
   void theChoicesFileOfTheLastRunIsReadAsTheMenuReadsIt();
+  void eachActionWritesTheSettingsOnceBeforeItReports();
 };
 
 namespace {
@@ -47,6 +52,46 @@ bool Drop(QWidget* target, const QStringList& files) {
   QCoreApplication::processEvents();  // the file opens once the drop has ended
   return taken;
 }
+
+// Counts the saves of one file in a folder as the kernel reports them (inotify): QSettings
+// writes a whole new file and puts it in place under the name (IN_CREATE the first time,
+// IN_MOVED_TO over the one before). The kernel queues each event as it happens, so Take() after
+// a call counts every save the call made.
+class TFileWrites {
+ public:
+  TFileWrites(const QString& folder, const QString& name)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(QFile::encodeName(name)) {
+    if (fd_ >= 0) {
+      inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+    }
+  }
+  ~TFileWrites() {
+    if (fd_ >= 0) close(fd_);
+  }
+  TFileWrites(const TFileWrites&) = delete;
+  TFileWrites& operator=(const TFileWrites&) = delete;
+
+  bool Watching() const { return fd_ >= 0; }
+  /// The writes since the last call.
+  int Take() {
+    int writes = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && name_ == event->name) ++writes;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return writes;
+  }
+
+ private:
+  int fd_;
+  QByteArray name_;
+};
 
 QWidget* DropTarget(TForm1& form, const QString& where) {
   if (where == "list pane") return form.Memo1->viewport();
@@ -347,6 +392,106 @@ void TestFiles::theChoicesFileOfTheLastRunIsReadAsTheMenuReadsIt() {
   const std::optional<int> atOne = FindByAddress(table, 1);
   QVERIFY(atOne.has_value());
   QCOMPARE(table.records[static_cast<size_t>(*atOne)].name, std::string("B"));
+}
+
+// What the user chose reaches the disk once per action that changed it, and before the action
+// reports: the status line, or the message box that says what it did.
+void TestFiles::eachActionWritesTheSettingsOnceBeforeItReports() {
+  TFixture fx;
+  const QString ini = fx.Path("eptable-gui.ini");
+  TFileWrites writes(fx.dir.path(), "eptable-gui.ini");
+  QVERIFY(writes.Watching());
+  QVERIFY(QDir(fx.dir.path()).mkdir("sub"));
+  WriteBytes(fx.Path("ROM.a"), kList);
+  WriteBytes(fx.Path("T.hp"), ReferenceTable(Lines({"=A EQU #1", "=B EQU #2"}), {}));
+  WriteBytes(fx.Path("prefer.a"), "B\r\n");
+  QSettings settings(ini, QSettings::IniFormat);
+  // The file as a report found it: each message or error box takes a copy.
+  QByteArray atReport;
+  fx.dialogs.onCall = [&](const TDialogCall& call) {
+    if (call.kind == "message" || call.kind == "error") atReport = ReadBytes(ini);
+  };
+  const auto recent = [&fx](const QString& name) {
+    return static_cast<int>(fx.form.RecentFiles().indexOf(fx.Path(name)));
+  };
+  const struct {
+    const char* action;
+    std::function<void()> run;
+    int writes;
+    QByteArray onDisk;  // what the file holds once the action reports
+    bool holds;         // whether it holds onDisk, or no longer does
+    bool box;           // the action reports in a message or error box, else in the status line
+  } steps[] = {
+      {"start", [&] { fx.form.UseSettings(&settings); }, 1, "mode=ask", true, false},
+      {"load entry point list",
+       [&] {
+         fx.dialogs.fileAnswers << fx.Path("ROM.a");
+         fx.form.Loadtxtfile1Click();
+       },
+       1, fx.Path("ROM.a").toUtf8(), true, false},
+      {"load entry point table (its summary box)",
+       [&] {
+         fx.dialogs.fileAnswers << fx.Path("T.hp");
+         fx.form.Loadentrypointtable1Click();
+       },
+       1, fx.Path("T.hp").toUtf8(), true, true},
+      {"save entry point list",
+       [&] {
+         fx.dialogs.fileAnswers << fx.Path("saved.a");
+         fx.form.saveentrypointlist1Click();
+       },
+       1, fx.Path("saved.a").toUtf8(), true, false},
+      {"save entry point table", [&] { fx.Build(fx.Path("out.hp"), {0}); }, 1,
+       fx.Path("out.hp").toUtf8(), true, false},
+      {"keep the last name", [&] { fx.form.KeepLastName1->trigger(); }, 1, "mode=last", true,
+       false},
+      {"HP 49 header", [&] { fx.form.Header49->trigger(); }, 1, "header=49", true, false},
+      {"use choices from a file",
+       [&] {
+         fx.dialogs.fileAnswers << fx.Path("prefer.a");
+         fx.form.UseChoicesFromFile1->trigger();
+       },
+       1, fx.Path("prefer.a").toUtf8(), true, false},
+      {"use choices from a file, cancelled",
+       [&] {
+         fx.dialogs.fileAnswers << QString();
+         fx.form.UseChoicesFromFile1->trigger();
+       },
+       0, "mode=file", true, false},
+      {"a recent file", [&] { fx.form.OpenRecent(recent("ROM.a")); }, 1,
+       "files=" + fx.Path("ROM.a").toUtf8(), true, false},
+      {"a recent file that is gone (its error box)",
+       [&] {
+         QFile::remove(fx.Path("saved.a"));
+         fx.form.OpenRecent(recent("saved.a"));
+       },
+       1, fx.Path("saved.a").toUtf8(), false, true},
+      {"a list that cannot be read (its error box)",
+       [&] {
+         fx.dialogs.fileAnswers << fx.Path("sub/none.a");
+         fx.form.Loadtxtfile1Click();
+       },
+       1, "last=" + fx.Path("sub").toUtf8(), true, true},
+      {"find, which changes no setting",
+       [&] {
+         fx.dialogs.textAnswers << QString("B");
+         fx.form.Find1Click();
+       },
+       0, "header=49", true, false},
+      {"close", [&] { QVERIFY(fx.form.close()); }, 1, "header=49", true, false},
+  };
+  for (const auto& step : steps) {
+    atReport.clear();
+    step.run();
+    QVERIFY2(!fx.dialogs.ranOut, step.action);
+    const int written = writes.Take();
+    QVERIFY2(written == step.writes,
+             qPrintable(QString("%1: written %2 times").arg(step.action).arg(written)));
+    QVERIFY2(!step.box || !atReport.isEmpty(), step.action);
+    const QByteArray onDisk = step.box ? atReport : ReadBytes(ini);
+    QVERIFY2(onDisk.contains(step.onDisk) == step.holds,
+             qPrintable(QString(step.action) + ":\n" + QString::fromUtf8(onDisk)));
+  }
 }
 
 }  // namespace ept
