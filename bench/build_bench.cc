@@ -1,5 +1,5 @@
 // The stages of a build, each alone, and the whole build in process with the tests' recording
-// host (it keeps what the build reports, as a front end takes it in). Inputs (the benchmark
+// view (it keeps what the build reports, as a front end takes it in). Inputs (the benchmark
 // argument): 0 is the shared sample list without its lines whose address does not fit in 5 nibbles
 // (skipped when the file is absent); 1 and 2 are made-up lists of 24,000 entries with 12-byte
 // names, 1 with ties (4% shared addresses, 1% repeated names), 2 without; other values are
@@ -104,13 +104,13 @@ struct TPrepared {
     }
     crcTables.KeepMade(lines.size());
   }
-  void Sort(TBuildView& host) {
+  void Sort(TBuildView& view) {
     const int n = static_cast<int>(byName.size());
     const TRankedOrder names = RankNames(byName.data(), byName.size());
     SortByLenName(crcTables.Lists(), byName, names);
     SortByName(byName, 0, n - 1, false, &names);
     SortByAdr(byAdr, 0, n - 1);
-    ResolveSharedAddresses(byAdr, host);
+    ResolveSharedAddresses(byAdr, view);
   }
 };
 
@@ -164,9 +164,9 @@ void BM_Sort(benchmark::State& state) {
 void BM_Layout(benchmark::State& state) {
   std::vector<std::string> lines;
   if (!Lines(state, lines)) return;
-  TRecordingView host;
+  TRecordingView view;
   TPrepared p(lines);
-  p.Sort(host);
+  p.Sort(view);
   for (auto _ : state) {
     PlaceRecords(p.byName);
     benchmark::DoNotOptimize(WriteTableImage(kHP48Header, p.byName, p.byAdr, p.crcTables));
@@ -180,9 +180,9 @@ void BM_WholeBuild(benchmark::State& state) {
   const std::string& file = ListFile(state.range(0));
   TCrcTables crcTables;
   for (auto _ : state) {
-    TRecordingView host;
+    TRecordingView view;
     const EntryLines list = ReadEntryLines(file);
-    benchmark::DoNotOptimize(BuildTableImage(list.lines, host, crcTables));
+    benchmark::DoNotOptimize(BuildTableImage(list.lines, view, crcTables));
   }
 }
 
@@ -193,9 +193,9 @@ void BM_BuildImage(benchmark::State& state) {
   const std::string& file = ListFile(state.range(0));
   TCrcTables crcTables;
   for (auto _ : state) {
-    TRecordingView host;
+    TRecordingView view;
     const EntryLineViews list = ScanEntryLines(file);
-    benchmark::DoNotOptimize(BuildTableImage(list.lines, host, crcTables));
+    benchmark::DoNotOptimize(BuildTableImage(list.lines, view, crcTables));
   }
 }
 
@@ -224,8 +224,8 @@ void BM_WorstCaseBuild(benchmark::State& state) {
   const std::vector<std::string> lines = ListThatDrivesTheSortDeep(61000);
   TCrcTables crcTables;
   for (auto _ : state) {
-    TRecordingView host;
-    benchmark::DoNotOptimize(BuildTableImage(lines, host, crcTables));
+    TRecordingView view;
+    benchmark::DoNotOptimize(BuildTableImage(lines, view, crcTables));
   }
 }
 

@@ -29,9 +29,9 @@ namespace fs = std::filesystem;
 class BuildTest : public testing::Test {
  protected:
   /// The file that the build of `lines` gives, the crc tables left in crcTables_.
-  std::string Build(const std::vector<std::string>& lines, TBuildView& host,
+  std::string Build(const std::vector<std::string>& lines, TBuildView& view,
                     std::string_view header = kHP48Header) {
-    return BuildTableImage(lines, host, crcTables_, header).file;
+    return BuildTableImage(lines, view, crcTables_, header).file;
   }
 
   TCrcTables crcTables_;
@@ -57,22 +57,22 @@ std::vector<std::string> FiledNames(const TCrcTables& crcTables) {
 }
 
 TEST_F(BuildTest, WorkedExampleGivesTheKnownBytes) {
-  TRecordingView host;
-  const std::string file = Build({"=AB EQU #12345", "=Z EQU #0ABCD"}, host);
+  TRecordingView view;
+  const std::string file = Build({"=AB EQU #12345", "=Z EQU #0ABCD"}, view);
   EXPECT_EQ(file.substr(0, 20),
             std::string("HPHP48-X\xEE\x2B\xE0\x53\x00\x02\x00\x90\x51\x00\x8A\x02", 20));
   EXPECT_EQ(file.size(), 682u);
-  EXPECT_EQ(host.steps, (std::vector<std::string>{"load list", "sort lists", "write header",
+  EXPECT_EQ(view.steps, (std::vector<std::string>{"load list", "sort lists", "write header",
                                                   "write dummy pointers", "write database",
                                                   "write adr index", "write crc index"}));
-  EXPECT_EQ(host.information, (std::vector<std::string>{"There is 0 entry discarded"}));
-  ASSERT_EQ(host.addressSlots.size(), 2u);
-  EXPECT_EQ(host.addressSlots[0].adr, 0x0ABCD);
-  EXPECT_EQ(host.addressSlots[1].adr, 0x12345);
-  EXPECT_EQ(host.addressSlots[1].k, 1);
-  EXPECT_EQ(host.addressSlots[1].n, 2);
-  EXPECT_EQ(host.histograms, 1);
-  EXPECT_EQ(host.summaries.size(), 1u);
+  EXPECT_EQ(view.information, (std::vector<std::string>{"There is 0 entry discarded"}));
+  ASSERT_EQ(view.addressSlots.size(), 2u);
+  EXPECT_EQ(view.addressSlots[0].adr, 0x0ABCD);
+  EXPECT_EQ(view.addressSlots[1].adr, 0x12345);
+  EXPECT_EQ(view.addressSlots[1].k, 1);
+  EXPECT_EQ(view.addressSlots[1].n, 2);
+  EXPECT_EQ(view.histograms, 1);
+  EXPECT_EQ(view.summaries.size(), 1u);
 }
 
 TEST_F(BuildTest, FileSizeFollowsEntriesAndNameLengths) {
@@ -83,8 +83,8 @@ TEST_F(BuildTest, FileSizeFollowsEntriesAndNameLengths) {
       {"=" + std::string(40, 'N') + " X #FFFFF", "", "=^C X #1234567"},
   };
   for (const std::vector<std::string>& lines : lists) {
-    TRecordingView host;
-    const std::string file = Build(lines, host, kHP49Header);
+    TRecordingView view;
+    const std::string file = Build(lines, view, kHP49Header);
     std::int64_t n = static_cast<std::int64_t>(lines.size());
     std::int64_t sigma = 0;
     for (const std::string& line : lines) sigma += EntryOfLine(line).name.length();
@@ -95,48 +95,48 @@ TEST_F(BuildTest, FileSizeFollowsEntriesAndNameLengths) {
 }
 
 TEST_F(BuildTest, FillSlotsRepeatTheChosenNameOfTheHighestAddress) {
-  TRecordingView host({1});
-  const std::string file = Build({"=X1 EQU #20000", "=X2 EQU #10000", "=X3 EQU #20000"}, host);
-  ASSERT_EQ(host.dialogs, (std::vector<std::vector<std::string>>{{"X3", "X1"}}));
+  TRecordingView view({1});
+  const std::string file = Build({"=X1 EQU #20000", "=X2 EQU #10000", "=X3 EQU #20000"}, view);
+  ASSERT_EQ(view.dialogs, (std::vector<std::vector<std::string>>{{"X3", "X1"}}));
   // The database is X1, X2, X3; slot i designates 655 + 5i + its value.
   const int dataStart = 10 * 3 + 1290;
   const int x1 = dataStart + 5, x2 = x1 + 2 + 4 + 5;
   EXPECT_EQ(655 + Field5(file, 650), x2);
   EXPECT_EQ(660 + Field5(file, 655), x1);
   EXPECT_EQ(665 + Field5(file, 660), x1);
-  EXPECT_EQ(host.information[0], "There is 1 entry discarded");
+  EXPECT_EQ(view.information[0], "There is 1 entry discarded");
 }
 
 // What the build gives back is what it showed its view.
 TEST_F(BuildTest, GivesBackWhatItShowed) {
-  TRecordingView host({1});
+  TRecordingView view({1});
   const TTableImage image =
       BuildTableImage(std::vector<std::string>{"=X1 EQU #20000", "=X2 EQU #10000", "=X3 EQU #20000",
                                                "=Y EQU #30000"},
-                      host, crcTables_);
+                      view, crcTables_);
   std::vector<std::int32_t> slots;
-  for (const TRecordingView::Slot& slot : host.addressSlots) slots.push_back(slot.adr);
+  for (const TRecordingView::Slot& slot : view.addressSlots) slots.push_back(slot.adr);
   EXPECT_EQ(image.slotAddresses, slots);
   EXPECT_EQ(image.slotAddresses, (std::vector<std::int32_t>{0x10000, 0x20000, 0x30000, 0x30000}));
-  EXPECT_EQ(host.information, std::vector<std::string>{image.information});
-  EXPECT_EQ(host.summaries, std::vector<std::string>{image.summary.Text()});
+  EXPECT_EQ(view.information, std::vector<std::string>{image.information});
+  EXPECT_EQ(view.summaries, std::vector<std::string>{image.summary.Text()});
   ASSERT_EQ(image.shared.size(), 1u);
   EXPECT_EQ(image.shared[0].adr, 0x20000);
-  EXPECT_EQ(image.shared[0].names, host.dialogs.at(0));
+  EXPECT_EQ(image.shared[0].names, view.dialogs.at(0));
   EXPECT_EQ(image.shared[0].chosen, 1);
   EXPECT_EQ(image.shared[0].rulePick, 0);
 }
 
 TEST_F(BuildTest, BadDigitsStopTheBuildBeforeAnythingIsWritten) {
-  TRecordingView host;
+  TRecordingView view;
   const std::optional<Exception> e = ExceptionOf([&] {
-    Build({"=A X #1", "=B X #2", "=C X #12G45", "=D X #4"}, host);
+    Build({"=A X #1", "=B X #2", "=C X #12G45", "=D X #4"}, view);
   });
   ASSERT_TRUE(e.has_value()) << "built a table with a bad line";
   EXPECT_EQ(std::string(e->what()), "12G45 is Not an hex value");
   EXPECT_EQ(e->reason(), "12G45 is Not an hex value");
   EXPECT_EQ(e->lineNo(), 2);
-  EXPECT_EQ(host.steps, (std::vector<std::string>{"load list"}));
+  EXPECT_EQ(view.steps, (std::vector<std::string>{"load list"}));
   EXPECT_EQ(crcTables_.EntryCount(), 2);  // the lines before the bad one
   EXPECT_EQ(FiledNames(crcTables_), (std::vector<std::string>{"A", "B"}));
 }
@@ -175,8 +175,8 @@ TEST_F(BuildTest, ALongListReportsItsFirstRefusedLine) {
       lines.push_back("=N" + std::to_string(i) + " EQU #" + FormatHex5(i));
     for (const auto& [index, word] : c.bad)
       lines[static_cast<size_t>(index)] = "=N" + std::to_string(index) + " EQU " + word;
-    TRecordingView host;
-    const std::optional<Exception> e = ExceptionOf([&] { Build(lines, host); });
+    TRecordingView view;
+    const std::optional<Exception> e = ExceptionOf([&] { Build(lines, view); });
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(std::string(e->what()), c.message);
     EXPECT_EQ(e->lineNo(), c.reported);
@@ -206,24 +206,24 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
        "Line 2: A at 1DEADBEEF00012: the address does not fit in 5 nibbles (00000 to FFFFF)"},
   };
   for (const auto& c : cases) {
-    TRecordingView host;
+    TRecordingView view;
     const std::optional<Exception> e = ExceptionOf([&] {
-      Build({"=OK EQU #FFFFF", c.line}, host);
+      Build({"=OK EQU #FFFFF", c.line}, view);
     });
     ASSERT_TRUE(e.has_value()) << "built " << c.line;
     EXPECT_EQ(std::string(e->what()), c.message);
     EXPECT_EQ(e->lineNo(), 1);
     EXPECT_EQ("Line 2: " + e->reason(), c.message);
-    EXPECT_TRUE(host.dialogs.empty());
+    EXPECT_TRUE(view.dialogs.empty());
     // The refused line's entry was made and stays with the one before it.
     std::vector<std::string> made = {"OK", EntryOfLine(c.line, 1).name.str()};
     std::sort(made.begin(), made.end());
     EXPECT_EQ(FiledNames(crcTables_), made) << c.line;
   }
   // Leading zeros do not widen a value; the caret rule always lands inside the range.
-  TRecordingView host;
+  TRecordingView view;
   const std::string file = Build(
-      {"=Z X #00000000000000000000FFFFF", "=^CARET EQU #FFFFFFFF", "=^C2 X #100000005"}, host);
+      {"=Z X #00000000000000000000FFFFF", "=^CARET EQU #FFFFFFFF", "=^C2 X #100000005"}, view);
   std::string why;
   const auto table = DecodeTable(file, &why);
   ASSERT_TRUE(table.has_value()) << why;
@@ -233,8 +233,8 @@ TEST_F(BuildTest, AddressesBeyondFiveNibblesAreRefusedWithTheirLine) {
 }
 
 TEST_F(BuildTest, EmptyListIsRefusedAndLeavesTheLastBuild) {
-  TRecordingView host;
-  Build({"=KEEP X #1"}, host);
+  TRecordingView view;
+  Build({"=KEEP X #1"}, view);
   TRecordingView second;
   EXPECT_EQ(ErrorOf([&] { Build({}, second); }),
             "The entry point list is empty: there is no entry to put in a table");
@@ -251,11 +251,11 @@ TEST_F(BuildTest, TableOfAMillionNibblesIsRefusedBeforeAnyDialog) {
     std::snprintf(line, sizeof line, "=NAME%025d X #100", i);
     lines.push_back(line);
   }
-  TRecordingView host;
-  EXPECT_EQ(ErrorOf([&] { Build(lines, host); }),
+  TRecordingView view;
+  EXPECT_EQ(ErrorOf([&] { Build(lines, view); }),
             "The table of these 24000 entries would take 1801307 nibbles; an entry "
             "point table must stay below 1048576 (#100000) nibbles");
-  EXPECT_TRUE(host.dialogs.empty());
+  EXPECT_TRUE(view.dialogs.empty());
 
   // Below the limit it builds.
   lines.clear();
@@ -284,9 +284,9 @@ TEST(TooManyEntriesTest, CountsThatNoTableHoldsAreNamedByTheBuildsWords) {
   // The build refuses such a list with the same words, before it reads a line.
   const std::vector<std::string_view> lines(61605, "=N X #XYZ");
   TCrcTables crcTables;
-  TRecordingView host;
-  EXPECT_EQ(ErrorOf([&] { BuildTableImage(lines, host, crcTables); }), TooManyEntriesText(61605));
-  EXPECT_TRUE(host.dialogs.empty());
+  TRecordingView view;
+  EXPECT_EQ(ErrorOf([&] { BuildTableImage(lines, view, crcTables); }), TooManyEntriesText(61605));
+  EXPECT_TRUE(view.dialogs.empty());
 }
 
 TEST_F(BuildTest, SecondBuildGivesTheSameFileAndOnlyItsOwnEntries) {
@@ -315,8 +315,8 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
   if (!fs::exists(sample)) GTEST_SKIP() << "no sample data at " << sample;
 
   const EntryLines list = ReadEntryLines(DataFileBytes(sample));
-  TRecordingView host;
-  const std::optional<Exception> e = ExceptionOf([&] { Build(list.lines, host); });
+  TRecordingView view;
+  const std::optional<Exception> e = ExceptionOf([&] { Build(list.lines, view); });
   ASSERT_TRUE(e.has_value()) << "built the sample list with its wide lines";
   ASSERT_GE(e->lineNo(), 0);
   EXPECT_EQ(list.fileLineNumbers[static_cast<size_t>(e->lineNo())], 3868);
@@ -338,9 +338,9 @@ TEST_F(BuildTest, SampleListIsRefusedUntilItsWideLinesAreRemoved) {
 // lowest address share it. (The depth of the sorts themselves is shown in their own tests.)
 TEST_F(BuildTest, ListThatDrivesTheSortDeepBuildsInOrder) {
   const std::vector<std::string> lines = ListThatDrivesTheSortDeep(6000);
-  TRecordingView host;
+  TRecordingView view;
   std::string why;
-  const auto table = DecodeTable(BuildTableImage(lines, host, crcTables_).file, &why);
+  const auto table = DecodeTable(BuildTableImage(lines, view, crcTables_).file, &why);
   ASSERT_TRUE(table.has_value()) << why;
   // The slots, one an entry, hold every address in order, one of them twice: the sort put
   // every entry in place.
@@ -353,7 +353,7 @@ TEST_F(BuildTest, ListThatDrivesTheSortDeepBuildsInOrder) {
   slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
   EXPECT_EQ(slots.size(), lines.size() - 1);
   EXPECT_EQ(slots.back(), static_cast<std::int32_t>(lines.size()) - 2);
-  EXPECT_EQ(host.dialogAddresses, std::vector<std::int32_t>{0});
+  EXPECT_EQ(view.dialogAddresses, std::vector<std::int32_t>{0});
 }
 
 }  // namespace
