@@ -44,6 +44,10 @@ void TSession::SetLines(std::vector<std::string_view> lines, std::vector<int> fi
   fileLines_.resize(lines_.size());
   for (size_t i = given; i < fileLines_.size(); ++i) fileLines_[i] = static_cast<int>(i + 1);
   listName_ = std::move(fileName);
+  KeepEveryLine();
+}
+
+void TSession::KeepEveryLine() {
   kept_.resize(lines_.size());
   for (size_t i = 0; i < kept_.size(); ++i) kept_[i] = static_cast<int>(i);
 }
@@ -117,6 +121,15 @@ void TSession::SetListText(std::string paneText, std::string fileName) {
   std::vector<int> fileLines = FileLinesAfterEdit(loadedLines_, loadedFileLines_, lines);
   text_ = std::move(text);
   SetLines(std::move(lines), std::move(fileLines), std::move(fileName));
+}
+
+void TSession::KeepListText() {
+  conversion_.reset();
+  lineEnd_ = "\r\n";
+  listByteOrderMark_ = false;
+  // The lines and their numbers are those SetListText would make of ListText() again: the
+  // loaded lines hold no CR or LF, and numbering a pane against itself changes no number.
+  KeepEveryLine();
 }
 
 void TSession::RestoreList(std::string listText, std::vector<int> fileLines, std::string fileName) {

@@ -100,6 +100,10 @@ class TSession : public TChartedEntries {
   /// (FileLinesAfterEdit against the list as LoadList made it); an edited or added line has
   /// file line 0 and is named by its pane line. Lines left out before come back in.
   void SetListText(std::string paneText, std::string fileName);
+  /// SetListText of the list's own text (ListText()) under its own name, for a face that knows
+  /// its pane unchanged since the list was set, loaded or restored: the lines are not read
+  /// again, and the lines left out before come back in.
+  void KeepListText();
   /// The pane no longer holds a file's lines (a table's dump replaced them): from now on every
   /// line of SetListText is named by its pane line.
   void ForgetLoadedLines();
@@ -189,6 +193,8 @@ class TSession : public TChartedEntries {
   // The lines are views of text_.
   void SetLines(std::vector<std::string_view> lines, std::vector<int> fileLines,
                 std::string fileName);
+  // Every line of the list goes into the builds again.
+  void KeepEveryLine();
   TReportedLine FaultOf(int kept, std::string reason, bool outOfRange = false) const;
   // Takes the lines of `left` (faults of kept lines, in list order) out of the builds.
   void LeaveOut(const std::vector<TReportedLine>& left);

@@ -312,6 +312,78 @@ TEST(SessionList, PaneLinesKeepTheirFileLineUntilEdited) {
   EXPECT_EQ(session.FileLines(), (std::vector<int>{0}));
 }
 
+// A face that knows its pane unchanged keeps the list's text rather than set it again: the
+// session then says, leaves out and builds all that it would after SetListText of that text.
+TEST(SessionList, KeepingTheListTextIsSettingItAgain) {
+  const std::string mark(kUtf8ByteOrderMark);
+  const std::string list = mark + "* head\n=A EQU #00010\n=FAR EQU #100000\n=A EQU #00010\n" +
+                           "=P EQU #01E0E8\n=B EQU #00020\n=B EQU #00020\n";
+  static const struct {
+    const char* what;
+    void (*make)(TSession& session, const std::string& list);
+  } kCases[] = {
+      {"a list loaded", [](TSession& s, const std::string& l) { s.LoadList(l, "l.a"); }},
+      {"a list loaded, lines left out",
+       [](TSession& s, const std::string& l) {
+         s.LoadList(l, "l.a");
+         s.LeaveOutLines(true, true);
+       }},
+      {"a list edited, lines left out",
+       [](TSession& s, const std::string& l) {
+         s.LoadList(l, "l.a");
+         s.SetListText("=N EQU #00005\r\n=B EQU #00020\r\n=FAR EQU #100000\r\n=A EQU #00010\r\n",
+                       "l.a");
+         s.LeaveOutOutOfRange();
+       }},
+      {"a list with a bad line",
+       [](TSession& s, const std::string& l) { s.LoadList(l + "=X EQU #XYZ\n", "l.a"); }},
+      {"a table converted",
+       [](TSession& s, const std::string&) {
+         s.LoadList("# ADDR\tNAME\n03188\tDUP\n01E0E8\t~P\n03188\tSWAP\n", "rom.tsv");
+       }},
+      {"a list restored",
+       [](TSession& s, const std::string&) {
+         s.RestoreList("=A EQU #00010\r\n=B EQU #00010\r\n", {4, 9}, "l.a");
+       }},
+      {"a list typed",
+       [](TSession& s, const std::string&) {
+         s.SetListText("=A EQU #00010\r\n=FAR EQU #100000\r\n", "");
+         s.LeaveOutOutOfRange();
+       }},
+  };
+  const auto texts = [](const std::vector<TReportedLine>& lines) {
+    std::vector<std::string> all;
+    for (const TReportedLine& line : lines) all.push_back(line.Text());
+    return all;
+  };
+  for (const auto& c : kCases) {
+    TSession kept;
+    TSession set;
+    c.make(kept, list);
+    c.make(set, list);
+    kept.KeepListText();
+    set.SetListText(set.ListText(), set.ListName());
+    EXPECT_EQ(kept.ListText(), set.ListText()) << c.what;
+    EXPECT_EQ(kept.FileLines(), set.FileLines()) << c.what;
+    EXPECT_EQ(kept.LineEnd(), set.LineEnd()) << c.what;
+    EXPECT_EQ(kept.Conversion().has_value(), set.Conversion().has_value()) << c.what;
+    EXPECT_EQ(kept.ListByteOrderMark(), set.ListByteOrderMark()) << c.what;
+    EXPECT_EQ(kept.LinesGoByFile(), set.LinesGoByFile()) << c.what;
+    EXPECT_EQ(kept.KeptLineCount(), kept.LineCount()) << c.what << ": every line comes back";
+    EXPECT_EQ(texts(kept.LeaveOutLines(true, true)), texts(set.LeaveOutLines(true, true)))
+        << c.what;
+    const TSessionBuild fromKept = kept.Build(kHP48Header);
+    const TSessionBuild fromSet = set.Build(kHP48Header);
+    EXPECT_EQ(texts(fromKept.badLines), texts(fromSet.badLines)) << c.what;
+    EXPECT_EQ(fromKept.tableFile, fromSet.tableFile) << c.what;
+    // An edit after it is numbered against the same list.
+    const std::string edited = "=B EQU #00020\r\n=NEW EQU #1\r\n" + kept.ListText();
+    kept.SetListText(edited, "l.a");
+    set.SetListText(edited, "l.a");
+    EXPECT_EQ(kept.FileLines(), set.FileLines()) << c.what;
+  }
+}
+
 TEST(SessionList, LeavesOutTheLinesOutOfRangeOnlyAndBuildsTheRest) {
   const std::string list = "; head\r\n" + Line("A", "00010") + Line("FAR", "100000") +
                            Line("B", "00020") + Line("NEAR", "0FFFFF") + Line("X", "ZZ");

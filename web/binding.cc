@@ -198,7 +198,9 @@ class TWebModule {
   // badLinesMore and skippedMore count the faults past the first kLinesNamed (empty: none).
   // progress(step, done, total) is called as the build goes. The pane's lines are numbered as
   // the session numbers them against the list loaded last (badLines[i].text, "skipped").
-  // `shared` comes packed, as Shared above gives it.
+  // `shared` comes packed, as Shared above gives it. A null paneBytes builds the list the
+  // session holds (TSession::KeepListText): the pane the last build, paneFileLines, loadList or
+  // restoreList gave it, which the worker knows unchanged.
   val Build(const val& paneBytes, const val& options, const val& progress) {
     val result = val::object();
     result.set("error", Bytes(""));
@@ -216,7 +218,11 @@ class TWebModule {
     result.set("scatter", Int32Array({}));
     result.set("histogram", Int32Array({}));
 
-    session_.SetListText(BytesOf(paneBytes), "");
+    if (paneBytes.isNull()) {
+      session_.KeepListText();
+    } else {
+      session_.SetListText(BytesOf(paneBytes), "");
+    }
     try {
       if (!options["prefer"].isNull() && !options["prefer"].isUndefined()) {
         const std::string preferName =

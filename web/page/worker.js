@@ -69,6 +69,20 @@ function eptWorkerMain(scope, createEptModule) {
     return true;
   }
 
+  // The bytes of the list that the core's session holds now (the pane a build or
+  // paneFileLines gave it, the list restoreList or loadList made), or null when no bytes here
+  // are that list: a build of these very bytes lets the core build the list it holds, which
+  // it reads no more.
+  let sessionPane = null;
+
+  // Runs `use()`, which gives the session the list `bytes`, and notes that it holds them.
+  function givingSession(bytes, use) {
+    sessionPane = null;
+    const result = use();
+    sessionPane = bytes;
+    return result;
+  }
+
   // The bytes a build takes of the pane's text, its lines ended by CR LF.
   function paneBytes(text) {
     if (text !== known.text) known = {text, bytes: textToBytes(text, '\r\n')};
@@ -144,6 +158,8 @@ function eptWorkerMain(scope, createEptModule) {
         const pane = paneText(loaded.pane);
         known = roundTrips(loaded.pane) ? {text: pane, bytes: loaded.pane}
                                         : {text: null, bytes: null};
+        // A refused file leaves the session's list as it was.
+        if (loaded.refusal.length === 0) sessionPane = known.bytes;
         return {
           pane,
           fileLines: loaded.fileLines,
@@ -159,8 +175,9 @@ function eptWorkerMain(scope, createEptModule) {
       // {pane: the text, or null for the one of the same paneKey sent last, paneKey, options,
       //  name: the list's, which the downloads are named after}
       case 'build': {
-        const result = ept.build(builtBytes(args.pane, args.paneKey), args.options,
-            buildProgress());
+        const bytes = builtBytes(args.pane, args.paneKey);
+        const given = bytes === sessionPane ? null : bytes;
+        const result = givingSession(bytes, () => ept.build(given, args.options, buildProgress()));
         // Texts cross to the page faster than as many byte arrays as there are lines.
         for (const key of ['badLines', 'skipped']) {
           result[key] = result[key].map((fault) => ({paneLine: fault.paneLine,
@@ -180,10 +197,15 @@ function eptWorkerMain(scope, createEptModule) {
         builtTable = null;
         return blob;
       }
-      case 'paneFileLines':
-        return ept.paneFileLines(paneBytes(args.pane));
-      case 'restoreList':
-        return ept.restoreList(textToBytes(args.pane, '\r\n'), args.fileLines);
+      case 'paneFileLines': {
+        const bytes = paneBytes(args.pane);
+        return givingSession(bytes, () => ept.paneFileLines(bytes));
+      }
+      case 'restoreList': {
+        const bytes = textToBytes(args.pane, '\r\n');
+        known = {text: args.pane, bytes};
+        return givingSession(bytes, () => ept.restoreList(bytes, args.fileLines));
+      }
       case 'paneBytes':
         return textToBytes(args.pane, args.lineEnd || '\r\n');
       case 'textBytes':

@@ -340,6 +340,14 @@ describe('bad lines', () => {
       assert.deepEqual(warnings, cliWarnings);
       const bad = await page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent));
       assert.deepEqual(bad, cliBadLines('bad.a', ['--skip-out-of-range']));
+
+      // The same pane built again without the option: every line left out is back.
+      await page.setOptions({skip: false});
+      await page.build();
+      assert.deepEqual(await page.page.$$eval('#skipped li', (ls) => ls.length), 0);
+      assert.deepEqual(
+          await page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent)),
+          cliBadLines('bad.a', []));
     });
   });
 
