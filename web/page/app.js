@@ -1044,32 +1044,51 @@
   function sameRows(rows, shared) {
     if (rows.length !== shared.length) return false;
     for (let k = 0; k < rows.length; ++k) {
-      if (rows[k].adr !== shared[k].adr || rows[k].names !== shared[k].namesKey) return false;
+      if (rows[k].adr !== shared[k].adr || rows[k].names !== shared[k].names) return false;
     }
     return true;
   }
 
-  // The rows as the page holds them: for each, the address and its names as the core gave them.
+  // The rows as the page holds them, one for each shared address of the core's last build:
+  // {adr, names: its names as the worker gives them, each followed by LF; rulePick, the place
+  // of the rule's name; picked, the place of the name the row keeps; and once the row is made,
+  // its tr and select, and what they show (shownPick, shownRule)}. The choices sent to a build
+  // are read here, not from the 1,100 selects a long list has (1.3 ms of the page's thread).
   let rows = [];
+  // The row of each select.
+  let rowOfSelect = new WeakMap();
 
-  function noteRows(shared) {
-    for (const row of shared) {
-      // The worker gives the names as one text, each name followed by LF.
-      row.namesKey = row.names;
-      row.nameList = row.names.split('\n');
-      row.nameList.pop();
+  // Writes into a made row what differs from what it shows.
+  function showRow(row) {
+    if (!row.tr) return;
+    const select = row.select;
+    if (row.shownPick !== row.picked) {
+      select.selectedIndex = row.picked;
+      row.shownPick = row.picked;
+    }
+    if (row.shownRule !== row.rulePick) {
+      // The rule picks another name of the same names (another pick or preference file).
+      const names = nameList(row);
+      for (const k of [row.shownRule, row.rulePick]) {
+        if (k >= 0) select.options[k].textContent = ruleLabel(names[k], k === row.rulePick);
+      }
+      row.shownRule = row.rulePick;
+    }
+    const changed = row.picked !== row.rulePick;
+    if (row.shownChanged !== changed) {
+      row.tr.classList.toggle('changed', changed);
+      row.shownChanged = changed;
     }
   }
 
-  // A build sets each row again: only what differs is written (the same values written again
-  // into 1,100 rows took 3 ms of the page's thread).
-  function setRow(tr, row, keepValue) {
-    const select = tr.cells[1].firstChild;
-    // The options' values are their places.
-    if (!keepValue && select.selectedIndex !== row.chosen) select.selectedIndex = row.chosen;
-    const rule = String(row.rulePick);
-    if (select.dataset.rule !== rule) select.dataset.rule = rule;
-    tr.classList.toggle('changed', select.selectedIndex !== row.rulePick);
+  function nameList(row) {
+    const names = row.names.split('\n');
+    names.pop();
+    return names;
+  }
+
+  function ruleLabel(name, byRule) {
+    return byRule ? `${name}  (by rule)` : name;
   }
 
   function makeRow(row) {
@@ -1079,22 +1098,30 @@
     const cell = document.createElement('td');
     const select = document.createElement('select');
     select.setAttribute('aria-label', 'Name kept at ' + hex5(row.adr));
-    row.nameList.forEach((name, i) => {
+    nameList(row).forEach((name, i) => {
       const option = document.createElement('option');
+      // The options' values are their places.
       option.value = i;
-      option.textContent = i === row.rulePick ? `${name}  (by rule)` : name;
+      option.textContent = ruleLabel(name, i === row.rulePick);
       select.append(option);
     });
     cell.append(select);
     tr.append(adr, cell);
-    setRow(tr, row, false);
+    row.tr = tr;
+    row.select = select;
+    row.shownPick = select.selectedIndex;
+    row.shownRule = row.rulePick;
+    row.shownChanged = false;
+    rowOfSelect.set(select, row);
+    showRow(row);
     return tr;
   }
 
   // Makes the page's rows those of the core's last build. Rows of the same addresses and names
   // are kept, and with them the focus; with `keepValues` they keep the names chosen in them.
+  // A build sets each kept row again, and only what differs is written (the same values
+  // written again into 1,100 rows took 3 ms of the page's thread).
   async function syncRows(shared, keepValues) {
-    noteRows(shared);
     const body = $('shared').querySelector('tbody');
     $('shared-note').textContent = shared.length
       ? `${shared.length} address${shared.length === 1 ? ' is' : 'es are'} shared by several ` +
@@ -1102,18 +1129,25 @@
         'built again.'
       : 'No address is shared by several names.';
     if (sameRows(rows, shared)) {
-      shared.forEach((row, k) => setRow(body.rows[k], row, keepValues));
-      rows = shared.map((row) => ({adr: row.adr, names: row.namesKey}));
+      shared.forEach((from, k) => {
+        const row = rows[k];
+        row.rulePick = from.rulePick;
+        if (!keepValues) row.picked = from.chosen;
+        showRow(row);
+      });
       return;
     }
     body.replaceChildren();
-    rows = shared.map((row) => ({adr: row.adr, names: row.namesKey}));
+    rowOfSelect = new WeakMap();
+    rows = shared.map((from) => ({adr: from.adr, names: from.names, rulePick: from.rulePick,
+      picked: from.chosen, tr: null}));
+    const made = rows;
     const serial = ++rowsSerial;
-    for (let k = 0; k < shared.length; k += kRowsAtOnce) {
+    for (let k = 0; k < made.length; k += kRowsAtOnce) {
       const part = document.createDocumentFragment();
-      for (const row of shared.slice(k, k + kRowsAtOnce)) part.append(makeRow(row));
+      for (const row of made.slice(k, k + kRowsAtOnce)) part.append(makeRow(row));
       body.append(part);
-      if (k + kRowsAtOnce < shared.length) {
+      if (k + kRowsAtOnce < made.length) {
         await yieldToPage();
         // The rows were cleared or made anew meanwhile (another list opened): these are stale.
         if (serial !== rowsSerial) return;
@@ -1134,8 +1168,7 @@
 
   // The place each row keeps among its names; -1 where the rule's name is kept.
   function currentChoices() {
-    return Array.from($('shared').querySelectorAll('select'), (s) =>
-      (Number(s.value) === Number(s.dataset.rule) ? -1 : Number(s.value)));
+    return rows.map((row) => (row.picked === row.rulePick ? -1 : row.picked));
   }
 
   // Arrowing through a row's names builds once the keys rest, not at each name passed.
@@ -1144,9 +1177,11 @@
 
   $('shared').addEventListener('change', (event) => {
     const select = event.target.closest('select');
-    if (!select) return;
-    select.closest('tr').classList.toggle('changed',
-        Number(select.value) !== Number(select.dataset.rule));
+    const row = select && rowOfSelect.get(select);
+    if (!row) return;
+    row.picked = select.selectedIndex;
+    row.shownPick = row.picked;
+    showRow(row);
     choiceSerial += 1;
     $('build-step').textContent = 'a name changed: building again…';
     shown = null;

@@ -277,6 +277,34 @@ describe('choices after an edit', () => {
       });
 });
 
+describe('the rule in the rows', () => {
+  // Another rule over the same shared addresses keeps the rows, and marks its own names.
+  test('a row marks the name of the rule in force, and keeps a name chosen', async () => {
+    await withPage(async (page) => {
+      const line = (name, adr) => `=${name} EQU #${adr}\r\n`;
+      write('rule.a', Buffer.from(line('X', '00100') + line('Y', '00100') + line('P', '00200') +
+          line('Q', '00200') + line('R', '00300')));
+      await page.openList(path.join(work, 'rule.a'));
+      const options = () => page.page.$$eval('#shared tbody tr', (trs) => trs.map((tr) =>
+        Array.from(tr.querySelectorAll('option'), (o) => (o.selected ? '*' : '') + o.textContent)
+            .join(', ') + (tr.classList.contains('changed') ? ' (changed)' : '')));
+      await page.setOptions({pick: 'first'});
+      await page.build();
+      assert.deepEqual(await options(), ['*Y  (by rule), X', '*Q  (by rule), P']);
+      await page.after('builds', () =>
+        page.page.select('#shared tbody tr:nth-child(2) select', '1'));
+      assert.deepEqual(await options(), ['*Y  (by rule), X', 'Q  (by rule), *P (changed)']);
+      await page.setOptions({pick: 'last'});
+      await page.build();
+      assert.deepEqual(await options(), ['Y, *X  (by rule)', 'Q, *P  (by rule)']);
+      // The name chosen was the rule's: the rule decides again.
+      await page.setOptions({pick: 'first'});
+      await page.build();
+      assert.deepEqual(await options(), ['*Y  (by rule), X', '*Q  (by rule), P']);
+    });
+  });
+});
+
 describe('bad lines', () => {
   const badList = Buffer.concat([
     Buffer.from('* a comment, then entries\n'),
