@@ -5,11 +5,13 @@
 //   open:  from choosing the table file to its check, summary and first look-up shown;
 // and the WebAssembly module alone (its build of the loaded list, in node), beside two native
 // builds of the same list made in the same run: the whole `eptable build` process and the build
-// in process (ept_bench's BM_SessionBuild/24000, which builds this very list). Each pair is run
-// in alternating blocks: a native block runs while the browser is idle (its last build and what
-// that build sends for afterwards are done, and the page has settled), so that the native runs
-// do not share the machine with the browser's work. It prints the medians, the page's build over
-// the whole process and the module over the build in process; the targets are 2 for both.
+// in process (ept_bench's BM_SessionBuild/24000, which builds this very list). The module's
+// build is timed as the page asks for it, of the list the core holds, and of an edited pane's
+// bytes, which it reads anew. Each pair is run in alternating blocks: a native block runs while
+// the browser is idle (its last build and what that build sends for afterwards are done, and
+// the page has settled), so that the native runs do not share the machine with the browser's
+// work. It prints the medians, the page's build over the whole process and the module over the
+// build in process; the targets are 2 for both.
 //
 //   node bench/web_bench.js [RUNS]      (scripts/build and scripts/build-web first; default 15)
 
@@ -68,7 +70,10 @@ async function main() {
         .map((b) => b.real_time / (b.time_unit === 'us' ? 1e3 : b.time_unit === 'ns' ? 1e6 : 1));
   };
 
-  // The module alone: its build of the list loaded as the page loads it, with no progress.
+  // The module alone, with no progress: its build of the list loaded as the page loads it.
+  // The page's worker gives a build no pane that the core holds already (the list as loaded,
+  // or the pane of the build before), and the core builds its own lines; a pane edited since
+  // goes in as its bytes, which the core reads again. Both are timed.
   const createEptModule = require(moduleFile);
   const module = await createEptModule();
   const ept = new module.Eptable();
@@ -76,21 +81,23 @@ async function main() {
   const loaded = ept.loadList(listBytes);
   const options = {pickLast: false, prefer: null, preferName: '', skipOutOfRange: false,
     header: 48, choices: []};
-  const moduleBuild = () => {
+  const moduleBuild = (pane) => {
     const start = process.hrtime.bigint();
-    const built = ept.build(loaded.pane, options, undefined);
+    const built = ept.build(pane, options, undefined);
     const ms = Number(process.hrtime.bigint() - start) / 1e6;
     if (built.table === null) throw new Error('the module built no table');
     return ms;
   };
-  moduleBuild();  // the first run compiles the code it takes
+  moduleBuild(loaded.pane);  // the first run compiles the code it takes
 
   const wasm = [];
+  const wasmBytes = [];
   const inProcess = [];
   for (let done = 0; done < runs; done += kBlock) {
     const count = Math.min(kBlock, runs - done);
     inProcess.push(...inProcessBuilds(count));
-    for (let i = 0; i < count; ++i) wasm.push(moduleBuild());
+    for (let i = 0; i < count; ++i) wasmBytes.push(moduleBuild(loaded.pane));
+    for (let i = 0; i < count; ++i) wasm.push(moduleBuild(null));
   }
 
   const browser = await h.launchBrowser();
@@ -179,6 +186,9 @@ async function main() {
     console.log(`  native build in process:               ${format(inProcess)}`);
     console.log(`    module over native in process: ${ratio(wasm, inProcess)}  (target 2; fastest ` +
         `over fastest ${minRatio(wasm, inProcess)})`);
+    console.log(`  the module's build of an edited pane:  ${format(wasmBytes)}`);
+    console.log(`    over native in process: ${ratio(wasmBytes, inProcess)}  (fastest over ` +
+        `fastest ${minRatio(wasmBytes, inProcess)})`);
     console.log(`  page open of its table (${fs.statSync(table).size} bytes): ${format(opens)}`);
     console.log(`  load ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
   } finally {
