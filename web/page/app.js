@@ -87,11 +87,11 @@
     link.hidden = false;
   }
 
-  // The debugger's symbol file of the table just built, beside the table, unless the input
-  // changed meanwhile.
-  async function offerSymbols(table, name, input) {
-    const symbols = await call('symbols', {bytes: table});
-    if (!sameInput(input, inputNow())) return;
+  // The debugger's symbol file of the table of build `serial` (the worker's number of it),
+  // beside the table, unless the input changed or another build came meanwhile.
+  async function offerSymbols(serial, name, input) {
+    const symbols = await call('symbols', {serial});
+    if (!symbols || !sameInput(input, inputNow())) return;
     if (symbols.error) return showBuildError(bytesToText(symbols.error));
     const link = $('symbols-download');
     offerDownload(link, symbols.file, name);
@@ -970,7 +970,7 @@
       } else {
         // The core's rows are this build's now: the page's rows follow them, unseen where
         // the list changed, keeping the choices made meanwhile where it did not.
-        if (result.table !== null) await syncRows(result.shared, true);
+        if (result.table) await syncRows(result.shared, true);
         $('build-step').textContent = 'changed while it was built';
       }
     } catch (e) {
@@ -986,7 +986,7 @@
     if (again) await build();
   }
 
-  // `download` gives the Blob of result.table.
+  // result.table: whether the build made a table, which `download` gives as a Blob.
   async function showBuild(result, label, input, names, download) {
     $('build-error').hidden = true;
     $('bad-lines-box').hidden = result.badLines.length === 0;
@@ -1007,7 +1007,7 @@
     }
     $('build-warnings').textContent = warnings.join('\n');
     $('build-warnings').hidden = warnings.length === 0;
-    if (result.table === null) {
+    if (!result.table) {
       // The core's rows stay those of its last build that made a table, and so do the page's.
       $('build-step').textContent = result.badLines.length ? 'stopped: a line cannot be read'
                                                            : 'stopped';
@@ -1022,7 +1022,7 @@
     $('information').textContent = bytesToText(result.information);
     $('summary').textContent = bytesToText(result.summary).replace(/\r\n/g, '\n');
     offerDownload($('table-download'), await download, names.table);
-    offerSymbols(result.table, names.symbols, input);
+    offerSymbols(result.serial, names.symbols, input);
     drawScatter($('scatter'), result.scatter, false);
     drawHistogram($('histogram'), result.histogram, false);
     $('scatter-text').textContent = bytesToText(result.scatterText);
@@ -1031,7 +1031,7 @@
     $('shared-box').hidden = false;
     $('charts').hidden = false;
     $('browser').hidden = false;
-    $('choices-download').disabled = result.shared.length === 0;
+    $('choices-download').disabled = rows.length === 0;
     $('build-step').textContent = 'built';
     shown = input;
     await showCrcNames();
@@ -1041,20 +1041,42 @@
 
   const kRowsAtOnce = 100;
 
+  // Whether the rows are those of the shared addresses `shared` (as the worker packs them:
+  // {rows: Int32Array of adr, rulePick, chosen and the count of names of each address, names:
+  // all their names, each followed by LF}), the same addresses offering the same names.
   function sameRows(rows, shared) {
-    if (rows.length !== shared.length) return false;
+    if (rows.length * 4 !== shared.rows.length || rowsNames !== shared.names) return false;
     for (let k = 0; k < rows.length; ++k) {
-      if (rows[k].adr !== shared[k].adr || rows[k].names !== shared[k].names) return false;
+      if (rows[k].adr !== shared.rows[4 * k] || rows[k].count !== shared.rows[4 * k + 3]) {
+        return false;
+      }
     }
     return true;
   }
 
+  // The rows of `shared` (packed as sameRows takes it), each with the names of its address.
+  function unpackRows(shared) {
+    const made = [];
+    let at = 0;
+    for (let i = 0; i < shared.rows.length; i += 4) {
+      let end = at;
+      for (let k = 0; k < shared.rows[i + 3]; ++k) end = shared.names.indexOf('\n', end) + 1;
+      made.push({adr: shared.rows[i], names: shared.names.slice(at, end),
+        count: shared.rows[i + 3], rulePick: shared.rows[i + 1], picked: shared.rows[i + 2],
+        tr: null});
+      at = end;
+    }
+    return made;
+  }
+
   // The rows as the page holds them, one for each shared address of the core's last build:
-  // {adr, names: its names as the worker gives them, each followed by LF; rulePick, the place
+  // {adr, names: its names, each followed by LF, and their count; rulePick, the place
   // of the rule's name; picked, the place of the name the row keeps; and once the row is made,
   // its tr and select, and what they show (shownPick, shownRule)}. The choices sent to a build
   // are read here, not from the 1,100 selects a long list has (1.3 ms of the page's thread).
   let rows = [];
+  // The names of all rows, as the worker packed them.
+  let rowsNames = '';
   // The row of each select.
   let rowOfSelect = new WeakMap();
 
@@ -1123,24 +1145,24 @@
   // written again into 1,100 rows took 3 ms of the page's thread).
   async function syncRows(shared, keepValues) {
     const body = $('shared').querySelector('tbody');
-    $('shared-note').textContent = shared.length
-      ? `${shared.length} address${shared.length === 1 ? ' is' : 'es are'} shared by several ` +
+    const count = shared.rows.length / 4;
+    $('shared-note').textContent = count
+      ? `${count} address${count === 1 ? ' is' : 'es are'} shared by several ` +
         'names. Each keeps one name in the address index; change it here and the table is ' +
         'built again.'
       : 'No address is shared by several names.';
     if (sameRows(rows, shared)) {
-      shared.forEach((from, k) => {
-        const row = rows[k];
-        row.rulePick = from.rulePick;
-        if (!keepValues) row.picked = from.chosen;
+      rows.forEach((row, k) => {
+        row.rulePick = shared.rows[4 * k + 1];
+        if (!keepValues) row.picked = shared.rows[4 * k + 2];
         showRow(row);
       });
       return;
     }
     body.replaceChildren();
     rowOfSelect = new WeakMap();
-    rows = shared.map((from) => ({adr: from.adr, names: from.names, rulePick: from.rulePick,
-      picked: from.chosen, tr: null}));
+    rows = unpackRows(shared);
+    rowsNames = shared.names;
     const made = rows;
     const serial = ++rowsSerial;
     for (let k = 0; k < made.length; k += kRowsAtOnce) {
@@ -1163,6 +1185,7 @@
   function clearRows() {
     $('shared').querySelector('tbody').replaceChildren();
     rows = [];
+    rowsNames = '';
     ++rowsSerial;
   }
 

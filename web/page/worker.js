@@ -100,24 +100,10 @@ function eptWorkerMain(scope, createEptModule) {
     return built.bytes;
   }
 
-  // The shared addresses as the page shows them, from the binding's packed form: {adr,
-  // rulePick, chosen, names: the names, each followed by LF}.
-  function sharedRows(packed) {
-    const names = decoder.decode(packed.names);
-    const rows = [];
-    let at = 0;
-    for (let i = 0; i < packed.rows.length; i += 4) {
-      let end = at;
-      for (let k = 0; k < packed.rows[i + 3]; ++k) end = names.indexOf('\n', end) + 1;
-      rows.push({adr: packed.rows[i], rulePick: packed.rows[i + 1], chosen: packed.rows[i + 2],
-        names: names.slice(at, end)});
-      at = end;
-    }
-    return rows;
-  }
-
-  // The bytes of the table built last, until the page asks for its download.
-  let builtTable = null;
+  // The table the last build made, until the next build: its bytes, and the serial that
+  // names that build to the page, which asks for its download and symbols by it.
+  let lastTable = {serial: 0, bytes: null};
+  let buildSerial = 0;
 
   // What a build tells the page as it goes: every step, and a share of one at most once a
   // frame, which still moves a long build's bar smoothly; a build of a few milliseconds sends
@@ -137,7 +123,7 @@ function eptWorkerMain(scope, createEptModule) {
   // The buffers of a build's result that go back to the page moved rather than copied: each
   // is its own (the binding hands out copies).
   function buildTransfers(result) {
-    return [result.table, result.scatter, result.histogram]
+    return [result.shared.rows, result.scatter, result.histogram]
         .filter((a) => a && a.buffer)
         .map((a) => a.buffer);
   }
@@ -184,19 +170,28 @@ function eptWorkerMain(scope, createEptModule) {
             text: decoder.decode(fault.text), outOfRange: fault.outOfRange}));
           result[key + 'More'] = decoder.decode(result[key + 'More']);
         }
-        result.shared = sharedRows(result.shared);
-        builtTable = result.table && result.table.slice();
+        // The shared addresses as the binding packs them, their names as one text; the
+        // page reads the rows it makes anew, and compares the rest as they come.
+        result.shared = {rows: result.shared.rows, names: decoder.decode(result.shared.names)};
+        // The table stays here, for its download and its symbols: the page is told its serial.
+        result.serial = ++buildSerial;
+        if (result.table !== null) lastTable = {serial: result.serial, bytes: result.table};
+        result.table = result.table !== null;
         result.names = {table: module.Eptable.defaultName(args.name, 'table'),
           symbols: module.Eptable.defaultName(args.name, 'symbols')};
         return result;
       }
-      // The download of the table built last: a Blob of its bytes (null for none), made here
-      // while the page shows the build (0.8 ms of 24,000 entries on the page's thread).
-      case 'tableBlob': {
-        const blob = builtTable && new Blob([builtTable], {type: 'application/octet-stream'});
-        builtTable = null;
-        return blob;
-      }
+      // The download of the table of the build just before: a Blob of its bytes (null for
+      // none), made here while the page shows the build (0.8 ms of 24,000 entries on the
+      // page's thread).
+      case 'tableBlob':
+        return lastTable.serial === buildSerial
+          ? new Blob([lastTable.bytes], {type: 'application/octet-stream'})
+          : null;
+      // The debugger's symbol file of the table of the build `serial`; null when another
+      // build came since.
+      case 'symbols':
+        return args.serial === lastTable.serial ? module.Eptable.symbols(lastTable.bytes) : null;
       case 'paneFileLines': {
         const bytes = paneBytes(args.pane);
         return givingSession(bytes, () => ept.paneFileLines(bytes));
@@ -223,8 +218,6 @@ function eptWorkerMain(scope, createEptModule) {
         return ept.lookup(textToBytes(args.query, null), args.limit);
       case 'dumpList':
         return ept.dumpList();
-      case 'symbols':
-        return module.Eptable.symbols(args.bytes);
       case 'defaultName':
         return module.Eptable.defaultName(args.name, args.kind);
       case 'lastJumpLine':
