@@ -1039,7 +1039,12 @@
 
   // ---- Shared addresses ----
 
+  // The rows are made this many at a time, each part a row group (tbody) of its own, which
+  // the browser lays out and paints only while it is in sight (content-visibility): one such
+  // group of 100 rows costs each frame of the page far less than 100 rows that are each so.
   const kRowsAtOnce = 100;
+  // A row's height before it is laid out, in rem, as the style sheet makes it.
+  const kRowHeight = 1.9;
 
   // Whether the rows are those of the shared addresses `shared` (as the worker packs them:
   // {rows: Int32Array of adr, rulePick, chosen and the count of names of each address, names:
@@ -1144,7 +1149,7 @@
   // A build sets each kept row again, and only what differs is written (the same values
   // written again into 1,100 rows took 3 ms of the page's thread).
   async function syncRows(shared, keepValues) {
-    const body = $('shared').querySelector('tbody');
+    const table = $('shared');
     const count = shared.rows.length / 4;
     $('shared-note').textContent = count
       ? `${count} address${count === 1 ? ' is' : 'es are'} shared by several ` +
@@ -1159,16 +1164,17 @@
       });
       return;
     }
-    body.replaceChildren();
+    removeRows();
     rowOfSelect = new WeakMap();
     rows = unpackRows(shared);
     rowsNames = shared.names;
     const made = rows;
     const serial = ++rowsSerial;
     for (let k = 0; k < made.length; k += kRowsAtOnce) {
-      const part = document.createDocumentFragment();
+      const part = document.createElement('tbody');
       for (const row of made.slice(k, k + kRowsAtOnce)) part.append(makeRow(row));
-      body.append(part);
+      part.style.containIntrinsicHeight = `auto ${part.rows.length * kRowHeight}rem`;
+      table.append(part);
       if (k + kRowsAtOnce < made.length) {
         await yieldToPage();
         // The rows were cleared or made anew meanwhile (another list opened): these are stale.
@@ -1182,8 +1188,12 @@
   let rowsSerial = 0;
 
   // No rows: the next build's are made afresh, whatever addresses the last one shared.
+  function removeRows() {
+    for (const group of Array.from($('shared').tBodies)) group.remove();
+  }
+
   function clearRows() {
-    $('shared').querySelector('tbody').replaceChildren();
+    removeRows();
     rows = [];
     rowsNames = '';
     ++rowsSerial;

@@ -1315,6 +1315,37 @@ describe('the page on every screen', () => {
         });
       });
 
+  // The rows of a long list come in groups laid out only while in sight: every group, seen or
+  // not, stays as wide as the box around it, and the last row shows once scrolled to.
+  test('the rows of 250 shared addresses stay within their box', async () => {
+    const lines = [];
+    for (let k = 0; k < 250; ++k) {
+      const adr = (0x100 + 16 * k).toString(16).toUpperCase().padStart(5, '0');
+      lines.push(`=A${k} EQU #${adr}\r\n=LONGER_NAME_${k} EQU #${adr}\r\n`);
+    }
+    write('rows.a', Buffer.from(lines.join('')));
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'rows.a'));
+      await page.build();
+      const widths = () => page.page.evaluate(() => {
+        const box = document.querySelector('#shared-box .table-scroll');
+        const table = document.getElementById('shared');
+        return {box: box.clientWidth, table: table.offsetWidth, rows: table.rows.length - 1,
+          groups: Array.from(table.tBodies, (g) => g.offsetWidth)};
+      });
+      const before = await widths();
+      assert.equal(before.rows, 250);
+      assert.ok(before.groups.length > 1);
+      for (const width of [before.table, ...before.groups]) assert.ok(width <= before.box, width);
+      await page.page.$eval('#shared tbody:last-of-type tr:last-child', (tr) => tr.scrollIntoView());
+      assert.deepEqual(await page.page.$eval('#shared tbody:last-of-type tr:last-child',
+          (tr) => [tr.cells[0].textContent, tr.getBoundingClientRect().height > 0]),
+      ['01090', true]);
+      const after = await widths();
+      for (const width of [after.table, ...after.groups]) assert.ok(width <= after.box, width);
+    });
+  });
+
   test('dark mode follows the system; the charts keep their classic colours', async () => {
     write('dark.a', lists.highBytes(102));
     await withPage(async (page) => {
