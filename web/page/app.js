@@ -200,8 +200,10 @@
   // `opened` is the pane's text as the list was opened (null for a typed list), which the core
   // numbers the lines of an edited pane against; `fileLines` the file's line of each of its
   // lines, as the core read them; `byFile` whether the core names the lines by the file's numbers.
+  // openedKey: what the worker calls the list opened, which it holds, while the pane holds it
+  // unedited (null: a build sends the pane's text).
   const list = {name: 'untitled.a', generation: 0, fileLines: [], serial: 0, lineEnd: '\r\n',
-    opened: null, byFile: false};
+    opened: null, openedKey: null, byFile: false};
   // The file's line of each pane line as the core last numbered the pane (0: a line edited or
   // added since the list was opened), while the pane comes from a file.
   let paneFileLines = [];
@@ -366,6 +368,7 @@
     list.fileLines = Array.from(loaded.fileLines);
     list.lineEnd = loaded.lineEnd;
     list.opened = loaded.pane;
+    list.openedKey = loaded.paneKey;
     list.byFile = loaded.byFile;
     editor.operation(() => {
       editor.setValue(loaded.pane);
@@ -594,6 +597,7 @@
     list.serial += 1;
     list.fileLines = Array.isArray(draft.fileLines) ? draft.fileLines : [];
     list.lineEnd = ['\r\n', '\n', '\r'].includes(draft.lineEnd) ? draft.lineEnd : '\r\n';
+    list.openedKey = null;
     list.opened = draft.edited ? (typeof draft.opened === 'string' ? draft.opened : null)
                                : draft.text;
     // The core numbers the pane's lines against the list as it was opened, as before the visit.
@@ -619,6 +623,7 @@
     call('restoreList', {pane: '', fileLines: []});
     list.name = 'untitled.a';
     list.opened = null;
+    list.openedKey = null;
     list.byFile = false;
     list.fileLines = [];
     list.lineEnd = '\r\n';
@@ -952,9 +957,10 @@
     onProgress = showProgress;
     const input = inputNow();
     const label = listLabel();
-    // The worker keeps the text it was sent last: the same pane is named, not sent again.
-    const key = `${input.list}:${input.pane}`;
-    const pane = key === paneSent ? null : paneText();
+    // The worker keeps the text it was sent last and the list opened: the same pane is named,
+    // not sent again.
+    const key = unedited() && list.openedKey ? list.openedKey : `${input.list}:${input.pane}`;
+    const pane = key === paneSent || key === list.openedKey ? null : paneText();
     hideBuild(true);
     try {
       paneSent = null;
@@ -1013,21 +1019,33 @@
                                                            : 'stopped';
       return;
     }
-    await syncRows(result.shared, false);
-    // The rows took some turns of the page's thread: the input may have changed meanwhile.
+    // The table and its summary first: the rows of a list opened anew are made over some
+    // turns of the page's thread (40 ms for 1,100 rows), and a change meanwhile hides them all.
+    const blob = await download;
     if (!sameInput(input, inputNow())) {
       $('build-step').textContent = 'changed while it was built';
       return;
     }
-    $('information').textContent = bytesToText(result.information);
-    $('summary').textContent = bytesToText(result.summary).replace(/\r\n/g, '\n');
-    offerDownload($('table-download'), await download, names.table);
-    offerSymbols(result.serial, names.symbols, input);
+    const showTable = () => {
+      $('information').textContent = bytesToText(result.information);
+      $('summary').textContent = bytesToText(result.summary).replace(/\r\n/g, '\n');
+      offerDownload($('table-download'), blob, names.table);
+      $('summary-box').hidden = false;
+      offerSymbols(result.serial, names.symbols, input);
+    };
+    showTable();
+    await syncRows(result.shared, false);
+    // The rows took some turns of the page's thread: the input may have changed meanwhile,
+    // which hid the table, and perhaps changed back.
+    if (!sameInput(input, inputNow())) {
+      $('build-step').textContent = 'changed while it was built';
+      return;
+    }
+    if ($('table-download').hidden) showTable();
     drawScatter($('scatter'), result.scatter, false);
     drawHistogram($('histogram'), result.histogram, false);
     $('scatter-text').textContent = bytesToText(result.scatterText);
     $('histogram-text').textContent = bytesToText(result.histogramText);
-    $('summary-box').hidden = false;
     $('shared-box').hidden = false;
     $('charts').hidden = false;
     $('browser').hidden = false;

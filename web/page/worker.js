@@ -89,11 +89,18 @@ function eptWorkerMain(scope, createEptModule) {
     return known.bytes;
   }
 
+  // The bytes of the list opened last, under the key the page names them by while its pane
+  // holds that list unedited: its first build sends no text either.
+  let opened = {key: null, bytes: null};
+  let openedSerial = 0;
+
   // The bytes a build takes: of the pane's text, or for none (null) of the text sent with `key`
-  // to the last build.
+  // to the last build, or of the list opened under `key`.
   function builtBytes(text, key) {
     if (text !== null) {
       built = {key, bytes: paneBytes(text)};
+    } else if (key !== undefined && key === opened.key && key !== built.key) {
+      built = {key, bytes: opened.bytes};
     } else if (key === undefined || key !== built.key) {
       throw new Error('the page named a pane text that the worker does not hold');
     }
@@ -145,9 +152,17 @@ function eptWorkerMain(scope, createEptModule) {
         known = roundTrips(loaded.pane) ? {text: pane, bytes: loaded.pane}
                                         : {text: null, bytes: null};
         // A refused file leaves the session's list as it was.
-        if (loaded.refusal.length === 0) sessionPane = known.bytes;
+        let paneKey = null;
+        if (loaded.refusal.length === 0) {
+          sessionPane = known.bytes;
+          if (known.bytes) {
+            paneKey = 'opened ' + ++openedSerial;
+            opened = {key: paneKey, bytes: known.bytes};
+          }
+        }
         return {
           pane,
+          paneKey,
           fileLines: loaded.fileLines,
           refusal: decoder.decode(loaded.refusal),
           lineEnd: loaded.lineEnd,

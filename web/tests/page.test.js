@@ -236,6 +236,91 @@ describe('building', () => {
   });
 });
 
+describe('the pane crosses to the worker once', () => {
+  // The worker builds the list it holds where the page names it (the list as opened, the pane
+  // built before) and the bytes of an edited pane where the page sends its text: each build's
+  // table is eptable's of the pane as it stands.
+  test('a build sends the pane only when it is edited, and every table is eptable\'s',
+      async () => {
+        const list = lists.sharedAddresses(17);
+        write('once.a', list);
+        const added = Buffer.from('=ADDED EQU #12345\r\n');
+        write('once-added.a', Buffer.concat([list, added]));
+        const tables = {};
+        for (const name of ['once.a', 'once-added.a']) {
+          const cli = h.eptableCommand(['build', name, '-o', 'once.hp', '-q'], work);
+          assert.equal(cli.status, 0, h.latin(cli.stderr));
+          tables[name] = fs.readFileSync(path.join(work, 'once.hp'));
+        }
+        await withPage(async (page) => {
+          // What the page's builds send the worker, recorded from the page's start.
+          await page.page.evaluateOnNewDocument(() => {
+            window.eptSent = [];
+            const post = Worker.prototype.postMessage;
+            Worker.prototype.postMessage = function(message, transfer) {
+              if (message && message.op === 'build') window.eptSent.push(message.args.pane === null);
+              return post.call(this, message, transfer);
+            };
+          });
+          await page.page.reload();
+          await page.page.waitForFunction(() => document.body.dataset.ready === '1');
+          await page.openList(path.join(work, 'once.a'));
+          const steps = [
+            ['opened', null, 'once.a', true],
+            ['built again', null, 'once.a', true],
+            ['edited', async () => {
+              await page.focusPane();
+              await page.chord('Control', 'End');
+              await page.page.keyboard.type('=ADDED EQU #12345');
+            }, 'once-added.a', false],
+            ['edited, built again', null, 'once-added.a', true],
+            ['the edit undone', async () => {
+              await page.focusPane();
+              for (let k = 0; k < 17; ++k) await page.chord('Control', 'z');
+              assert.equal(await page.paneText(), h.latin(list).replace(/\r\n/g, '\n')
+                  .split('\n').filter((l) => l.startsWith('=')).join('\n') + '\n');
+            }, 'once.a', true],
+          ];
+          for (const [what, change, expected, named] of steps) {
+            if (change) await change();
+            await page.build();
+            const sent = await page.page.evaluate(() => window.eptSent.at(-1));
+            assert.equal(sent, named, `${what}: the pane ${named ? 'named' : 'sent'}`);
+            assert.ok((await page.downloadTable()).bytes.equals(tables[expected]), what);
+          }
+        });
+      });
+
+  // The table is offered before the rows of a list opened anew are made; a change and its undoing
+  // meanwhile leave the table of the pane offered once the rows are made.
+  test('a change undone while the rows are made leaves the table offered', async () => {
+    write('undone.a', lists.sharedAddresses(23));
+    await withPage(async (page) => {
+      await page.openList(path.join(work, 'undone.a'));
+      await page.after('builds', () => page.page.evaluate(() => {
+        const link = document.getElementById('table-download');
+        const observer = new MutationObserver(() => {
+          if (link.hidden || !link.href) return;
+          observer.disconnect();
+          const skip = document.getElementById('skip-range');
+          skip.click();
+          skip.click();
+        });
+        observer.observe(link, {attributes: true});
+        document.getElementById('build').click();
+      }));
+      assert.equal(await page.text('#build-step'), 'built');
+      assert.equal(await page.visible('#table-download'), true);
+      assert.equal(await page.visible('#summary-box'), true);
+      await page.page.waitForFunction(() => !document.getElementById('symbols-download').hidden);
+      const cli = h.eptableCommand(['build', 'undone.a', '-o', 'undone.hp', '-q'], work);
+      assert.equal(cli.status, 0, h.latin(cli.stderr));
+      assert.ok((await page.downloadTable()).bytes.equals(
+          fs.readFileSync(path.join(work, 'undone.hp'))));
+    });
+  });
+});
+
 describe('choices after an edit', () => {
   test('a chosen name stays with its address when the edited list is built again',
       async () => {
