@@ -1,7 +1,8 @@
 'use strict';
 
 // Times the page in headless chromium on the made-up list of 24,000 entries:
-//   build: from pressing "Build table" to the table's download being ready;
+//   build: from pressing "Build table" to the table's download being ready, for the list built
+//          before and for the list just opened again;
 //   open:  from choosing the table file to its check, summary and first look-up shown;
 // and the WebAssembly module alone (its build of the loaded list, in node), beside two native
 // builds of the same list made in the same run: the whole `eptable build` process and the build
@@ -136,8 +137,11 @@ async function main() {
     }));
     await pageBuild();  // the worker's first build compiles the code it takes
 
+    // The page's builds of the list built before, and beside them its first build of the list
+    // just opened again: a list opened anew has its shared addresses' rows made too.
     const builds = [];
     const finished = [];
+    const firstBuilds = [];
     const native = [];
     for (let done = 0; done < runs; done += kBlock) {
       const count = Math.min(kBlock, runs - done);
@@ -147,8 +151,14 @@ async function main() {
         builds.push(ms);
         finished.push(whole);
       }
+      for (let i = 0; i < count; ++i) {
+        await page.openList(list);
+        firstBuilds.push((await pageBuild())[0]);
+      }
     }
-    if (builds.some(Number.isNaN)) throw new Error('a build offered no download');
+    if ([...builds, ...firstBuilds].some(Number.isNaN)) {
+      throw new Error('a build offered no download');
+    }
     const built = await page.downloadTable();
     if (!built.bytes.equals(fs.readFileSync(table))) throw new Error('the tables differ');
 
@@ -179,9 +189,12 @@ async function main() {
     console.log('The made-up list of 24,000 entries (ept_make_list 24000 12):');
     console.log(`  page build, button to download ready:  ${format(builds)}`);
     console.log(`  page build, button to build finished:  ${format(finished)}`);
+    console.log(`  page build of the list just opened:    ${format(firstBuilds)}`);
     console.log(`  native eptable build, whole process:   ${format(native)}`);
     console.log(`    page over native process: ${ratio(builds, native)}  (target 2; fastest over ` +
         `fastest ${minRatio(builds, native)})`);
+    console.log(`    page's first build over native process: ${ratio(firstBuilds, native)}  ` +
+        `(fastest over fastest ${minRatio(firstBuilds, native)})`);
     console.log(`  WebAssembly module's build alone:      ${format(wasm)}`);
     console.log(`  native build in process:               ${format(inProcess)}`);
     console.log(`    module over native in process: ${ratio(wasm, inProcess)}  (target 2; fastest ` +
