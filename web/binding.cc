@@ -215,8 +215,6 @@ class TWebModule {
     result.set("preferNotice", Bytes(""));
     result.set("summary", Bytes(""));
     result.set("table", val::null());
-    result.set("scatter", Int32Array({}));
-    result.set("histogram", Int32Array({}));
 
     if (paneBytes.isNull()) {
       session_.KeepListText();
@@ -266,12 +264,20 @@ class TWebModule {
       return result;
     }
 
-    SetCharts(result, session_, built.summary);
+    builtSummary_ = built.summary;
     result.set("shared", Shared(built.shared));
     result.set("information", Bytes(built.information));
     result.set("pointerWarning", Bytes(built.pointerWarning));
     result.set("summary", Bytes(built.summary.Text('.')));
     result.set("table", Bytes(built.tableFile));
+    return result;
+  }
+
+  // -> {scatter, histogram, scatterText, histogramText}: the charts of the last build that made
+  // a table, which the page asks for once it offers the table.
+  val Charts() const {
+    val result = val::object();
+    SetCharts(result, session_, builtSummary_);
     return result;
   }
 
@@ -420,8 +426,10 @@ class TWebModule {
     result.set("histogramText", Bytes(ept::HistogramText(session.CrcTables())));
   }
 
-  // The list and its builds; the opened table, its look-ups and its charts.
+  // The list and its builds, and the summary of the last build that made a table; the opened
+  // table, its look-ups and its charts.
   ept::TSession session_;
+  ept::TBuildSummary builtSummary_;
   ept::TTableSession tables_;
 };
 
@@ -434,6 +442,7 @@ EMSCRIPTEN_BINDINGS(eptable) {
       .function("restoreList", &TWebModule::RestoreList)
       .function("paneFileLines", &TWebModule::PaneFileLines)
       .function("build", &TWebModule::Build)
+      .function("charts", &TWebModule::Charts)
       .function("choicesFile", &TWebModule::ChoicesFile)
       .function("crcNames", &TWebModule::CrcNames)
       .function("tableCrcNames", &TWebModule::TableCrcNames)

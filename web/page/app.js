@@ -966,13 +966,15 @@
       paneSent = null;
       const built = call('build', {pane, paneKey: key, name: list.name,
         options: {...options(), choices: currentChoices()}});
-      // Asked at once: the worker makes the table's download while this thread shows the build.
+      // Asked at once: the worker makes the table's download and its charts while this thread
+      // shows the build.
       const download = call('tableBlob');
+      const charts = call('charts');
       const result = await built;
       paneSent = key;
       onProgress = null;
       if (sameInput(input, inputNow())) {
-        await showBuild(result, label, input, result.names, download);
+        await showBuild(result, label, input, result.names, download, charts);
       } else {
         // The core's rows are this build's now: the page's rows follow them, unseen where
         // the list changed, keeping the choices made meanwhile where it did not.
@@ -992,8 +994,9 @@
     if (again) await build();
   }
 
-  // result.table: whether the build made a table, which `download` gives as a Blob.
-  async function showBuild(result, label, input, names, download) {
+  // result.table: whether the build made a table, which `download` gives as a Blob and
+  // `charts` charts.
+  async function showBuild(result, label, input, names, download, charts) {
     $('build-error').hidden = true;
     $('bad-lines-box').hidden = result.badLines.length === 0;
     $('skipped-box').hidden = result.skipped.length === 0;
@@ -1035,17 +1038,18 @@
     };
     showTable();
     await syncRows(result.shared, false);
-    // The rows took some turns of the page's thread: the input may have changed meanwhile,
-    // which hid the table, and perhaps changed back.
+    const drawn = await charts;
+    // The rows and the charts took some turns of the page's thread: the input may have changed
+    // meanwhile, which hid the table, and perhaps changed back.
     if (!sameInput(input, inputNow())) {
       $('build-step').textContent = 'changed while it was built';
       return;
     }
     if ($('table-download').hidden) showTable();
-    drawScatter($('scatter'), result.scatter, false);
-    drawHistogram($('histogram'), result.histogram, false);
-    $('scatter-text').textContent = bytesToText(result.scatterText);
-    $('histogram-text').textContent = bytesToText(result.histogramText);
+    drawScatter($('scatter'), drawn.scatter, false);
+    drawHistogram($('histogram'), drawn.histogram, false);
+    $('scatter-text').textContent = bytesToText(drawn.scatterText);
+    $('histogram-text').textContent = bytesToText(drawn.histogramText);
     $('shared-box').hidden = false;
     $('charts').hidden = false;
     $('browser').hidden = false;

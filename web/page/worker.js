@@ -130,9 +130,12 @@ function eptWorkerMain(scope, createEptModule) {
   // The buffers of a build's result that go back to the page moved rather than copied: each
   // is its own (the binding hands out copies).
   function buildTransfers(result) {
-    return [result.shared.rows, result.scatter, result.histogram]
-        .filter((a) => a && a.buffer)
-        .map((a) => a.buffer);
+    return [result.shared.rows].map((a) => a.buffer);
+  }
+
+  // The same of the charts' points and rectangles.
+  function chartTransfers(charts) {
+    return charts ? [charts.scatter.buffer, charts.histogram.buffer] : [];
   }
 
   async function run(module, ept, op, args) {
@@ -203,6 +206,10 @@ function eptWorkerMain(scope, createEptModule) {
         return lastTable.serial === buildSerial
           ? new Blob([lastTable.bytes], {type: 'application/octet-stream'})
           : null;
+      // The charts of the build just before (null for one that made no table), which the
+      // page draws once it offers the table.
+      case 'charts':
+        return lastTable.serial === buildSerial ? ept.charts() : null;
       // The debugger's symbol file of the table of the build `serial`; null when another
       // build came since.
       case 'symbols':
@@ -252,7 +259,9 @@ function eptWorkerMain(scope, createEptModule) {
     queue = queue.then(async ({module, ept}) => {
       try {
         const result = await run(module, ept, op, args || {});
-        scope.postMessage({id, result}, op === 'build' ? buildTransfers(result) : []);
+        const transfers = op === 'build' ? buildTransfers(result)
+                        : op === 'charts' ? chartTransfers(result) : [];
+        scope.postMessage({id, result}, transfers);
       } catch (e) {
         scope.postMessage({id, error: String(e && e.stack ? e.stack : e)});
       }
