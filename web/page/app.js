@@ -202,8 +202,9 @@
   // lines, as the core read them; `byFile` whether the core names the lines by the file's numbers.
   // openedKey: what the worker calls the list opened, which it holds, while the pane holds it
   // unedited (null: a build sends the pane's text).
+  // openedId: the list opened's id in the database of drafts (null: none opened).
   const list = {name: 'untitled.a', generation: 0, fileLines: [], serial: 0, lineEnd: '\r\n',
-    opened: null, openedKey: null, byFile: false};
+    opened: null, openedKey: null, openedId: null, byFile: false};
   // The file's line of each pane line as the core last numbered the pane (0: a line edited or
   // added since the list was opened), while the pane comes from a file.
   let paneFileLines = [];
@@ -369,6 +370,7 @@
     list.lineEnd = loaded.lineEnd;
     list.opened = loaded.pane;
     list.openedKey = loaded.paneKey;
+    list.openedId = newOpenedId();
     list.byFile = loaded.byFile;
     editor.operation(() => {
       editor.setValue(loaded.pane);
@@ -512,11 +514,24 @@
     event.returnValue = '';
   });
 
-  // One record, the pane as the user left it, in the page's own IndexedDB database.
+  // Two records in the page's own IndexedDB database: the pane as the user left it (the draft),
+  // and the list it was opened as, its text and file lines, which a restored pane is numbered
+  // against. The list opened (1.2 MB of a list of 24,000 entries) is kept once, with the first
+  // draft of it; each draft after holds only the pane, and none where the pane is that list
+  // unedited. (Drafts kept before held the list opened themselves, and still come back.)
   const kDraftBase = 'eptable';
   const kDraftStore = 'pane';
   const kDraftKey = 'draft';
+  const kOpenedKey = 'opened';
   let draftBase = null;
+  // The id of the list opened that the database holds.
+  let openedKept = null;
+  let openedIds = 0;
+
+  // An id for the list opened that no list kept before has.
+  function newOpenedId() {
+    return `${Date.now()}.${++openedIds}`;
+  }
 
   function openDraftBase() {
     if (!draftBase) {
@@ -530,27 +545,30 @@
     return draftBase;
   }
 
-  // Runs `use(store)` in one transaction; resolves with the value of its last request.
+  // Runs `use(store)` in one transaction; resolves with the value of the request it returns,
+  // or the values of the requests in the array it returns.
   async function withDraftStore(mode, use) {
     const base = await openDraftBase();
     return new Promise((resolve, reject) => {
       const transaction = base.transaction(kDraftStore, mode);
       const request = use(transaction.objectStore(kDraftStore));
-      transaction.oncomplete = () => resolve(request.result);
+      transaction.oncomplete = () =>
+        resolve(Array.isArray(request) ? request.map((r) => r.result) : request.result);
       transaction.onerror = () => reject(transaction.error);
       transaction.onabort = () => reject(transaction.error);
     });
   }
 
   function draftOfPane() {
+    const edited = !unedited();
     return {
       name: list.name,
-      text: paneText(),
-      fileLines: list.fileLines,
+      // Unedited, the pane is the list as opened, which its own record holds.
+      text: edited || !list.openedId ? paneText() : null,
+      // The id of the list opened, or null for a pane in no file.
+      openedId: list.openedId,
       lineEnd: list.lineEnd,
-      edited: !unedited(),
-      // Unedited, the pane is the list as opened.
-      opened: unedited() ? null : list.opened,
+      edited,
       saved: !unsavedEdits(),
       at: Date.now(),
     };
@@ -569,8 +587,20 @@
   async function keepDraft() {
     clearTimeout(draftTimer);
     try {
-      if (paneEmpty()) await withDraftStore('readwrite', (store) => store.delete(kDraftKey));
-      else await withDraftStore('readwrite', (store) => store.put(draftOfPane(), kDraftKey));
+      if (paneEmpty()) {
+        await withDraftStore('readwrite', (store) => [store.delete(kOpenedKey),
+          store.delete(kDraftKey)]);
+        openedKept = null;
+      } else {
+        const id = list.openedId;
+        await withDraftStore('readwrite', (store) => {
+          if (id && id !== openedKept) {
+            store.put({id, text: list.opened, fileLines: list.fileLines}, kOpenedKey);
+          }
+          return store.put(draftOfPane(), kDraftKey);
+        });
+        openedKept = id;
+      }
     } catch {
       // storage may be off or full; the pane then lasts as long as the page
     }
@@ -586,25 +616,38 @@
   // Puts back the pane of the last visit, and says so with a way to discard it.
   async function restoreDraft() {
     let draft = null;
+    let kept = null;
     try {
-      draft = await withDraftStore('readonly', (store) => store.get(kDraftKey));
+      [draft, kept] = await withDraftStore('readonly', (store) => [store.get(kDraftKey),
+        store.get(kOpenedKey)]);
     } catch {
       draft = null;
     }
-    if (!draft || typeof draft.text !== 'string' || draft.text === '') return;
+    if (!draft) return;
+    // The list opened that the draft goes with; a draft kept before holds it itself, as
+    // `opened` (its text, null for an unedited pane) and `fileLines`.
+    const opened = kept && typeof draft.openedId === 'string' && kept.id === draft.openedId &&
+        typeof kept.text === 'string' ? kept : null;
+    const text = typeof draft.text === 'string' ? draft.text : opened && opened.text;
+    if (typeof text !== 'string' || text === '') return;
     restoring = true;
     list.name = String(draft.name || 'untitled.a');
     list.serial += 1;
-    list.fileLines = Array.isArray(draft.fileLines) ? draft.fileLines : [];
+    list.fileLines = Array.isArray(draft.fileLines) ? draft.fileLines
+                   : opened && Array.isArray(opened.fileLines) ? opened.fileLines : [];
     list.lineEnd = ['\r\n', '\n', '\r'].includes(draft.lineEnd) ? draft.lineEnd : '\r\n';
     list.openedKey = null;
-    list.opened = draft.edited ? (typeof draft.opened === 'string' ? draft.opened : null)
-                               : draft.text;
+    list.opened = !draft.edited ? text
+                : opened ? opened.text
+                : typeof draft.opened === 'string' ? draft.opened : null;
+    // The list opened goes into the database again with the next draft, unless it is there.
+    list.openedId = opened ? opened.id : list.opened !== null ? newOpenedId() : null;
+    openedKept = opened ? opened.id : null;
     // The core numbers the pane's lines against the list as it was opened, as before the visit.
     list.byFile = await call('restoreList',
         {pane: list.opened || '', fileLines: list.opened ? list.fileLines : []});
     editor.operation(() => {
-      editor.setValue(draft.text);
+      editor.setValue(text);
       editor.clearHistory();
       // Edited, it numbers its lines as the pane's own and is in no file yet.
       list.generation = draft.edited ? 0 : editor.changeGeneration(true);
@@ -624,6 +667,7 @@
     list.name = 'untitled.a';
     list.opened = null;
     list.openedKey = null;
+    list.openedId = null;
     list.byFile = false;
     list.fileLines = [];
     list.lineEnd = '\r\n';

@@ -217,6 +217,59 @@ describe('edits kept in the browser', () => {
     });
   });
 
+  // Each draft holds the pane alone, and the list opened is kept beside it once; a draft kept
+  // by the page before, which held the list opened itself, comes back as it always did.
+  test('an edited pane comes back numbered against its list, in either way it was kept',
+      async () => {
+        write('kept.a', Buffer.from('* head\n=A EQU #00001\n\n=B EQU #0000X\n'));
+        const badLines = (page) =>
+          page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent));
+        const expected = ['kept.a:4: 0000X is Not an hex value',
+          'kept.a: pane line 3: Q is Not an hex value'];
+        await withPage(async (page) => {
+          page.page.on('dialog', (dialog) => dialog.accept());
+          await page.openList(path.join(work, 'kept.a'));
+          await page.focusPane();
+          await page.chord('Control', 'End');
+          await page.after('drafts', () => page.page.keyboard.type('=NEW EQU #Q'));
+          await page.after('drafts', () => page.page.keyboard.type('\n=MORE EQU #2'));
+          await page.build();
+          assert.deepEqual(await badLines(page), expected);
+          const kept = await page.page.evaluate(() => new Promise((resolve) => {
+            indexedDB.open('eptable').onsuccess = (event) => {
+              const request = event.target.result.transaction('pane').objectStore('pane')
+                  .get('draft');
+              request.onsuccess = () => resolve(request.result);
+            };
+          }));
+          assert.equal(kept.opened, undefined, 'the draft holds no list opened');
+          assert.equal(kept.fileLines, undefined);
+          await reload(page);
+          await page.build();
+          assert.deepEqual(await badLines(page), expected);
+
+          // As a draft was kept before: the list opened and its file lines inside it.
+          await page.page.evaluate(() => new Promise((resolve) => {
+            indexedDB.open('eptable').onsuccess = (event) => {
+              const transaction = event.target.result.transaction('pane', 'readwrite');
+              const store = transaction.objectStore('pane');
+              store.delete('opened');
+              store.put({name: 'kept.a', text: '=A EQU #00001\n=B EQU #0000X\n=NEW EQU #Q\n',
+                fileLines: [2, 4], lineEnd: '\n', edited: true,
+                opened: '=A EQU #00001\n=B EQU #0000X\n', saved: false, at: Date.now()},
+              'draft');
+              transaction.oncomplete = resolve;
+            };
+          }));
+          // Each document counts its own restores.
+          await page.page.reload();
+          await page.page.waitForFunction(() => document.body.dataset.restores === '1');
+          assert.equal(await page.text('#list-name'), 'kept.a');
+          await page.build();
+          assert.deepEqual(await badLines(page), expected);
+        });
+      });
+
   test('closing the tab asks first where the pane has edits in no file', async () => {
     write('close.a', lists.caretNames(6));
     // Closes the tab as a user does, and says whether the page asked before it went.
