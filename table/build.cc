@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "model/entry_order.h"
 #include "model/exception.h"
@@ -46,6 +48,9 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
                          std::vector<Tentry*>& entries) {
   const size_t n = lines.size();
   Tentry* const made = crcTables.MakeRoom(n);
+  // The crc of each entry, kept apart as it is made: filing them then reads these n bytes in
+  // turn rather than n entries spread over 48 times the memory, made on other threads.
+  std::vector<std::uint8_t> crcs(n);
   struct TPiece {
     size_t from = 0;
     size_t to = 0;
@@ -63,7 +68,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
       piece.to = n * (k + 1) / pieceCount;
       // Each piece's results are kept in the task until it ends: the pieces stand side by
       // side, and a line's writes to them would hold up the other threads.
-      tasks.Add([&lines, &entries, made, &piece] {
+      tasks.Add([&lines, &entries, &crcs, made, &piece] {
         std::int64_t nameBytes = 0;
         for (size_t i = piece.from; i < piece.to; ++i) {
           if (std::optional<TAddressFault> fault =
@@ -72,6 +77,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
             break;
           }
           entries[i] = &made[i];
+          crcs[i] = made[i].crc;
           nameBytes += made[i].name.length();
         }
         piece.nameBytes = nameBytes;
@@ -86,7 +92,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
     if (pieces[k].fault) first = &pieces[k].fault;
   }
   if (first == nullptr) {
-    crcTables.KeepMade(n);
+    crcTables.KeepMade(n, crcs.data());
     return nameBytes;
   }
   std::optional<TAddressFault>& refused = *first;

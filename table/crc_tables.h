@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -43,27 +44,20 @@ class TCrcTables {
   }
   /// Keeps the first `m` entries of the room MakeRoom made, drops the others and files them.
   void KeepMade(std::size_t m) {
-    assert(making_ && m <= blocks_.back().size());
-    blocks_.back().resize(m);
-    count_ += m;
-    making_ = false;
+    Keep(m);
     FileMade();
+  }
+  /// KeepMade, told the crc of each entry kept (`crcs[i]` that of entry i of the room): they
+  /// are filed without reading the entries again, which other threads may have made.
+  void KeepMade(std::size_t m, const std::uint8_t* crcs) {
+    Keep(m);
+    FileFrom([crcs](const Tentry& /*entry*/, std::size_t i) { return crcs[i]; });
   }
 
   /// Files under their crc the entries made since the last filing.
   void FileMade() {
-    if (blocks_.empty() || making_ || unfiled_ == blocks_.back().size()) return;
-    std::vector<Tentry>& block = blocks_.back();
-    std::array<std::size_t, kCount> more{};
-    for (std::size_t i = unfiled_; i < block.size(); ++i) ++more[static_cast<size_t>(block[i].crc)];
-    for (int k = 0; k < kCount; ++k) {
-      lists_[static_cast<size_t>(k)].reserve(lists_[static_cast<size_t>(k)].size() +
-                                             more[static_cast<size_t>(k)]);
-    }
-    for (std::size_t i = unfiled_; i < block.size(); ++i) {
-      lists_[static_cast<size_t>(block[i].crc)].push_back(&block[i]);
-    }
-    unfiled_ = block.size();
+    if (blocks_.empty() || making_) return;
+    FileFrom([](const Tentry& entry, std::size_t /*i*/) { return entry.crc; });
   }
 
   std::vector<Tentry*>& operator[](int crc) { return lists_[static_cast<size_t>(crc)]; }
@@ -74,6 +68,33 @@ class TCrcTables {
   int EntryCount() const { return static_cast<int>(count_); }
 
  private:
+  void Keep(std::size_t m) {
+    assert(making_ && m <= blocks_.back().size());
+    blocks_.back().resize(m);
+    count_ += m;
+    making_ = false;
+  }
+
+  // Files the last block's entries from unfiled_ on, crcOf(entry, i) giving the crc of its
+  // entry i: each list is sized once, then filled in block order.
+  template <typename CrcOf>
+  void FileFrom(CrcOf crcOf) {
+    std::vector<Tentry>& block = blocks_.back();
+    if (unfiled_ == block.size()) return;
+    std::array<std::size_t, kCount> more{};
+    for (std::size_t i = unfiled_; i < block.size(); ++i) {
+      ++more[static_cast<size_t>(crcOf(block[i], i))];
+    }
+    for (int k = 0; k < kCount; ++k) {
+      lists_[static_cast<size_t>(k)].reserve(lists_[static_cast<size_t>(k)].size() +
+                                             more[static_cast<size_t>(k)]);
+    }
+    for (std::size_t i = unfiled_; i < block.size(); ++i) {
+      lists_[static_cast<size_t>(crcOf(block[i], i))].push_back(&block[i]);
+    }
+    unfiled_ = block.size();
+  }
+
   void NewBlock(std::size_t capacity) {
     blocks_.emplace_back().reserve(capacity);
     unfiled_ = 0;
