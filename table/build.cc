@@ -39,18 +39,21 @@ constexpr std::size_t kBesideFrom = 8192;
 constexpr std::size_t kPieceLines = 1024;
 constexpr std::size_t kMostPieces = 16;
 
-// Makes and files the entries of all lines; returns the sum of their name lengths. A long
-// list is made in pieces at once, over the workers. The entries are filed once all are made, so
-// that every crc list is sized once. A line refused ends its piece; the entries before the
-// first line refused are filed, and its own when its address was read, and the build ends
-// with its fault.
+// Makes and files the entries of all lines, entry i at entries[i] in one array, and keeps the
+// name length of each in nameLengths[i]; returns the sum of the name lengths. A long list is
+// made in pieces at once, over the workers. The entries are filed once all are made, so that
+// every crc list is sized once. A line refused ends its piece; the entries before the first
+// line refused are filed, and its own when its address was read, and the build ends with its
+// fault.
 std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables& crcTables,
-                         std::vector<Tentry*>& entries) {
+                         std::vector<Tentry*>& entries, std::vector<std::uint8_t>& nameLengths) {
   const size_t n = lines.size();
   Tentry* const made = crcTables.MakeRoom(n);
-  // The crc of each entry, kept apart as it is made: filing them then reads these n bytes in
-  // turn rather than n entries spread over 48 times the memory, made on other threads.
+  // The crc and the name length of each entry, kept apart as it is made: filing the entries and
+  // placing their records then read these bytes rather than the entries, spread over 48 times
+  // the memory and made on other threads.
   std::vector<std::uint8_t> crcs(n);
+  nameLengths.assign(n, 0);
   struct TPiece {
     size_t from = 0;
     size_t to = 0;
@@ -68,7 +71,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
       piece.to = n * (k + 1) / pieceCount;
       // Each piece's results are kept in the task until it ends: the pieces stand side by
       // side, and a line's writes to them would hold up the other threads.
-      tasks.Add([&lines, &entries, &crcs, made, &piece] {
+      tasks.Add([&lines, &entries, &crcs, &nameLengths, made, &piece] {
         std::int64_t nameBytes = 0;
         for (size_t i = piece.from; i < piece.to; ++i) {
           if (std::optional<TAddressFault> fault =
@@ -78,6 +81,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
           }
           entries[i] = &made[i];
           crcs[i] = made[i].crc;
+          nameLengths[i] = static_cast<std::uint8_t>(made[i].name.length());
           nameBytes += made[i].name.length();
         }
         piece.nameBytes = nameBytes;
@@ -129,7 +133,9 @@ TTableImage BuildTableImage(const std::vector<std::string_view>& lines, TBuildVi
   CheckEntryCountFits(n);
   // Entry i is the entry of line i, whose lineNo is i.
   std::vector<Tentry*> entries(lines.size());
-  const std::int64_t nameBytes = LoadEntries(lines, crcTables, entries);
+  std::vector<std::uint8_t> nameLengths;
+  const std::int64_t nameBytes = LoadEntries(lines, crcTables, entries, nameLengths);
+  const Tentry* const block = entries.front();  // the array that holds them all
   const std::int64_t objectNibbles = TableObjectNibbles(n, nameBytes);
   if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles, true);
 
@@ -168,7 +174,7 @@ TTableImage BuildTableImage(const std::vector<std::string_view>& lines, TBuildVi
   view.ShowStep("write header");
   view.ShowStep("write dummy pointers");
   view.ShowStep("write database");
-  PlaceRecords(byName);
+  const TRecordPlaces places = PlaceRecords(byName, block, nameLengths);
   view.ShowStep("write adr index");
   TTableImage image;
   image.slotAddresses.resize(static_cast<size_t>(n));
@@ -178,8 +184,8 @@ TTableImage BuildTableImage(const std::vector<std::string_view>& lines, TBuildVi
     view.PlotAddressSlot(i, n, adr);
   }
   view.ShowStep("write crc index");
-  image.file =
-      WriteTableImage(header, byName, byAdr, crcTables, static_cast<size_t>(n) >= kBesideFrom);
+  image.file = WriteTableImage(header, byName, byAdr, crcTables, places,
+                               static_cast<size_t>(n) >= kBesideFrom);
   view.DrawCrcHistogram(crcTables);
   TCrcListSizes sizes;
   for (int k = 0; k < kCrcListCount; ++k) sizes[static_cast<size_t>(k)] = crcTables[k].size();

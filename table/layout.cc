@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 #include "model/task_group.h"
 
@@ -9,25 +10,15 @@ namespace ept {
 
 namespace {
 
-// The entries are read in name, address and crc list order, each far from the last: the one
-// kAhead places on is asked for while this one is written.
+// The records are written in name order, each entry far from the last: the one kAhead places
+// on is asked for while this one is written. The slots ask no entry: their records' places are
+// in TRecordPlaces.
 constexpr size_t kAhead = 8;
 
 // The parts of each kind (slots, records) that a long table is written in at once.
 constexpr int kParts = 6;
 
-inline void Prefetch(const Tentry* e) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(e);
-#else
-  (void)e;
-#endif
-}
-
-// The records are placed one after another, a write to each entry and no other work between:
-// the entry asked for must be further on, and asked for to be written.
-constexpr size_t kPlaceAhead = 32;
-
+// The record writer reads each entry and sets its dataPos.
 inline void PrefetchToWrite(Tentry* e) {
 #if defined(__GNUC__) || defined(__clang__)
   __builtin_prefetch(e, 1);
@@ -38,29 +29,33 @@ inline void PrefetchToWrite(Tentry* e) {
 
 }  // namespace
 
-std::int64_t PlaceRecords(const std::vector<Tentry*>& byName) {
+TRecordPlaces PlaceRecords(const std::vector<Tentry*>& byName, const Tentry* first,
+                           const std::vector<std::uint8_t>& nameLengths) {
+  TRecordPlaces places;
+  places.first = first;
+  places.dataPos.resize(nameLengths.size());
   std::int64_t nameBytes = 0;
   std::int32_t record =
       static_cast<std::int32_t>(DatabaseAt(static_cast<std::int64_t>(byName.size())));
-  for (size_t k = 0; k < byName.size(); ++k) {
-    Tentry* const e = byName[k];
-    if (k + kPlaceAhead < byName.size()) PrefetchToWrite(byName[k + kPlaceAhead]);
-    e->dataPos = record + kRecordNameLengthAt;
-    const std::int32_t length = e->name.length();
+  for (const Tentry* const e : byName) {
+    const size_t i = static_cast<size_t>(e - first);
+    assert(i < nameLengths.size());
+    places.dataPos[i] = record + kRecordNameLengthAt;
+    const std::int32_t length = nameLengths[i];
     record += kRecordNameLengthAt + kNameLengthNibbles + 2 * length;
     nameBytes += length;
   }
-  return nameBytes;
+  places.end = record;
+  places.nameBytes = nameBytes;
+  return places;
 }
 
 std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>& byName,
                             const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables,
-                            bool parallel) {
+                            const TRecordPlaces& places, bool parallel) {
   const std::int32_t n = static_cast<std::int32_t>(byName.size());
   // The body ends with the last record and the end mark.
-  const std::int64_t bodyNibbles = n == 0 ? kEmptyBodyNibbles
-                                          : byName.back()->dataPos + kNameLengthNibbles +
-                                                2 * byName.back()->name.length() + kEndMarkNibbles;
+  const std::int64_t bodyNibbles = places.end + kEndMarkNibbles;
   THPStream stream(header, bodyNibbles + kWrapNibbles);
   // The stream counts positions from the prolog, kWrapNibbles before body position 0.
   const auto objectAt = [](std::int64_t bodyAt) { return bodyAt + kWrapNibbles; };
@@ -93,10 +88,8 @@ std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>&
     THPStreamPart part(stream, objectAt(AddressSlotAt(s0)));
     std::int64_t s = s0;
     for (; s < s1 && s < n; ++s) {
-      if (s + static_cast<std::int64_t>(kAhead) < n)
-        Prefetch(byAdr[static_cast<size_t>(s) + kAhead]);
       // Measured from the slot's end.
-      part.Write5(static_cast<std::int32_t>(byAdr[static_cast<size_t>(s)]->dataPos -
+      part.Write5(static_cast<std::int32_t>(places.Of(byAdr[static_cast<size_t>(s)]) -
                                             (AddressSlotAt(s) + kFieldNibbles)));
     }
     if (s >= s1) return;
@@ -109,8 +102,7 @@ std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>&
       const std::vector<Tentry*>& entries = crcTables[static_cast<int>(k)];
       for (size_t j = static_cast<size_t>(c - listFirst[k]); j < entries.size() && s < s1;
            ++j, ++s, ++c) {
-        if (j + kAhead < entries.size()) Prefetch(entries[j + kAhead]);
-        part.Write5(static_cast<std::int32_t>(entries[j]->dataPos - AddressSlotAt(s)));
+        part.Write5(static_cast<std::int32_t>(places.Of(entries[j]) - AddressSlotAt(s)));
       }
       if (s < s1) {
         part.Write5(0);  // the end slot
@@ -121,10 +113,11 @@ std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>&
   };
   // Records r0..r1-1, and the end mark after the last.
   const auto writeRecords = [&](size_t r0, size_t r1) {
-    THPStreamPart part(stream, objectAt(byName[r0]->dataPos - kRecordNameLengthAt));
+    THPStreamPart part(stream, objectAt(places.Of(byName[r0]) - kRecordNameLengthAt));
     for (size_t k = r0; k < r1; ++k) {
-      const Tentry* const e = byName[k];
-      if (k + kAhead < r1) Prefetch(byName[k + kAhead]);
+      Tentry* const e = byName[k];
+      if (k + kAhead < r1) PrefetchToWrite(byName[k + kAhead]);
+      e->dataPos = places.Of(e);
       const std::uint32_t length = static_cast<std::uint32_t>(e->name.length());
       part.WriteNibbles(
           kFieldNibbles + kNameLengthNibbles,
@@ -152,7 +145,7 @@ std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>&
   for (size_t piece = 1; piece <= recordPieces && r0 < byName.size(); ++piece) {
     size_t r1 = piece == recordPieces ? byName.size() : byName.size() * piece / recordPieces;
     // The next part begins with a record at an even position.
-    while (r1 < byName.size() && objectAt(byName[r1]->dataPos - kRecordNameLengthAt) % 2 != 0) {
+    while (r1 < byName.size() && objectAt(places.Of(byName[r1]) - kRecordNameLengthAt) % 2 != 0) {
       ++r1;
     }
     if (r1 > r0) parts.Add([&writeRecords, r0, r1] { writeRecords(r0, r1); });

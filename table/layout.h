@@ -28,6 +28,7 @@
 //
 // The body is 17N + 2Σ + 1297 nibbles, the object 17N + 2Σ + 1307.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -98,18 +99,32 @@ inline constexpr std::int64_t kMaxObjectNibbles = std::int64_t{1} << (4 * kField
 /// Every address of a table lies in 0..kMaxAddress, the highest value of a 5-nibble field.
 static_assert(kMaxAddress == (std::int32_t{1} << (4 * kFieldNibbles)) - 1);
 
-/// Gives each entry of `byName`, in that order, the place of its record in the database: sets
-/// its dataPos, which follows from the lengths of the names before it. Returns the sum of the
-/// name lengths.
-std::int64_t PlaceRecords(const std::vector<Tentry*>& byName);
+/// Where the records of a table's entries lie, by the entries' places in the one array that holds
+/// them all, so that the writer asks no entry for it.
+struct TRecordPlaces {
+  const Tentry* first = nullptr;      // entry 0 of the array
+  std::vector<std::int32_t> dataPos;  // of entry `first + i`: its record's name-length field
+  std::int64_t end = DatabaseAt(0);   // the body position after the last record
+  std::int64_t nameBytes = 0;         // the sum of the name lengths
+
+  std::int32_t Of(const Tentry* e) const { return dataPos[static_cast<std::size_t>(e - first)]; }
+};
+
+/// Places the records of the entries of `byName`, in that order, one after another in the
+/// database: each takes 7 nibbles and two a byte of its name. `nameLengths[i]` is the name length
+/// of entry `first + i`, so that no entry is read. REQUIRES: every entry of `byName` lies in the
+/// array that begins at `first`, of as many entries as `nameLengths` holds.
+TRecordPlaces PlaceRecords(const std::vector<Tentry*>& byName, const Tentry* first,
+                           const std::vector<std::uint8_t>& nameLengths);
 
 /// The HP 48 binary object file of the table: `header`, then the whole object as laid out above,
 /// written into one THPStream, its index and its database in parts, at once with `parallel`.
-/// `byName` is in name order with its records placed by PlaceRecords, `byAdr` as
-/// ResolveSharedAddresses leaves it, and every crc table sorted by (length, name). REQUIRES: byName
-/// and byAdr hold the same N entries as the crc tables; the object stays below kMaxObjectNibbles.
+/// `byName` is in name order with its records placed at `places` by PlaceRecords, `byAdr` as
+/// ResolveSharedAddresses leaves it, and every crc table sorted by (length, name); each entry's
+/// dataPos is set as its record is written. REQUIRES: byName and byAdr hold the same N entries as
+/// the crc tables; the object stays below kMaxObjectNibbles.
 std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>& byName,
                             const std::vector<Tentry*>& byAdr, const TCrcTables& crcTables,
-                            bool parallel = false);
+                            const TRecordPlaces& places, bool parallel = false);
 
 }  // namespace ept

@@ -81,8 +81,16 @@ std::string ImageInSteps(const std::vector<std::string>& lines, bool parallel) {
   SortByAdr(byAdr, 0, static_cast<int>(n) - 1, parallel);
   TRecordingView view;
   ResolveSharedAddresses(byAdr, view);
-  PlaceRecords(byName);
-  return WriteTableImage(kHP48Header, byName, byAdr, crcTables, parallel);
+  std::vector<std::uint8_t> nameLengths;
+  for (const Tentry* e : entries)
+    nameLengths.push_back(static_cast<std::uint8_t>(e->name.length()));
+  const TRecordPlaces places = PlaceRecords(byName, made, nameLengths);
+  std::string file = WriteTableImage(kHP48Header, byName, byAdr, crcTables, places, parallel);
+  // Each entry is told its record's place as the record is written, in whichever part.
+  size_t told = 0;
+  for (const Tentry* e : entries) told += e->dataPos == places.Of(e) && e->dataPos > 0 ? 1 : 0;
+  EXPECT_EQ(told, n);
+  return file;
 }
 
 // The index and the database are written in parts, each from a byte boundary, that may be
@@ -115,8 +123,10 @@ TEST(LayoutTest, PartsWrittenAtOnceMakeTheSameFileAsInTurn) {
 
 TEST(LayoutTest, EmptyTableIsHeaderPointersAndEndMark) {
   TCrcTables crcTables;
-  EXPECT_EQ(PlaceRecords({}), 0);
-  const std::string file = WriteTableImage(kHP48Header, {}, {}, crcTables);
+  const TRecordPlaces places = PlaceRecords({}, nullptr, {});
+  EXPECT_EQ(places.nameBytes, 0);
+  EXPECT_EQ(places.end, DatabaseAt(0));
+  const std::string file = WriteTableImage(kHP48Header, {}, {}, crcTables, places);
   ASSERT_EQ(file.size(), 8u + (1297 + 10 + 1) / 2);
   EXPECT_EQ(file.substr(0, 8), "HPHP48-X");
   const Cells stream = UnpackNibbles(std::string_view(file).substr(8));
