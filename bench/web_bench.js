@@ -8,7 +8,7 @@
 // builds of the same list made in the same run: the whole `eptable build` process and the build
 // in process (ept_bench's BM_SessionBuild/24000, which builds this very list). The module's
 // build is timed as the page asks for it, of the list the core holds, and of an edited pane's
-// bytes, which it reads anew. Each pair is run in alternating blocks: a native block runs while
+// bytes, which it reads anew; the charts, which the page asks for after, are left out. Each pair is run in alternating blocks: a native block runs while
 // the browser is idle (its last build and what that build sends for afterwards are done, and
 // the page has settled), so that the native runs do not share the machine with the browser's
 // work. It prints the medians, the page's build over the whole process and the module over the
