@@ -26,11 +26,11 @@ std::string Line(const std::string& name, const std::string& adr) {
   return "=" + name + " EQU #" + adr + "\r\n";
 }
 
-// The table that the core's build makes of `lines` with `host`, as a file.
-std::string DirectBuild(const std::vector<std::string>& lines, TRecordingView& host) {
+// The table that the core's build makes of `lines` with `view`, as a file.
+std::string DirectBuild(const std::vector<std::string>& lines, TRecordingView& view) {
   TCrcTables crcTables;
   const std::vector<std::string_view> views(lines.begin(), lines.end());
-  return BuildTableImage(views, host, crcTables).file;
+  return BuildTableImage(views, view, crcTables).file;
 }
 
 // A view that answers every question with the last name and records what it was shown.
@@ -231,11 +231,11 @@ TEST(SessionList, WarnsOfPointersReadAsAddressesAndLeavesThemOutOnRequest) {
   session.LeaveOutOutOfRange();
   TSessionBuild built = session.Build(kHP48Header);
   ASSERT_TRUE(built.ok());
-  TRecordingView host;
+  TRecordingView view;
   EXPECT_EQ(built.tableFile,
             DirectBuild({"=~DoMsgBox EQU #0000B1", "=DUP EQU #03188", "=~INTEMPOB? EQU #01E0E8",
                          "=xCENTR EQU #1E0E8", "=^C EQU #12005"},
-                        host));
+                        view));
   EXPECT_EQ(built.pointerWarning.rfind("2 values of 6 or more digits were read as 5-nibble "
                                        "addresses, such as ~DoMsgBox 0000B1 read as 000B1: ",
                                        0),
@@ -256,7 +256,7 @@ TEST(SessionList, WarnsOfPointersReadAsAddressesAndLeavesThemOutOnRequest) {
   ASSERT_TRUE(built.ok());
   EXPECT_EQ(built.pointerWarning, "");
   EXPECT_EQ(built.tableFile,
-            DirectBuild({"=DUP EQU #03188", "=xCENTR EQU #1E0E8", "=^C EQU #12005"}, host));
+            DirectBuild({"=DUP EQU #03188", "=xCENTR EQU #1E0E8", "=^C EQU #12005"}, view));
 
   session.LoadList(Line("DUP", "03188"), "plain.a");
   EXPECT_EQ(session.Build(kHP48Header).pointerWarning, "");
@@ -411,9 +411,9 @@ TEST(SessionList, LeavesOutTheLinesOutOfRangeOnlyAndBuildsTheRest) {
   session.LeaveOutOutOfRange();
   const TSessionBuild built = session.Build(kHP48Header);
   ASSERT_TRUE(built.ok());
-  TRecordingView host;
+  TRecordingView view;
   EXPECT_EQ(built.tableFile,
-            DirectBuild({"=A EQU #00010", "=B EQU #00020", "=NEAR EQU #0FFFFF"}, host));
+            DirectBuild({"=A EQU #00010", "=B EQU #00020", "=NEAR EQU #0FFFFF"}, view));
   // A new list brings every line back.
   session.LoadList(Line("FAR", "100000"), "far.a");
   EXPECT_EQ(session.KeptLineCount(), 1);
@@ -428,21 +428,21 @@ TEST(SessionBuild, MakesTheBytesOfTheCoreBuildAndReportsAsItGoes) {
   const TSessionBuild built = session.Build(kHP49Header, &view);
   ASSERT_TRUE(built.ok());
 
-  TRecordingView host;
+  TRecordingView directView;
   TCrcTables crcTables;
   const std::vector<std::string_view> views(lines.begin(), lines.end());
-  const TTableImage direct = BuildTableImage(views, host, crcTables, kHP49Header);
+  const TTableImage direct = BuildTableImage(views, directView, crcTables, kHP49Header);
   EXPECT_EQ(built.tableFile, direct.file);
   EXPECT_EQ(session.SlotAddresses(), direct.slotAddresses);
   EXPECT_EQ(built.information, "There is 1 entry discarded");
   EXPECT_EQ(built.summary.entries, 4);
-  EXPECT_EQ(view.steps, host.steps);
+  EXPECT_EQ(view.steps, directView.steps);
   EXPECT_EQ(view.slots, 4);
   EXPECT_EQ(view.summaries, 1);
   EXPECT_TRUE(view.asked.empty()) << "the rule does not ask";
   ASSERT_EQ(built.shared.size(), 1u);
   EXPECT_EQ(built.shared[0].adr, 0x20000);
-  EXPECT_EQ(Names(built.shared[0]), host.dialogs.at(0));
+  EXPECT_EQ(Names(built.shared[0]), directView.dialogs.at(0));
   EXPECT_EQ(session.SlotAddresses(),
             (std::vector<std::int32_t>{0x10000, 0x20000, 0x30000, 0x30000}));
   for (int crc = 0; crc < TCrcTables::kCount; ++crc) {
@@ -602,8 +602,8 @@ TEST(SessionBuild, ErrorsOfTheWholeBuildAndOfThePreferenceFile) {
   TSession session;
   session.LoadList("; no entry\r\n", "empty.a");
   EXPECT_EQ(ErrorOf([&] { session.Build(kHP48Header); }), ErrorOf([] {
-              TRecordingView host;
-              DirectBuild({}, host);
+              TRecordingView view;
+              DirectBuild({}, view);
             }));
 
   // Every line left out: the build says so, not that the list is empty.

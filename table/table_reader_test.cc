@@ -185,7 +185,7 @@ TEST(ReadEntryTable, ReadsBackWhatTheBuildWrote) {
 }
 
 TEST(FindByAddress, AnswersWithTheChosenNameAndMissesBetweenAddresses) {
-  // The names sharing #20000 are offered as X3, X1; the host keeps the first, X3.
+  // The names sharing #20000 are offered as X3, X1; the view keeps the first, X3.
   const TEntryTable table =
       ReadEntryTable(BuildFile({"=X1 EQU #20000", "=X2 EQU #10000", "=X3 EQU #20000"}));
   auto name = [&](std::int32_t adr) {

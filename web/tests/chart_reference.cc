@@ -63,13 +63,13 @@ int main(int argc, char** argv) {
   }
   try {
     const ept::EntryLines list = ept::ReadEntryLines(ept::ReadFileBytes(argv[1]));
-    TChartView host(argc == 3 && std::string(argv[2]) == "last");
+    TChartView view(argc == 3 && std::string(argv[2]) == "last");
     ept::TCrcTables crcTables;
-    ept::BuildTableImage(list.lines, host, crcTables);
+    ept::BuildTableImage(list.lines, view, crcTables);
 
     std::string json = "{\"scatter\":[";
     bool first = true;
-    for (const auto& slot : host.addressSlots) {
+    for (const auto& slot : view.addressSlots) {
       const ept::TPixel p =
           ept::AddressSlotPixel(slot.k, slot.n, slot.adr, kScatterWidth, kScatterHeight);
       if (p.x < 0 || p.x >= kScatterWidth || p.y < 0 || p.y >= kScatterHeight) continue;
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     }
     json += "],\"rects\":[";
     first = true;
-    for (const ept::THistogramRect& r : host.rects) {
+    for (const ept::THistogramRect& r : view.rects) {
       json += (first ? "[" : ",[") + std::to_string(r.x1) + "," + std::to_string(r.y1) + "," +
               std::to_string(r.x2) + "," + std::to_string(r.y2) + "," +
               std::to_string(r.colorIndex) + "]";
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     }
     json += "],\"dialogs\":[";
     first = true;
-    for (const std::vector<std::string>& names : host.dialogs) {
+    for (const std::vector<std::string>& names : view.dialogs) {
       json += first ? "[" : ",[";
       for (size_t i = 0; i < names.size(); ++i) {
         json += (i == 0 ? "\"" : ",\"") + Hex(names[i]) + "\"";
