@@ -49,7 +49,11 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
                    options.table.empty())) {
     return;
   }
-  TSession session;
+  // The list's entries and the built table, some MB in thousands of pieces, are left to the
+  // process's end where it ends after the command.
+  const auto held = std::make_shared<TSession>();
+  context.KeepToExit(held);
+  TSession& session = *held;
   std::string preferBytes;
   try {
     // Read whole where it is a symbol file, whose NUL bytes end no text.
@@ -83,7 +87,9 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
   // A table on standard output, by any of its names, leaves the reports to standard error.
   const bool tableOnStandardOutput = GoesToStandardOutput(table);
   TCliBuildView view(tableOnStandardOutput ? context.err : context.out, options.quiet);
-  TSessionBuild built;
+  const auto heldBuild = std::make_shared<TSessionBuild>();
+  context.KeepToExit(heldBuild);
+  TSessionBuild& built = *heldBuild;
   try {
     built = session.Build(options.header == 49 ? kHP49Header : kHP48Header, &view);
   } catch (const Exception& e) {

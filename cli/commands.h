@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -20,6 +21,14 @@ struct TCommandContext {
   std::ostream& err;
   int status = 0;
   bool outputFailed = false;
+  /// Where set, what a command builds is held here until the process ends, which gives all of
+  /// its memory back at once, rather than freed piece by piece as the command returns.
+  std::vector<std::shared_ptr<const void>>* keptToExit = nullptr;
+
+  /// Holds `data` in keptToExit where it is set; otherwise it goes with its last owner.
+  void KeepToExit(std::shared_ptr<const void> data) {
+    if (keptToExit != nullptr) keptToExit->push_back(std::move(data));
+  }
 
   /// Reports a fault on standard error as "eptable: <message>" and sets the status to 1.
   void Fail(const std::string& message, int exitStatus = 1) {

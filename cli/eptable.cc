@@ -250,8 +250,9 @@ void DefineCommands(CLI::App& app, TCommandContext& context) {
 }
 
 int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, std::vector<std::shared_ptr<const void>>* keptToExit) {
   TCommandContext context{in, out, err};
+  context.keptToExit = keptToExit;
   CLI::App app(
       "HP 48 entry point tables: build them from entry point lists, check them, read them back "
       "and look names and addresses up in them.",

@@ -1,6 +1,8 @@
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -9,6 +11,15 @@
 #include "cli/process_memory.h"
 #include "cli/standard_output.h"
 #include "io/file_io.h"
+
+// The sanitizers check for leaks as the process exits normally.
+#if defined(__SANITIZE_ADDRESS__)
+#define EPT_NORMAL_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EPT_NORMAL_EXIT 1
+#endif
+#endif
 
 int main(int argc, char** argv) {
   ept::PrepareStandardStreams();
@@ -20,10 +31,12 @@ int main(int argc, char** argv) {
   pointers.push_back(nullptr);
   ept::TStandardOutput out;
   ept::TStandardOutput err(ept::TStandardStream::kError);
+  // What the command built, held until the process ends; never freed (see the end).
+  auto* const kept = new std::vector<std::shared_ptr<const void>>;
   int status = 1;
   try {
-    status =
-        ept::RunEptable(static_cast<int>(arguments.size()), pointers.data(), std::cin, out, err);
+    status = ept::RunEptable(static_cast<int>(arguments.size()), pointers.data(), std::cin, out,
+                             err, kept);
   } catch (const std::bad_alloc&) {
     // The readers refuse by name what cannot fit; this is the work past them running out.
     out.flush();
@@ -35,5 +48,16 @@ int main(int argc, char** argv) {
     err << "eptable: " << ept::StandardOutputFault(out) << '\n';
     status = 1;
   }
+#ifdef EPT_NORMAL_EXIT
+  delete kept;
   return status;
+#else
+  // Every output is written by now (standard error after each message). The process ends
+  // without the destructors of what the command built and of the program's static objects:
+  // the system takes the memory back at once, sooner than they would give it back piece by piece.
+  err.flush();
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(status);
+#endif
 }
