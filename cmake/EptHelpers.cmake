@@ -14,8 +14,10 @@ function(ept_warnings target)
 endfunction()
 
 # How a command-line program is linked. The C++ run-time linked in halves the start-up; the C
-# library stays shared, for the fault shim that the robustness tests preload. The sanitizers
-# bring their own run-time. Unused sections are left out. The program stays
+# library stays shared, for the fault shim that the robustness tests preload. On Linux only the
+# shared libraries that the program calls are loaded (--as-needed): the maths library, which
+# the compiler names on every link and the core does not call, is not loaded at each start.
+# The sanitizers bring their own run-time. Unused sections are left out. The program stays
 # position-independent: linking it at a fixed address saved about 0.1 ms of relocations, not
 # worth giving up address randomisation in a tool that reads files from anywhere. On Windows
 # everything is linked in (the threads library too), so that eptable.exe needs no DLL beside
@@ -28,7 +30,8 @@ function(ept_command_line_link target)
     target_link_options(${target} PRIVATE
       "$<${gnu}:-static-libstdc++;-static-libgcc;-Wl,-O1,--gc-sections>"
       "$<$<AND:${gnu},$<PLATFORM_ID:Windows>>:-static;-s;-Wl,--no-insert-timestamp>"
-      "$<$<AND:${gnu},$<BOOL:${EPT_STATIC}>>:-static>")
+      "$<$<AND:${gnu},$<BOOL:${EPT_STATIC}>>:-static>"
+      "$<$<AND:${gnu},$<PLATFORM_ID:Linux>>:-Wl,--as-needed>")
   endif()
 endfunction()
 
