@@ -216,8 +216,8 @@ class SameAsLinuxTest(Scratch):
 
     def test_help_says_how_a_run_ends_early_on_windows(self):
         linux = run_linux("--help")[1]
-        rc, exe, _ = run_exe("--help")
-        self.assertEqual(rc, 0)
+        rc, exe, err = run_exe("--help")
+        self.assertEqual(rc, 0, err)
         # The same help up to the paragraph on what ends a run early, which is Windows' own.
         cut = linux.index(b"A reader that stops")
         self.assertEqual(exe[:cut], linux[:cut])
