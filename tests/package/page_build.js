@@ -23,7 +23,7 @@ const h = require('../../web/tests/harness.js');
       const table = await driver.downloadTable();
       fs.writeFileSync(tableOut, table.bytes);
       console.log(await driver.text('#version'));
-      if (screenshot) await driver.page.screenshot({path: screenshot, fullPage: true});
+      if (screenshot) await h.wholePageScreenshot(driver.page, screenshot);
       if (driver.errors.length) throw new Error('the page reported: ' + driver.errors.join('; '));
       const foreign = h.foreignRequests(driver.requests, h.pageUrl.slice(0,
           h.pageUrl.lastIndexOf('/') + 1));

@@ -53,6 +53,19 @@ async function launchBrowser() {
   return browser;
 }
 
+// Saves a picture of the whole page at `file`. The page lays out long lists only where they are
+// in sight, so the window is first made as tall as the page (and given two frames to lay it out),
+// as a window that shows the whole page would be; then it is set back.
+async function wholePageScreenshot(page, file) {
+  const viewport = page.viewport();
+  const height = await page.evaluate(() => document.documentElement.scrollHeight);
+  await page.setViewport({...viewport, height: Math.max(viewport.height, height)});
+  await page.evaluate(() => new Promise((done) =>
+    requestAnimationFrame(() => requestAnimationFrame(done))));
+  await page.screenshot({path: file, fullPage: true});
+  await page.setViewport(viewport);
+}
+
 async function closeBrowser(browser) {
   await browser.close();
   fs.rmSync(browser.eptUserDataDir, {recursive: true, force: true});
@@ -295,5 +308,5 @@ async function serveWeb(env = {}) {
 module.exports = {
   PageDriver, closeBrowser, eptableCommand, findChromium, foreignRequests, latin,
   launchBrowser, pageDir, pageUrl, eptable, chartReference, root, runEptable, serveWeb, tempDir,
-  windows1252Bytes,
+  wholePageScreenshot, windows1252Bytes,
 };

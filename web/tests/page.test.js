@@ -43,7 +43,7 @@ async function screenshot(page, name, selector) {
   fs.mkdirSync(shots, {recursive: true});
   const file = path.join(shots, `${name}.png`);
   if (selector) await (await page.page.$(selector)).screenshot({path: file});
-  else await page.page.screenshot({path: file, fullPage: true});
+  else await h.wholePageScreenshot(page.page, file);
 }
 
 async function withPage(body, url) {
