@@ -124,6 +124,24 @@ void BM_TextToLines(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 
+// Cutting a list file into its entry lines as a session's load does, and the pane's text (the
+// same lines, each ending in CR LF) as a session's SetListText does.
+void BM_ScanEntryLines(benchmark::State& state) {
+  std::vector<std::string> lines;
+  if (!Lines(state, lines)) return;
+  const std::string& file = ListFile(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(ScanEntryLines(file));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
+void BM_SplitPaneLineViews(benchmark::State& state) {
+  std::vector<std::string> lines;
+  if (!Lines(state, lines)) return;
+  const std::string pane = JoinLines(SplitFileLines(ListFile(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(SplitPaneLineViews(pane));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pane.size()));
+}
+
 void BM_LinesToEntries(benchmark::State& state) {
   std::vector<std::string> lines;
   if (!Lines(state, lines)) return;
@@ -239,6 +257,8 @@ void BM_WorstCaseBuild(benchmark::State& state) {
 #define EPT_INPUTS \
   Arg(0)->Arg(1)->Arg(2)->Arg(1000)->Arg(10000)->Arg(24000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_TextToLines)->EPT_INPUTS;
+BENCHMARK(BM_ScanEntryLines)->EPT_INPUTS;
+BENCHMARK(BM_SplitPaneLineViews)->EPT_INPUTS;
 BENCHMARK(BM_LinesToEntries)->EPT_INPUTS;
 BENCHMARK(BM_Sort<0>)->Name("BM_SortByName")->EPT_INPUTS;
 BENCHMARK(BM_Sort<1>)->Name("BM_SortCrcLists")->EPT_INPUTS;

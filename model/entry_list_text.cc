@@ -38,10 +38,10 @@ constexpr size_t kMostPieces = 8;
 // Where the line that holds byte `at` of `text` ends, past its line end: the start of the next
 // line, or the end of the text. A CR LF is one line end, also where `at` stands on its LF.
 size_t NextLineStart(std::string_view text, size_t at) {
-  const size_t found = text.find_first_of("\r\n", at);
-  if (found == std::string_view::npos) return text.size();
-  return found +
-         (text[found] == '\r' && found + 1 < text.size() && text[found + 1] == '\n' ? 2 : 1);
+  const char* const end = text.data() + text.size();
+  const char* lineEnd = FindLineBreak(text.data() + at, end);
+  if (lineEnd == end) return text.size();
+  return static_cast<size_t>(PastLineBreak(lineEnd, end) - text.data());
 }
 
 // Keeps the entry lines of `text`, whose first line is file line linesBefore + 1.
@@ -122,14 +122,22 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 std::vector<std::string_view> SplitPaneLineViews(std::string_view text) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find("\r\n", start);
-    if (end == std::string_view::npos) break;
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
+  // A line a 25 bytes or more, as the lists are: reserved once rather than grown.
+  lines.reserve(text.size() / 25 + 1);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (const char* from = p;;) {
+    // A pane's line ends at CR LF alone: a CR without its LF stays in the line.
+    const char* cr = FindLineBreak(from, end);
+    if (cr == end || cr + 1 == end) break;
+    if (*cr != '\r' || cr[1] != '\n') {
+      from = cr + 1;
+      continue;
+    }
+    lines.emplace_back(p, static_cast<size_t>(cr - p));
+    p = from = cr + 2;
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
+  if (p < end) lines.emplace_back(p, static_cast<size_t>(end - p));
   return lines;
 }
 

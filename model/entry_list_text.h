@@ -3,10 +3,16 @@
 // The text of an entry point list, as bytes. Every byte 0..255 stands for itself: no code page
 // is applied anywhere, so a list written back holds the bytes that were read.
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ept {
 
@@ -23,6 +29,96 @@ inline bool StartsWithByteOrderMark(std::string_view bytes) {
   return bytes.starts_with(kUtf8ByteOrderMark);
 }
 
+namespace line_scan {
+
+// Eight bytes at a time: a word's bytes that equal a byte value are found with plain integer
+// operations, exactly (no byte is marked for a borrow from its neighbour), so the first one
+// found is the first in the text whichever way the machine orders a word's bytes.
+inline constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+inline constexpr std::uint64_t kEach = 0x0101010101010101ULL;
+
+// The high bit of each byte of `word` that is zero, and no other bit.
+constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// The high bit of each byte of `word` that equals `c`.
+constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
+  return ZeroBytes(word ^ (kEach * c));
+}
+
+// The index in its word of the first byte marked in `marks` (not 0), in text order.
+inline size_t FirstMarked(std::uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<size_t>(std::countr_zero(marks)) / 8;
+  } else {
+    return static_cast<size_t>(std::countl_zero(marks)) / 8;
+  }
+}
+
+// The first byte in [p, end) for which `marks(word)` marks a byte, or end. The last few bytes
+// are copied into a word of zeros: no byte past end is read, and one that the zeros mark comes
+// after every byte of the text, where it gives end itself.
+template <typename Marks>
+const char* FindMarked(const char* p, const char* end, Marks marks) {
+  std::uint64_t word;
+  for (; end - p >= 8; p += 8) {
+    std::memcpy(&word, p, 8);
+    if (const std::uint64_t m = marks(word); m != 0) return p + FirstMarked(m);
+  }
+  if (p == end) return end;
+  word = 0;
+  std::memcpy(&word, p, static_cast<size_t>(end - p));
+  const std::uint64_t m = marks(word);
+  return m == 0 ? end : p + FirstMarked(m);
+}
+
+// FindLineBreak eight bytes at a time, on any machine.
+inline const char* FindLineBreakInWords(const char* p, const char* end) {
+  return FindMarked(
+      p, end, [](std::uint64_t word) { return BytesEqual(word, '\r') | BytesEqual(word, '\n'); });
+}
+
+}  // namespace line_scan
+
+/// The first CR or LF in [p, end), or end when there is none: where a line that begins at p
+/// ends. Every reader that cuts lines finds their ends here. Sixteen bytes at a time where the
+/// machine compares them at once (x86-64 always can), else eight at a time in plain words.
+inline const char* FindLineBreak(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int marks =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+    if (marks != 0) return p + std::countr_zero(static_cast<unsigned>(marks));
+  }
+#endif
+  return line_scan::FindLineBreakInWords(p, end);
+}
+
+/// The first byte equal to `c` in [p, end), or end when there is none.
+inline const char* FindByte(const char* p, const char* end, char c) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int marks = _mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted));
+    if (marks != 0) return p + std::countr_zero(static_cast<unsigned>(marks));
+  }
+#endif
+  const auto b = static_cast<unsigned char>(c);
+  return line_scan::FindMarked(p, end,
+                               [b](std::uint64_t word) { return line_scan::BytesEqual(word, b); });
+}
+
+/// The start of the line after one that ends at `lineEnd` (a CR or LF found by FindLineBreak,
+/// before end): a CR LF is one line end.
+inline const char* PastLineBreak(const char* lineEnd, const char* end) {
+  return lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
+}
+
 /// The lines of `bytes` as ForEachFileLine cuts them, for bytes that FileLinesText has taken
 /// from a file already, or a part of them from a line's start on: no byte order mark is skipped
 /// and no NUL byte looked for; `fileLine` counts from `linesBefore` + 1.
@@ -30,22 +126,12 @@ template <typename F>
 void ForEachLineOfText(std::string_view bytes, int linesBefore, F&& line) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
-  // The next CR and LF at or after p (end when there is none), each searched for again only
-  // once p has passed it.
-  const auto find = [end](const char* from, char c) {
-    const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
-    return hit == nullptr ? end : static_cast<const char*>(hit);
-  };
-  const char* cr = find(p, '\r');
-  const char* lf = find(p, '\n');
   int fileLine = linesBefore;
   while (p < end) {
-    if (cr < p) cr = find(p, '\r');
-    if (lf < p) lf = find(p, '\n');
-    const char* lineEnd = cr < lf ? cr : lf;
+    const char* lineEnd = FindLineBreak(p, end);
     line(std::string_view(p, static_cast<size_t>(lineEnd - p)), ++fileLine);
     if (lineEnd == end) break;
-    p = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
+    p = PastLineBreak(lineEnd, end);
   }
 }
 
@@ -54,10 +140,8 @@ void ForEachLineOfText(std::string_view bytes, int linesBefore, F&& line) {
 inline std::string_view FileLinesText(std::string_view bytes) {
   // Editors that save UTF-8 put the mark in front of the first line, which would lose its "=".
   if (StartsWithByteOrderMark(bytes)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
-  if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
-    bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()));
-  }
-  return bytes;
+  const char* nul = FindByte(bytes.data(), bytes.data() + bytes.size(), '\0');
+  return bytes.substr(0, static_cast<size_t>(nul - bytes.data()));
 }
 
 /// Calls `line(view, fileLine)` for each line of the bytes of a list file, `fileLine` counting

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -159,6 +160,71 @@ TEST(ByteOrderMarkTest, IsNoPartOfTheFirstLine) {
     EXPECT_EQ(read.fileLineNumbers, c.fileLines) << testing::PrintToString(c.bytes);
     const EntryLineViews viewed = ScanEntryLines(c.bytes);
     EXPECT_EQ(Lines(viewed.lines.begin(), viewed.lines.end()), c.kept);
+  }
+}
+
+// Line ends found a word at a time: every kind of line end at every place of a word and at the
+// text's end, amid bytes that differ from CR and LF in one bit or in the high bit.
+TEST(SplitFileLinesTest, FindsALineEndAtEveryPlaceOfAWord) {
+  const std::string filler = "x\x8d\x8a\x0c\x0e\x0b\x8f\xff\x09\x2d\x2a\x01\x7f\x80 =A";
+  const std::string_view ends[] = {"\r\n", "\r", "\n"};
+  for (const std::string_view end : ends) {
+    for (size_t before = 0; before <= 24; ++before) {
+      for (size_t after = 0; after <= 17; ++after) {
+        std::string first, second;
+        for (size_t i = 0; i < before; ++i) first += filler[i % filler.size()];
+        for (size_t i = 0; i < after; ++i) second += filler[(i + 5) % filler.size()];
+        const std::string bytes = first + std::string(end) + second;
+        Lines lines{first};
+        if (!second.empty()) lines.push_back(second);
+        EXPECT_EQ(SplitFileLines(bytes), lines) << "bytes: " << testing::PrintToString(bytes);
+        // A NUL byte in place of the second line's first byte ends the text there.
+        if (!second.empty()) {
+          std::string cut = bytes;
+          cut[first.size() + end.size()] = '\0';
+          EXPECT_EQ(SplitFileLines(cut), Lines{first}) << "bytes: " << testing::PrintToString(cut);
+        }
+        // The pane's text ends its lines at CR LF alone.
+        Lines paneLines{first};
+        if (end != "\r\n") paneLines.front() = bytes;
+        if (end == "\r\n" && !second.empty()) paneLines.push_back(second);
+        EXPECT_EQ(SplitPaneLines(bytes), paneLines) << "text: " << testing::PrintToString(bytes);
+      }
+    }
+  }
+}
+
+// The plain-word search, which the page's build uses, and the one a machine may use in its
+// place find the same first line end, at every start and length inside a buffer.
+TEST(FindLineBreakTest, WordsAndBlocksFindTheFirstLineEnd) {
+  std::string buffer(80, 'a');
+  for (size_t i = 0; i < buffer.size(); ++i)
+    buffer[i] = static_cast<char>("a\x8d\x0e\x8a\xff"[i % 5]);
+  for (const char mark : {'\r', '\n'}) {
+    for (size_t at = 0; at < 40; ++at) {
+      std::string bytes = buffer;
+      bytes[at] = mark;
+      bytes[at + 23] = mark == '\r' ? '\n' : '\r';
+      for (size_t from = 0; from < 10; ++from) {
+        for (size_t size = 0; from + size <= 64; ++size) {
+          const char* p = bytes.data() + from;
+          const char* end = p + size;
+          const char* first = end;
+          for (const char* q = p; q < end; ++q) {
+            if (*q == '\r' || *q == '\n') {
+              first = q;
+              break;
+            }
+          }
+          ASSERT_EQ(line_scan::FindLineBreakInWords(p, end), first)
+              << "at " << at << " from " << from << " size " << size;
+          ASSERT_EQ(FindLineBreak(p, end), first)
+              << "at " << at << " from " << from << " size " << size;
+          ASSERT_EQ(FindByte(p, end, mark), std::find(p, end, mark))
+              << "at " << at << " from " << from << " size " << size;
+        }
+      }
+    }
   }
 }
 

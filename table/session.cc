@@ -276,7 +276,10 @@ void TSession::SetChoices(const std::vector<int>& choices) {
 
 TSessionBuild TSession::Build(std::string_view header, TBuildView* view) {
   TSessionBuild result;
-  const std::vector<std::string_view> lines = KeptLines();
+  // Where no line was left out the kept lines are the list's own: no copy of them is made.
+  std::vector<std::string_view> leftSome;
+  if (kept_.size() != lines_.size()) leftSome = KeptLines();
+  const std::vector<std::string_view>& lines = kept_.size() == lines_.size() ? lines_ : leftSome;
   // A list whose every line was left out is not empty: say what became of its lines.
   if (lines.empty() && !lines_.empty()) {
     throw Exception(AllLinesLeftOutText(static_cast<std::int64_t>(lines_.size())));
