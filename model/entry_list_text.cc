@@ -128,9 +128,9 @@ std::vector<std::string_view> SplitPaneLineViews(std::string_view text) {
   const char* const end = p + text.size();
   for (const char* from = p;;) {
     // A pane's line ends at CR LF alone: a CR without its LF stays in the line.
-    const char* cr = FindLineBreak(from, end);
+    const char* cr = FindByte(from, end, '\r');
     if (cr == end || cr + 1 == end) break;
-    if (*cr != '\r' || cr[1] != '\n') {
+    if (cr[1] != '\n') {
       from = cr + 1;
       continue;
     }

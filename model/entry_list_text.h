@@ -119,6 +119,38 @@ inline const char* PastLineBreak(const char* lineEnd, const char* end) {
   return lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
 }
 
+namespace line_scan {
+
+// Whether a and b hold the same bytes, compared eight at a time.
+inline bool SameBytesInWords(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  size_t left = a.size();
+  for (; left >= 8; left -= 8, p += 8, q += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, p, 8);
+    std::memcpy(&y, q, 8);
+    if (x != y) return false;
+  }
+  for (; left > 0; --left, ++p, ++q) {
+    if (*p != *q) return false;
+  }
+  return true;
+}
+
+}  // namespace line_scan
+
+/// Whether two lines hold the same bytes. Where the C library may compare them one at a time (as
+/// in the page's module) they are compared eight at a time.
+inline bool SameLine(std::string_view a, std::string_view b) {
+#if defined(__SSE2__)
+  return a == b;
+#else
+  return line_scan::SameBytesInWords(a, b);
+#endif
+}
+
 /// The lines of `bytes` as ForEachFileLine cuts them, for bytes that FileLinesText has taken
 /// from a file already, or a part of them from a line's start on: no byte order mark is skipped
 /// and no NUL byte looked for; `fileLine` counts from `linesBefore` + 1.

@@ -228,6 +228,22 @@ TEST(FindLineBreakTest, WordsAndBlocksFindTheFirstLineEnd) {
   }
 }
 
+TEST(SameLineTest, ComparesEveryByteOfEveryLength) {
+  const std::string line = "=SAME\x8d\xff ADDR12 note of a line, one byte longer each time";
+  for (size_t size = 0; size <= 40; ++size) {
+    const std::string a = line.substr(0, size);
+    EXPECT_TRUE(line_scan::SameBytesInWords(a, std::string(a)));
+    EXPECT_TRUE(SameLine(a, std::string(a)));
+    EXPECT_FALSE(line_scan::SameBytesInWords(a, line.substr(0, size + 1))) << size;
+    for (size_t at = 0; at < size; ++at) {
+      std::string b = a;
+      b[at] = static_cast<char>(b[at] ^ 0x01);
+      EXPECT_FALSE(line_scan::SameBytesInWords(a, b)) << "size " << size << " at " << at;
+      EXPECT_FALSE(SameLine(a, b)) << "size " << size << " at " << at;
+    }
+  }
+}
+
 TEST(JoinLinesTest, EndsEveryLineWithCrLf) {
   EXPECT_EQ(JoinLines({}), "");
   EXPECT_EQ(JoinLines({"=A", "", "=B"}), "=A\r\n\r\n=B\r\n");

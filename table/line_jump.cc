@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "model/entry_list_text.h"
+
 namespace ept {
 
 namespace {
@@ -62,13 +64,13 @@ std::vector<int> FileLinesAfterEdit(const std::vector<std::string_view>& loadedL
   const size_t n = loadedLines.size();
   const size_t m = paneLines.size();
   size_t top = 0;
-  while (top < n && top < m && loadedLines[top] == paneLines[top]) {
+  while (top < n && top < m && SameLine(loadedLines[top], paneLines[top])) {
     numbers[top] = fileLine(top);
     ++top;
   }
   size_t bottom = 0;
   while (bottom < n - top && bottom < m - top &&
-         loadedLines[n - 1 - bottom] == paneLines[m - 1 - bottom]) {
+         SameLine(loadedLines[n - 1 - bottom], paneLines[m - 1 - bottom])) {
     numbers[m - 1 - bottom] = fileLine(n - 1 - bottom);
     ++bottom;
   }
