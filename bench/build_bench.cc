@@ -237,7 +237,8 @@ void BM_SessionBuild(benchmark::State& state) {
   }
 }
 
-// The scan for values of 6 or more digits that every session build makes for its warning.
+// The scan for values of 6 or more digits that leaves out the pointer lines (--skip-pointers and
+// the window's and the page's like option) and names them.
 void BM_FindPointerLines(benchmark::State& state) {
   std::vector<std::string> lines;
   if (!Lines(state, lines)) return;

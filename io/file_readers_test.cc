@@ -179,7 +179,7 @@ TEST(FileReadersTest, TheListReaderGivesTheSessionWhatTheWholeFileGives) {
     EXPECT_EQ(readFile.text, wholeFile.text);
     EXPECT_EQ(session.ListText(), whole.ListText());
     EXPECT_EQ(session.ListByteOrderMark(), whole.ListByteOrderMark());
-    EXPECT_EQ(session.ListByteOrderMark(), whole.ListByteOrderMark());
+    EXPECT_EQ(session.FileLines(), whole.FileLines());
   }
 }
 
