@@ -102,7 +102,7 @@ void RunBuild(const TBuildOptions& options, TCommandContext& context) {
                 << fault.fileLine << ": " << fault.reason << "\n";
   }
   context.SaveOutput(table, built.tableFile, tableOnStandardOutput, "the table " + table, "",
-                     tableFile ? &*tableFile : nullptr);
+                     tableFile);
 }
 
 }  // namespace

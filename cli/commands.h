@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -49,11 +50,11 @@ struct TCommandContext {
   /// table t.hp") and nothing is written. A file that replaces another is stored beside it
   /// first, and put in place only once the report has reached standard output too; a device
   /// or a pipe is written into before the report. A failed write fails the command with its
-  /// message, and the report is not given. The bytes go into `prepared` where PrepareOutput
-  /// made it, otherwise into a pending file made now.
+  /// message, and the report is not given. The bytes go into `pending`, the file PrepareOutput
+  /// made, or one made now where it made none.
   void SaveOutput(const std::string& file, std::string_view bytes, bool onStandardOutput,
-                  const std::string& what, const std::string& report = "",
-                  TPendingFile* prepared = nullptr);
+                  const std::string& what, const std::string& report,
+                  std::optional<TPendingFile>& pending);
 };
 
 /// Refuses an empty file name as bad usage: "" names no file.

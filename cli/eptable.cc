@@ -188,7 +188,7 @@ bool TCommandContext::CheckOutput(const std::string& consequence) {
 
 void TCommandContext::SaveOutput(const std::string& file, std::string_view bytes,
                                  bool onStandardOutput, const std::string& what,
-                                 const std::string& report, TPendingFile* prepared) {
+                                 const std::string& report, std::optional<TPendingFile>& pending) {
   std::ostream& reportTo = onStandardOutput ? err : out;
   if (file == kStdio) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -198,17 +198,16 @@ void TCommandContext::SaveOutput(const std::string& file, std::string_view bytes
   }
   if (!onStandardOutput && !CheckOutput(what + " was not saved")) return;
   try {
-    std::optional<TPendingFile> made;
-    TPendingFile& pending = prepared != nullptr ? *prepared : made.emplace(file);
-    pending.Store(bytes);
-    if (!pending.inPlace()) {
+    if (!pending) pending.emplace(file);
+    pending->Store(bytes);
+    if (!pending->inPlace()) {
       // The report first, so that a report that cannot be given leaves the target as it was.
       reportTo << report;
       if (!onStandardOutput && !CheckOutput(what + " was not saved")) return;
-      pending.Commit();
+      pending->Commit();
       return;
     }
-    pending.Commit();
+    pending->Commit();
   } catch (const Exception& e) {
     Fail(e.what());
     return;

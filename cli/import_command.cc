@@ -96,7 +96,7 @@ void RunImport(const TImportOptions& options, TCommandContext& context) {
     }
   }
   context.SaveOutput(options.list, result.list, listOnStandardOutput, "the list " + options.list,
-                     written + "\n", listFile ? &*listFile : nullptr);
+                     written + "\n", listFile);
 }
 
 }  // namespace

@@ -31,12 +31,12 @@ int main(int argc, char** argv) {
   pointers.push_back(nullptr);
   ept::TStandardOutput out;
   ept::TStandardOutput err(ept::TStandardStream::kError);
-  // What the command built, held until the process ends; never freed (see the end).
-  auto* const kept = new std::vector<std::shared_ptr<const void>>;
+  // What the command built, held until the process ends, whose end does not free it (see there).
+  std::vector<std::shared_ptr<const void>> kept;
   int status = 1;
   try {
     status = ept::RunEptable(static_cast<int>(arguments.size()), pointers.data(), std::cin, out,
-                             err, kept);
+                             err, &kept);
   } catch (const std::bad_alloc&) {
     // The readers refuse by name what cannot fit; this is the work past them running out.
     out.flush();
@@ -49,7 +49,6 @@ int main(int argc, char** argv) {
     status = 1;
   }
 #ifdef EPT_NORMAL_EXIT
-  delete kept;
   return status;
 #else
   // Every output is written by now (standard error after each message). The process ends

@@ -68,7 +68,7 @@ void RunSymbols(const TSymbolsOptions& options, TCommandContext& context) {
                          DisplayName(output, true) + " (" +
                          CountText(static_cast<std::int64_t>(file.bytes.size()), "byte", "bytes") +
                          ")\n",
-                     symbolFile ? &*symbolFile : nullptr);
+                     symbolFile);
 }
 
 }  // namespace
