@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "model/name_order.h"
 #include "model/task_group.h"
@@ -324,7 +325,7 @@ void QuickSortKeys(const TRankedOrder& order, Key* keys, std::uint32_t* out, boo
 // The ranks of elements already in their order: `same(x, y)` says whether two neighbours are
 // equal in it.
 template <typename T, typename IndexOfT, typename Same>
-TRankedOrder RankSorted(const std::vector<T>& inOrder, IndexOfT indexOf, Same same) {
+TRankedOrder RankSorted(std::span<const T> inOrder, IndexOfT indexOf, Same same) {
   TRankedOrder order;
   const size_t n = inOrder.size();
   order.sorted.resize(n);
@@ -436,7 +437,7 @@ TRankedOrder RankByPrefix(std::vector<TPrefixed>& keys, Compare compare, bool pa
     BucketSortPrefixes(keys, before, parallel);
   }
   return RankSorted(
-      keys, [](const TPrefixed& k) { return k.index; },
+      std::span<const TPrefixed>(keys), [](const TPrefixed& k) { return k.index; },
       [&compare](const TPrefixed& x, const TPrefixed& y) {
         return x.prefix == y.prefix && compare(x.index, y.index) == 0;
       });
@@ -514,25 +515,10 @@ TRankedOrder RankAddresses(const std::vector<std::int32_t>& addresses) {
     const std::uint64_t key = byLow[k];
     byAdr[high[static_cast<std::uint32_t>(key >> (32 + kDigitBits))]++] = key;
   }
-  TRankedOrder order;
-  order.sorted.resize(n);
-  order.rankOfIndex.resize(n);
-  order.firstOfRank.reserve(n + 1);
-  std::uint64_t previous = ~std::uint64_t{0};
-  std::uint32_t rank = 0;
-  for (size_t k = 0; k < n; ++k) {
-    const std::uint64_t key = byAdr[k];
-    if ((key ^ previous) >> 32 != 0) {
-      rank = static_cast<std::uint32_t>(order.firstOfRank.size());
-      order.firstOfRank.push_back(static_cast<std::uint32_t>(k));
-      previous = key;
-    }
-    const auto index = static_cast<std::uint32_t>(key);
-    order.sorted[k] = index;
-    order.rankOfIndex[index] = rank;
-  }
-  order.firstOfRank.push_back(static_cast<std::uint32_t>(n));
-  return order;
+  return RankSorted(
+      std::span<const std::uint64_t>(byAdr.get(), n),
+      [](std::uint64_t key) { return static_cast<std::uint32_t>(key); },
+      [](std::uint64_t x, std::uint64_t y) { return (x ^ y) >> 32 == 0; });
 }
 
 }  // namespace ept

@@ -37,15 +37,21 @@ constexpr std::array<std::uint8_t, 256> kHexDigitValue = [] {
   return value;
 }();
 
+// The bytes of the word x that are blanks (below 0x21), each marked by its high bit: a blank
+// sets it in (x - 0x21..21) & ~x, and the lowest byte so marked is the first blank, since a
+// borrow only runs upward, from a blank (bytes above it may be marked falsely).
+constexpr std::uint64_t BlankMarks(std::uint64_t x) {
+  return (x - 0x2121212121212121) & ~x & 0x8080808080808080;
+}
+
 // The first byte from p on that is a blank, or end. Eight bytes at a time where the byte order
-// allows: a byte below 0x21 sets the high bit of its byte of (x - 0x21..21) & ~x, and the lowest
-// byte so marked is the first blank (a borrow only runs upward, from a blank).
+// allows (BlankMarks).
 const char* SkipNonBlanks(const char* p, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     while (end - p >= 8) {
       std::uint64_t x;
       std::memcpy(&x, p, 8);
-      const std::uint64_t blanks = (x - 0x2121212121212121) & ~x & 0x8080808080808080;
+      const std::uint64_t blanks = BlankMarks(x);
       if (blanks != 0) return p + std::countr_zero(blanks) / 8;
       p += 8;
     }
@@ -110,7 +116,7 @@ TShortName::TTakenWord TShortName::AssignWord(const char* from, const char* end)
       } else if (size > at) {
         std::memcpy(&x, from + at, size - at);
       }
-      const std::uint64_t blanks = (x - 0x2121212121212121) & ~x & 0x8080808080808080;
+      const std::uint64_t blanks = BlankMarks(x);
       if (blanks != 0) {
         const int kept = std::countr_zero(blanks) / 8;
         x &= kept == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * kept);
