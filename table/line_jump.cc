@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -52,54 +55,216 @@ std::vector<std::pair<size_t, size_t>> LongestIncreasingChain(
   return chain;
 }
 
-}  // namespace
+// Whether `text` holds a CR LF at `at`, which ends a pane line there.
+bool LineEndAt(std::string_view text, size_t at) {
+  return at + 2 <= text.size() && text[at] == '\r' && text[at + 1] == '\n';
+}
 
-std::vector<int> FileLinesAfterEdit(const std::vector<std::string_view>& loadedLines,
-                                    const std::vector<int>& loadedFileLines,
-                                    const std::vector<std::string_view>& paneLines) {
-  const auto fileLine = [&loadedFileLines](size_t i) {
-    return i < loadedFileLines.size() ? loadedFileLines[i] : 0;
-  };
-  std::vector<int> numbers(paneLines.size(), 0);
-  const size_t n = loadedLines.size();
-  const size_t m = paneLines.size();
-  size_t top = 0;
-  while (top < n && top < m && SameLine(loadedLines[top], paneLines[top])) {
-    numbers[top] = fileLine(top);
-    ++top;
-  }
-  size_t bottom = 0;
-  while (bottom < n - top && bottom < m - top &&
-         SameLine(loadedLines[n - 1 - bottom], paneLines[m - 1 - bottom])) {
-    numbers[m - 1 - bottom] = fileLine(n - 1 - bottom);
-    ++bottom;
-  }
-  if (top + bottom == n || top + bottom == m) return numbers;
-  // Between the unchanged runs: the lines that stand once on each side are matched, in order.
+std::uint64_t Word(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// How many bytes a and b have the same from their starts, compared eight at a time (the C
+// library of the page's module compares one at a time).
+size_t SamePrefix(std::string_view a, std::string_view b) {
+  const size_t size = std::min(a.size(), b.size());
+  size_t i = 0;
+  while (i + 8 <= size && Word(a.data() + i) == Word(b.data() + i)) i += 8;
+  while (i < size && a[i] == b[i]) ++i;
+  return i;
+}
+
+// How many bytes a and b have the same up to their ends.
+size_t SameSuffix(std::string_view a, std::string_view b) {
+  const size_t size = std::min(a.size(), b.size());
+  const char* const p = a.data() + a.size();
+  const char* const q = b.data() + b.size();
+  size_t i = 0;
+  while (i + 8 <= size && Word(p - i - 8) == Word(q - i - 8)) i += 8;
+  while (i < size && *(p - i - 1) == *(q - i - 1)) ++i;
+  return i;
+}
+
+// Numbers the pane's lines [paneFirst, paneLast) against the loaded lines [loadedFirst,
+// loadedLast) that stand between the unchanged runs: the lines whose text stands once on each
+// side are matched, in order; the others keep 0.
+void NumberLinesBetween(const std::vector<std::string_view>& loadedLines, size_t loadedFirst,
+                        size_t loadedLast, const std::vector<int>& loadedFileLines,
+                        const std::vector<std::string_view>& paneLines, size_t paneFirst,
+                        size_t paneLast, std::vector<int>& numbers) {
   struct TSeen {
     int loaded = 0;
     int pane = 0;
     size_t loadedAt = 0;
   };
   std::unordered_map<std::string_view, TSeen> seen;
-  for (size_t i = top; i < n - bottom; ++i) {
+  for (size_t i = loadedFirst; i < loadedLast; ++i) {
     TSeen& s = seen[loadedLines[i]];
     ++s.loaded;
     s.loadedAt = i;
   }
-  for (size_t j = top; j < m - bottom; ++j) {
+  for (size_t j = paneFirst; j < paneLast; ++j) {
     const auto it = seen.find(paneLines[j]);
     if (it != seen.end()) ++it->second.pane;
   }
   std::vector<std::pair<size_t, size_t>> pairs;
-  for (size_t j = top; j < m - bottom; ++j) {
+  for (size_t j = paneFirst; j < paneLast; ++j) {
     const auto it = seen.find(paneLines[j]);
     if (it != seen.end() && it->second.loaded == 1 && it->second.pane == 1) {
       pairs.emplace_back(j, it->second.loadedAt);
     }
   }
-  for (const auto& [pane, loaded] : LongestIncreasingChain(pairs)) numbers[pane] = fileLine(loaded);
-  return numbers;
+  for (const auto& [pane, loaded] : LongestIncreasingChain(pairs)) {
+    numbers[pane] = loaded < loadedFileLines.size() ? loadedFileLines[loaded] : 0;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const std::string> HoldAsPaneText(std::shared_ptr<const std::string> text,
+                                                  std::vector<std::string_view>& lines) {
+  size_t size = 0;
+  bool held = text != nullptr;
+  for (const std::string_view line : lines) {
+    held = held && line.data() == text->data() + size && LineEndAt(*text, size + line.size());
+    size += line.size() + 2;
+  }
+  if (held && size == text->size()) return text;
+  std::string joined;
+  joined.reserve(size);
+  for (const std::string_view line : lines) joined.append(line).append("\r\n");
+  auto made = std::make_shared<const std::string>(std::move(joined));
+  size_t at = 0;
+  for (std::string_view& line : lines) {
+    line = std::string_view(*made).substr(at, line.size());
+    at += line.size() + 2;
+  }
+  return made;
+}
+
+namespace {
+
+// The loaded lines by their places in the text that holds them as the pane does.
+class TLoadedText {
+ public:
+  TLoadedText(std::string_view text, const std::vector<std::string_view>& lines)
+      : text_(text), lines_(lines) {}
+
+  std::string_view Text() const { return text_; }
+  size_t Count() const { return lines_.size(); }
+  size_t Size(size_t i) const { return lines_[i].size(); }
+  // Where line i begins; line Count() "begins" at the text's end.
+  size_t Start(size_t i) const {
+    return i < lines_.size() ? static_cast<size_t>(lines_[i].data() - text_.data()) : text_.size();
+  }
+  // The first line from `first` on that begins at `offset` or after it (Count() for none).
+  size_t FirstFrom(size_t first, size_t offset) const {
+    size_t high = lines_.size();
+    while (first < high) {
+      const size_t mid = first + (high - first) / 2;
+      if (Start(mid) < offset) {
+        first = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    return first;
+  }
+
+ private:
+  std::string_view text_;
+  const std::vector<std::string_view>& lines_;
+};
+
+// The run of unchanged lines at the top: the loaded lines that the pane's text holds from its
+// start each with its CR LF, then the last one without it where the text ends there. `at` is
+// set to where the pane's line after them begins, and `whole` to whether there is none.
+size_t TopRun(std::string_view paneText, const TLoadedText& loaded, size_t& at, bool& whole) {
+  const size_t same = SamePrefix(paneText, loaded.Text());
+  size_t top = same == loaded.Text().size() ? loaded.Count() : loaded.FirstFrom(0, same + 1) - 1;
+  at = loaded.Start(top);
+  whole = at == paneText.size();
+  if (!whole && top < loaded.Count() && same == paneText.size() &&
+      paneText.size() - at == loaded.Size(top)) {
+    at = paneText.size();
+    whole = true;
+    ++top;
+  }
+  return top;
+}
+
+// The first loaded line of the run of unchanged lines at the bottom, which ends at the pane's
+// end and goes up no further than the pane's line that begins at `at` (the first after the run
+// at the top, loaded line `top`); Count() for none. Its first line begins at `bottomAt`.
+size_t BottomRun(std::string_view paneText, const TLoadedText& loaded, size_t top, size_t at,
+                 size_t& bottomAt) {
+  const size_t n = loaded.Count();
+  if (n <= top) return n;
+  // Without the CR LF at the end of each, the texts end with their last lines.
+  const std::string_view pane =
+      paneText.ends_with("\r\n") ? paneText.substr(0, paneText.size() - 2) : paneText;
+  const std::string_view text = loaded.Text().substr(0, loaded.Text().size() - 2);
+  const size_t same = SameSuffix(pane, text);
+  const auto fromEnd = [&](size_t i) { return text.size() - loaded.Start(i); };
+  // A loaded line is in the run where the texts are the same from the CR LF before it to their
+  // ends, and that CR LF comes after the pane's line `top` begins.
+  const size_t room = std::min(same, pane.size() - at);
+  size_t first = room >= 2 ? loaded.FirstFrom(top, text.size() - (room - 2)) : n;
+  // The one line above those may be in it too: the pane's line `top` itself, or one that
+  // follows a CR LF in the pane where loadedText has none, above its first line.
+  if (first > top && fromEnd(first - 1) <= same && fromEnd(first - 1) <= pane.size()) {
+    const size_t from = pane.size() - fromEnd(first - 1);
+    if (from == at || (from >= at + 2 && LineEndAt(paneText, from - 2))) --first;
+  }
+  if (first < n) bottomAt = pane.size() - fromEnd(first);
+  return first;
+}
+
+}  // namespace
+
+TPaneLines PaneLinesAfterEdit(std::string_view paneText, std::string_view loadedText,
+                              const std::vector<std::string_view>& loadedLines,
+                              const std::vector<int>& loadedFileLines) {
+  TPaneLines pane;
+  if (paneText.empty()) return pane;
+  const TLoadedText loaded(loadedText, loadedLines);
+  const size_t n = loaded.Count();
+  size_t at = 0;
+  bool whole = false;
+  const size_t top = TopRun(paneText, loaded, at, whole);
+  size_t bottomAt = paneText.size();
+  const size_t bottom = whole ? 0 : n - BottomRun(paneText, loaded, top, at, bottomAt);
+
+  // The lines between the runs: those from `at` up to the first line of the bottom run, which
+  // follows a CR LF, or to the end.
+  std::vector<std::string_view> between;
+  if (bottomAt > at) between = SplitPaneLineViews(paneText.substr(at, bottomAt - at));
+  const size_t m = top + between.size() + bottom;
+  std::vector<std::string_view>& lines = pane.lines;
+  std::vector<int>& numbers = pane.fileLines;
+  lines.resize(m);
+  numbers.assign(m, 0);
+  const auto fileLine = [&loadedFileLines](size_t i) {
+    return i < loadedFileLines.size() ? loadedFileLines[i] : 0;
+  };
+  for (size_t i = 0; i < top; ++i) {
+    lines[i] = paneText.substr(loaded.Start(i), loaded.Size(i));
+    numbers[i] = fileLine(i);
+  }
+  std::copy(between.begin(), between.end(), lines.begin() + static_cast<std::ptrdiff_t>(top));
+  for (size_t i = n - bottom; i < n; ++i) {
+    const size_t k = i - (n - bottom) + m - bottom;
+    lines[k] =
+        paneText.substr(bottomAt + loaded.Start(i) - loaded.Start(n - bottom), loaded.Size(i));
+    numbers[k] = fileLine(i);
+  }
+  if (top + bottom < n && top + bottom < m) {
+    NumberLinesBetween(loadedLines, top, n - bottom, loadedFileLines, lines, top, m - bottom,
+                       numbers);
+  }
+  return pane;
 }
 
 TLineJump JumpToLine(std::string_view typed, bool byFile, const std::vector<int>& fileLines,

@@ -111,16 +111,18 @@ void TSession::SetListText(std::string paneText, std::string fileName) {
   lineEnd_ = "\r\n";
   listByteOrderMark_ = false;
   if (linesAreLoaded_) {
-    // The list as loaded is kept aside, unchanged, to number the pane's lines by.
+    // The list as loaded is kept aside, unchanged, to number the pane's lines by, in a text
+    // that holds it as the pane does.
     loadedLines_ = std::move(lines_);
     loadedFileLines_ = std::move(fileLines_);
+    loadedText_ = HoldAsPaneText(std::move(loadedText_), loadedLines_);
     linesAreLoaded_ = false;
   }
   auto text = std::make_shared<const std::string>(std::move(paneText));
-  std::vector<std::string_view> lines = SplitPaneLineViews(*text);
-  std::vector<int> fileLines = FileLinesAfterEdit(loadedLines_, loadedFileLines_, lines);
+  TPaneLines pane = PaneLinesAfterEdit(*text, loadedText_ ? std::string_view(*loadedText_) : "",
+                                       loadedLines_, loadedFileLines_);
   text_ = std::move(text);
-  SetLines(std::move(lines), std::move(fileLines), std::move(fileName));
+  SetLines(std::move(pane.lines), std::move(pane.fileLines), std::move(fileName));
 }
 
 void TSession::KeepListText() {

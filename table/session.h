@@ -39,7 +39,7 @@ struct TReportedLine {
   bool outOfRange = false;  // the address reads, but does not fit in 5 nibbles
 
   /// How the messages name the line: "line <fileLine>", or "pane line <line>" for a line that
-  /// the file did not give as it stands (FileLinesAfterEdit).
+  /// the file did not give as it stands (PaneLinesAfterEdit).
   std::string Where() const;
   /// "<file>:<fileLine>: <reason>", or "<file>: pane line <line>: <reason>".
   std::string Text() const;
@@ -97,7 +97,7 @@ class TSession : public TChartedEntries {
   bool ListByteOrderMark() const { return listByteOrderMark_; }
   /// The pane's text (lines separated by CR LF, as SplitPaneLines cuts it) becomes the list.
   /// Each line keeps the number of its line in the file last loaded until it is edited
-  /// (FileLinesAfterEdit against the list as LoadList made it); an edited or added line has
+  /// (PaneLinesAfterEdit against the list as LoadList made it); an edited or added line has
   /// file line 0 and is named by its pane line. Lines left out before come back in.
   void SetListText(std::string paneText, std::string fileName);
   /// SetListText of the list's own text (ListText()) under its own name, for a face that knows
@@ -208,7 +208,8 @@ class TSession : public TChartedEntries {
   std::optional<TImportResult> conversion_;
   // The list as LoadList made it, which SetListText numbers the pane's lines by: lines_ and
   // fileLines_ themselves until the first SetListText after the load (linesAreLoaded_), then
-  // these, so that a load copies nothing.
+  // these, so that a load copies nothing; from then on loadedText_ holds them as the pane's
+  // text does (HoldAsPaneText).
   std::shared_ptr<const std::string> loadedText_;
   std::vector<std::string_view> loadedLines_;
   std::vector<int> loadedFileLines_;

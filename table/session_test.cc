@@ -117,6 +117,29 @@ TEST(SessionList, LinesGoByTheFileTheyWereReadFromOrSavedTo) {
   EXPECT_FALSE(session.LinesGoByFile()) << "nothing restored";
 }
 
+// Every edit after a load is numbered against the list as the file gave it, the first and the
+// ones after, whatever line ends the file had.
+TEST(SessionList, EveryEditIsNumberedByTheFileLoaded) {
+  TSession session;
+  session.LoadList("* head\n=A EQU #1\n\n=B EQU #2\n=C EQU #3\n", "l.a");
+  EXPECT_EQ(session.FileLines(), (std::vector<int>{2, 4, 5}));
+  static const struct {
+    const char* pane;
+    std::vector<int> fileLines;
+  } kEdits[] = {
+      {"=A EQU #1\r\n=X EQU #9\r\n=B EQU #2\r\n=C EQU #3\r\n", {2, 0, 4, 5}},
+      {"=A EQU #1\r\n=B EQU #2\r\n=C EQU #3", {2, 4, 5}},
+      {"=A EQU #1\r\n=B EQU #2\r\n=C EQU #3\r\n=C EQU #3\r\n", {2, 4, 5, 0}},
+      {"=B EQU #2\r\n=C EQU #3\r\n", {4, 5}},
+      {"=A EQU #1\r\n=B EQU #22\r\n=C EQU #3\r\n", {2, 0, 5}},
+      {"=A EQU #1\r\n=B EQU #2\r\n=C EQU #3\r\n", {2, 4, 5}},
+  };
+  for (const auto& edit : kEdits) {
+    session.SetListText(edit.pane, "l.a");
+    EXPECT_EQ(session.FileLines(), edit.fileLines) << edit.pane;
+  }
+}
+
 // A list kept by a face and restored numbers its lines, edited or not, as the loaded one did.
 TEST(SessionList, ARestoredListNumbersItsLinesAsTheLoadedOneDid) {
   TSession loaded;

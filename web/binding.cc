@@ -164,7 +164,7 @@ class TWebModule {
   }
 
   // {paneBytes} -> Int32Array: the line of the file that each pane line is, as the session
-  // numbers the pane against the list opened last (table/line_jump.h FileLinesAfterEdit), which
+  // numbers the pane against the list opened last (table/line_jump.h PaneLinesAfterEdit), which
   // the build's messages name them by; 0 for a line edited or added since.
   val PaneFileLines(const val& paneBytes) {
     session_.SetListText(BytesOf(paneBytes), "");
