@@ -171,13 +171,13 @@ class TWebModule {
     return Int32Array(session_.FileLines());
   }
 
-  // {tableBytes} -> {file: Uint8Array, symbols, leftOut: [Uint8Array]} or {error: Uint8Array}:
-  // the debugger's symbol file of a table (table/symbol_file.h).
-  static val Symbols(const std::string& tableBytes) {
+  // -> {file: Uint8Array, symbols, leftOut: [Uint8Array]} or {error: Uint8Array}: the
+  // debugger's symbol file (table/symbol_file.h) of the table that the last build made.
+  val TableSymbols() const {
     val result = val::object();
     try {
       const ept::TSymbolFile file =
-          ept::WriteSymbolFile(ept::SymbolsOfTable(ept::ReadEntryTable(tableBytes)));
+          ept::WriteSymbolFile(ept::SymbolsOfTable(ept::ReadEntryTable(builtTable_)));
       result.set("file", Bytes(file.bytes));
       result.set("symbols", file.symbols);
       val leftOut = val::array();
@@ -200,7 +200,9 @@ class TWebModule {
   // the session numbers them against the list loaded last (badLines[i].text, "skipped").
   // `shared` comes packed, as Shared above gives it. A null paneBytes builds the list the
   // session holds (TSession::KeepListText): the pane the last build, paneFileLines, loadList or
-  // restoreList gave it, which the worker knows unchanged.
+  // restoreList gave it, which the worker knows unchanged. `table` says whether the build made
+  // a table, which stays here until the next build that makes one (table(), tableSymbols()):
+  // a fresh array of its bytes for every build took longer than the copy a download makes.
   val Build(const val& paneBytes, const val& options, const val& progress) {
     val result = val::object();
     result.set("error", Bytes(""));
@@ -214,7 +216,7 @@ class TWebModule {
     result.set("pointerWarning", Bytes(""));
     result.set("preferNotice", Bytes(""));
     result.set("summary", Bytes(""));
-    result.set("table", val::null());
+    result.set("table", false);
 
     if (paneBytes.isNull()) {
       session_.KeepListText();
@@ -265,12 +267,20 @@ class TWebModule {
     }
 
     builtSummary_ = built.summary;
+    builtTable_ = std::move(built.tableFile);
     result.set("shared", Shared(built.shared));
     result.set("information", Bytes(built.information));
     result.set("pointerWarning", Bytes(built.pointerWarning));
     result.set("summary", Bytes(built.summary.Text('.')));
-    result.set("table", Bytes(built.tableFile));
+    result.set("table", true);
     return result;
+  }
+
+  // The bytes of the table that the last build made, as a view of the module's memory: valid
+  // until the next call into the module, which may move or free them.
+  val Table() const {
+    return val(emscripten::typed_memory_view(
+        builtTable_.size(), reinterpret_cast<const unsigned char*>(builtTable_.data())));
   }
 
   // -> {scatter, histogram, scatterText, histogramText}: the charts of the last build that made
@@ -426,10 +436,11 @@ class TWebModule {
     result.set("histogramText", Bytes(ept::HistogramText(session.CrcTables())));
   }
 
-  // The list and its builds, and the summary of the last build that made a table; the opened
-  // table, its look-ups and its charts.
+  // The list and its builds, and the summary and the file of the last build that made a table;
+  // the opened table, its look-ups and its charts.
   ept::TSession session_;
   ept::TBuildSummary builtSummary_;
+  std::string builtTable_;
   ept::TTableSession tables_;
 };
 
@@ -442,6 +453,8 @@ EMSCRIPTEN_BINDINGS(eptable) {
       .function("restoreList", &TWebModule::RestoreList)
       .function("paneFileLines", &TWebModule::PaneFileLines)
       .function("build", &TWebModule::Build)
+      .function("table", &TWebModule::Table)
+      .function("tableSymbols", &TWebModule::TableSymbols)
       .function("charts", &TWebModule::Charts)
       .function("choicesFile", &TWebModule::ChoicesFile)
       .function("crcNames", &TWebModule::CrcNames)
@@ -449,7 +462,6 @@ EMSCRIPTEN_BINDINGS(eptable) {
       .function("openTable", &TWebModule::OpenTable)
       .function("lookup", &TWebModule::Lookup)
       .function("dumpList", &TWebModule::DumpList)
-      .class_function("symbols", &TWebModule::Symbols)
       .class_function("jumpToLine", &TWebModule::JumpToLine)
       .class_function("lastJumpLine", &TWebModule::LastJumpLine)
       .class_function("defaultName", &TWebModule::DefaultName)

@@ -107,9 +107,9 @@ function eptWorkerMain(scope, createEptModule) {
     return built.bytes;
   }
 
-  // The table the last build made, until the next build: its bytes, and the serial that
-  // names that build to the page, which asks for its download and symbols by it.
-  let lastTable = {serial: 0, bytes: null};
+  // The serial of the last build that made a table, whose bytes the module keeps until the
+  // next one: the page asks for its download and its symbols by it.
+  let tableSerial = 0;
   let buildSerial = 0;
 
   // What a build tells the page as it goes: every step, and a share of one at most once a
@@ -191,10 +191,10 @@ function eptWorkerMain(scope, createEptModule) {
         // The shared addresses as the binding packs them, their names as one text; the
         // page reads the rows it makes anew, and compares the rest as they come.
         result.shared = {rows: result.shared.rows, names: decoder.decode(result.shared.names)};
-        // The table stays here, for its download and its symbols: the page is told its serial.
+        // The table stays in the module, for its download and its symbols: the page is told
+        // its serial.
         result.serial = ++buildSerial;
-        if (result.table !== null) lastTable = {serial: result.serial, bytes: result.table};
-        result.table = result.table !== null;
+        if (result.table) tableSerial = result.serial;
         result.names = {table: module.Eptable.defaultName(args.name, 'table'),
           symbols: module.Eptable.defaultName(args.name, 'symbols')};
         return result;
@@ -203,17 +203,17 @@ function eptWorkerMain(scope, createEptModule) {
       // none), made here while the page shows the build (0.8 ms of 24,000 entries on the
       // page's thread).
       case 'tableBlob':
-        return lastTable.serial === buildSerial
-          ? new Blob([lastTable.bytes], {type: 'application/octet-stream'})
+        return tableSerial === buildSerial
+          ? new Blob([ept.table()], {type: 'application/octet-stream'})
           : null;
       // The charts of the build just before (null for one that made no table), which the
       // page draws once it offers the table.
       case 'charts':
-        return lastTable.serial === buildSerial ? ept.charts() : null;
+        return tableSerial === buildSerial ? ept.charts() : null;
       // The debugger's symbol file of the table of the build `serial`; null when another
       // build came since.
       case 'symbols':
-        return args.serial === lastTable.serial ? module.Eptable.symbols(lastTable.bytes) : null;
+        return args.serial === tableSerial ? ept.tableSymbols() : null;
       case 'paneFileLines': {
         const bytes = paneBytes(args.pane);
         return givingSession(bytes, () => ept.paneFileLines(bytes));
