@@ -2,17 +2,20 @@
 
 // Times the page in headless chromium on the made-up list of 24,000 entries:
 //   build: from pressing "Build table" to the table's download being ready, for the list built
-//          before and for the list just opened again;
+//          before, for the list just opened again, and after one letter of its middle line
+//          was typed over (once the core's numbers of the edited pane are in the gutter);
 //   open:  from choosing the table file to its check, summary and first look-up shown;
 // and the WebAssembly module alone (its build of the loaded list, in node), beside two native
 // builds of the same list made in the same run: the whole `eptable build` process and the build
 // in process (ept_bench's BM_SessionBuild/24000, which builds this very list). The module's
 // build is timed as the page asks for it, of the list the core holds, and of an edited pane's
-// bytes, which it reads anew; the charts, which the page asks for after, are left out. Each pair is run in alternating blocks: a native block runs while
-// the browser is idle (its last build and what that build sends for afterwards are done, and
-// the page has settled), so that the native runs do not share the machine with the browser's
-// work. It prints the medians, the page's build over the whole process and the module over the
-// build in process; the targets are 2 for both.
+// bytes (one letter of the middle line changed), which it reads anew; its table of the edited
+// pane is checked against eptable's. The charts, which the page asks for after, are left out.
+// Each pair is run in alternating blocks: a native block runs while the browser is idle (its
+// last build and what that build sends for afterwards are done, and the page has settled), so
+// that the native runs do not share the machine with the browser's work. It prints the
+// medians, the page's build over the whole process and the module over the build in process;
+// the targets are 2 for both.
 //
 //   node bench/web_bench.js [RUNS]      (scripts/build and scripts/build-web first; default 15)
 
@@ -74,7 +77,8 @@ async function main() {
   // The module alone, with no progress: its build of the list loaded as the page loads it.
   // The page's worker gives a build no pane that the core holds already (the list as loaded,
   // or the pane of the build before), and the core builds its own lines; a pane edited since
-  // goes in as its bytes, which the core reads again. Both are timed.
+  // goes in as its bytes, which the core reads again. Both are timed. The table stays in the
+  // module, which the page's download is made from once the build has answered.
   const createEptModule = require(moduleFile);
   const module = await createEptModule();
   const ept = new module.Eptable();
@@ -82,14 +86,29 @@ async function main() {
   const loaded = ept.loadList(listBytes);
   const options = {pickLast: false, prefer: null, preferName: '', skipOutOfRange: false,
     header: 48, choices: []};
+  // The edited pane: the pane as loaded with one name in its middle line changed, as the
+  // worker gives it after the user typed one letter there.
+  const edited = loaded.pane.slice();
+  const middle = edited.indexOf(10, edited.length >> 1) + 2;  // after the line's '='
+  edited[middle] = edited[middle] === 0x51 ? 0x52 : 0x51;
   const moduleBuild = (pane) => {
     const start = process.hrtime.bigint();
     const built = ept.build(pane, options, undefined);
     const ms = Number(process.hrtime.bigint() - start) / 1e6;
-    if (built.table === null) throw new Error('the module built no table');
+    if (!built.table) throw new Error('the module built no table');
     return ms;
   };
-  moduleBuild(loaded.pane);  // the first run compiles the code it takes
+  // The first runs compile the code they take; the edited pane's table is eptable's.
+  const editedList = path.join(work, 'edited-24000.a');
+  fs.writeFileSync(editedList, edited);
+  const editedTable = spawnSync(h.eptable, ['build', editedList, '-o', '-', '-q'],
+      {maxBuffer: 64 << 20});
+  if (editedTable.status !== 0) throw new Error(String(editedTable.stderr));
+  moduleBuild(edited);
+  if (!editedTable.stdout.equals(Buffer.from(ept.table()))) {
+    throw new Error('the module\'s table of the edited pane is not eptable\'s');
+  }
+  moduleBuild(null);
 
   const wasm = [];
   const wasmBytes = [];
@@ -97,7 +116,9 @@ async function main() {
   for (let done = 0; done < runs; done += kBlock) {
     const count = Math.min(kBlock, runs - done);
     inProcess.push(...inProcessBuilds(count));
-    for (let i = 0; i < count; ++i) wasmBytes.push(moduleBuild(loaded.pane));
+    for (let i = 0; i < count; ++i) wasmBytes.push(moduleBuild(edited));
+    // The list as loaded, which the core holds again once it has read it as a pane.
+    moduleBuild(loaded.pane);
     for (let i = 0; i < count; ++i) wasm.push(moduleBuild(null));
   }
 
@@ -139,9 +160,19 @@ async function main() {
 
     // The page's builds of the list built before, and beside them its first build of the list
     // just opened again: a list opened anew has its shared addresses' rows made too.
+    // One letter of the pane's middle line typed over, and the core's numbers of the pane's
+    // lines back in the gutter, as a user sees them before pressing "Build table" again.
+    const editMiddleLine = () => page.after('numbers', () => page.page.$eval('#pane .CodeMirror',
+        (e) => {
+          const editor = e.CodeMirror;
+          const line = editor.lineCount() >> 1;
+          const letter = editor.getLine(line)[1] === 'Q' ? 'R' : 'Q';
+          editor.replaceRange(letter, {line, ch: 1}, {line, ch: 2}, '+input');
+        }));
     const builds = [];
     const finished = [];
     const firstBuilds = [];
+    const editedBuilds = [];
     const native = [];
     for (let done = 0; done < runs; done += kBlock) {
       const count = Math.min(kBlock, runs - done);
@@ -155,10 +186,16 @@ async function main() {
         await page.openList(list);
         firstBuilds.push((await pageBuild())[0]);
       }
+      for (let i = 0; i < count; ++i) {
+        await editMiddleLine();
+        editedBuilds.push((await pageBuild())[0]);
+      }
     }
-    if ([...builds, ...firstBuilds].some(Number.isNaN)) {
+    if ([...builds, ...firstBuilds, ...editedBuilds].some(Number.isNaN)) {
       throw new Error('a build offered no download');
     }
+    await page.openList(list);
+    await pageBuild();
     const built = await page.downloadTable();
     if (!built.bytes.equals(fs.readFileSync(table))) throw new Error('the tables differ');
 
@@ -190,11 +227,14 @@ async function main() {
     console.log(`  page build, button to download ready:  ${format(builds)}`);
     console.log(`  page build, button to build finished:  ${format(finished)}`);
     console.log(`  page build of the list just opened:    ${format(firstBuilds)}`);
+    console.log(`  page build after one line was edited:  ${format(editedBuilds)}`);
     console.log(`  native eptable build, whole process:   ${format(native)}`);
     console.log(`    page over native process: ${ratio(builds, native)}  (target 2; fastest over ` +
         `fastest ${minRatio(builds, native)})`);
     console.log(`    page's first build over native process: ${ratio(firstBuilds, native)}  ` +
         `(fastest over fastest ${minRatio(firstBuilds, native)})`);
+    console.log(`    page's build after an edit over native process: ` +
+        `${ratio(editedBuilds, native)}  (fastest over fastest ${minRatio(editedBuilds, native)})`);
     console.log(`  WebAssembly module's build alone:      ${format(wasm)}`);
     console.log(`  native build in process:               ${format(inProcess)}`);
     console.log(`    module over native in process: ${ratio(wasm, inProcess)}  (target 2; fastest ` +
