@@ -120,8 +120,12 @@ class TWorkers {
     for (;;) {
       if (offered_.empty()) {
         lock.unlock();
-        Watch([this] { return anyOffered_.load(std::memory_order_acquire); }, kWorkerWatch);
+        const bool offered =
+            Watch([this] { return anyOffered_.load(std::memory_order_acquire); }, kWorkerWatch);
         lock.lock();
+        // A task seen offered that another thread took first is no reason to sleep: more are
+        // likely to come at once, and a sleeper takes a tenth of a millisecond to wake.
+        if (offered) continue;
         ++sleeping_;
         idle_.wait(lock, [this] { return !offered_.empty(); });
         --sleeping_;
@@ -216,11 +220,12 @@ void TTaskGroup::Wait() {
       // Until a task ends or adds one.
       const std::size_t unfinished = running_;
       lock.unlock();
-      Watch(
+      const bool changed = Watch(
           [this, unfinished] { return unfinished_.load(std::memory_order_acquire) != unfinished; },
           kCallerWatch);
       lock.lock();
-      if (next_ == queue_.size() && running_ > 0) workers.changed.wait(lock);
+      // A task that ended or added one while others still run is no reason to sleep either.
+      if (!changed && next_ == queue_.size() && running_ > 0) workers.changed.wait(lock);
     }
   }
   queue_.clear();
