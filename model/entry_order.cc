@@ -35,6 +35,18 @@ void SortByRankedOrder(std::vector<Tentry*>& a, int lo, const TRankedOrder& orde
   SortByRankedOrder(a, lo, order, indices.get(), gathered.get(), parallel);
 }
 
+// Writes to out[0..n-1] the entries of block[0..n-1], n being the number of elements `order`
+// ranks, in the order the quicksort leaves the array block, block + 1, ... in with a comparison
+// whose signs are those of the rank differences of `order`. With `parallel` as
+// SortByRankedOrder.
+void PlaceInRankedOrder(Tentry* block, const TRankedOrder& order, Tentry** out, bool parallel) {
+  const size_t n = order.rankOfIndex.size();
+  // Every place is written before it is read.
+  const std::unique_ptr<std::uint32_t[]> indices(new std::uint32_t[n]);
+  QuickSortRanked(order, indices.get(), parallel);
+  for (size_t k = 0; k < n; ++k) out[k] = block + indices[k];
+}
+
 // The pieces the crc lists are sorted in at once.
 constexpr size_t kListPieces = 12;
 
@@ -45,6 +57,10 @@ void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel, const TR
   if (names != nullptr) return SortByRankedOrder(a, lo, *names, parallel);
   SortByRankedOrder(a, lo, RankNames(a.data() + lo, static_cast<size_t>(hi - lo) + 1, parallel),
                     parallel);
+}
+
+void SortBlockByName(Tentry* block, const TRankedOrder& names, Tentry** out, bool parallel) {
+  PlaceInRankedOrder(block, names, out, parallel);
 }
 
 // Each list in (length, name) order, from the name order: an entry's key is its name length
@@ -173,6 +189,15 @@ void SortByAdr(std::vector<Tentry*>& a, int lo, int hi, bool parallel) {
     addresses[static_cast<size_t>(i - lo)] = a[i]->adr;
   }
   SortByRankedOrder(a, lo, RankAddresses(addresses), parallel);
+}
+
+void SortBlockByAdr(Tentry* block, std::size_t n, Tentry** out, bool parallel) {
+  std::vector<std::int32_t> addresses(n);
+  for (size_t i = 0; i < n; ++i) {
+    assert(block[i].adr >= 0 && block[i].adr <= kMaxAddress);
+    addresses[i] = block[i].adr;
+  }
+  PlaceInRankedOrder(block, RankAddresses(addresses), out, parallel);
 }
 
 }  // namespace ept

@@ -24,6 +24,11 @@ namespace ept {
 void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel = false,
                 const TRankedOrder* names = nullptr);
 
+/// Writes to out[0..n-1] the entries of block[0..n-1] in the order SortByName leaves the array
+/// block, block + 1, ..., block + n - 1 in, n being the number of entries `names` ranks, which
+/// is RankNames of them. The entries are not read; with `parallel` as SortByName.
+void SortBlockByName(Tentry* block, const TRankedOrder& names, Tentry** out, bool parallel = false);
+
 /// Sorts every crc list of `lists` by name length, then by name. `entries` are all entries of
 /// the lists, made in one block in this order, and `names` is RankNames of `entries`. With
 /// `parallel`, the lists are sorted in pieces at once.
@@ -61,5 +66,10 @@ class TLenNameSort {
 /// Sorts a[lo..hi] (both included) by ascending address; with `parallel` as SortByName.
 /// REQUIRES: every address lies in 0..kMaxAddress, where the difference of two is an order.
 void SortByAdr(std::vector<Tentry*>& a, int lo, int hi, bool parallel = false);
+
+/// Writes to out[0..n-1] the entries of block[0..n-1] in the order SortByAdr leaves the array
+/// block, block + 1, ..., block + n - 1 in; with `parallel` as SortByName.
+/// REQUIRES: as SortByAdr.
+void SortBlockByAdr(Tentry* block, std::size_t n, Tentry** out, bool parallel = false);
 
 }  // namespace ept

@@ -69,6 +69,22 @@ TEST(KeyedSortTest, LeavesTheSameOrderAsTheQuicksort) {
       ASSERT_EQ(LineNumbers(keyed), LineNumbers(plain)) << "round " << round << ", n " << n;
     }
 
+    // The whole block placed in name and in address order, on one thread and on the workers.
+    if (n > 0) {
+      const TRankedOrder names = RankNames(list.data(), list.size());
+      std::vector<Tentry*> byName = list;
+      std::vector<Tentry*> byAdr = list;
+      LiteralQuickSort(byName, 0, n - 1, LiteralCompareNames);
+      LiteralQuickSort(byAdr, 0, n - 1, LiteralCompareAdr);
+      for (const bool parallel : {false, true}) {
+        std::vector<Tentry*> placed(list.size());
+        SortBlockByName(block.data(), names, placed.data(), parallel);
+        ASSERT_EQ(LineNumbers(placed), LineNumbers(byName)) << "round " << round << ", n " << n;
+        SortBlockByAdr(block.data(), block.size(), placed.data(), parallel);
+        ASSERT_EQ(LineNumbers(placed), LineNumbers(byAdr)) << "round " << round << ", n " << n;
+      }
+    }
+
     // The crc lists, from the whole list in name order.
     std::vector<std::vector<Tentry*>> lists(128);
     for (Tentry* e : list) lists[e->crc].push_back(e);

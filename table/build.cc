@@ -144,13 +144,18 @@ TTableImage BuildTableImage(const std::vector<std::string_view>& lines, TBuildVi
   // sorted beside the name order's own steps, on the thread that took the ranks. The address order
   // shares nothing with the name orders. For a long list the three run at once, and the long parts
   // of each sort too.
-  std::vector<Tentry*> byName = entries;
-  std::vector<Tentry*> byAdr = entries;
+  // The two orders are placed from the entries' block rather than sorted in copies of
+  // `entries`, which is that block in order: each is written once, where it is made.
+  std::vector<Tentry*> byName;
+  std::vector<Tentry*> byAdr;
   {
     const bool parallel = static_cast<size_t>(n) >= kBesideFrom;
     TTaskGroup sorts(parallel);
     TRankedOrder names;
-    sorts.Add([&] { SortByAdr(byAdr, 0, n - 1, parallel); });
+    sorts.Add([&] {
+      byAdr.resize(entries.size());
+      SortBlockByAdr(entries.front(), entries.size(), byAdr.data(), parallel);
+    });
     sorts.Add([&] {
       // What the crc lists' sort needs of the lists and the entries is read while the names
       // are ranked.
@@ -162,7 +167,10 @@ TTableImage BuildTableImage(const std::vector<std::string_view>& lines, TBuildVi
         first.Wait();
       }
       // The crc lists take longer than the name order's own steps: they go on here at once.
-      sorts.Add([&] { SortByName(byName, 0, n - 1, parallel, &names); });
+      sorts.Add([&] {
+        byName.resize(entries.size());
+        SortBlockByName(entries.front(), names, byName.data(), parallel);
+      });
       crcSort->Sort(names, parallel);
     });
     sorts.Wait();
