@@ -31,13 +31,16 @@ function eptWorkerMain(scope, createEptModule) {
 
   // The bytes of `text`; with a `lineEnd`, each line break (LF) becomes that line end.
   function textToBytes(text, lineEnd) {
-    const end = lineEnd ? Array.from(lineEnd, (c) => c.charCodeAt(0)) : null;
+    // A line end of one or two bytes, written by hand rather than by a loop for each line.
+    const end0 = lineEnd ? lineEnd.charCodeAt(0) : 10;
+    const end1 = lineEnd && lineEnd.length > 1 ? lineEnd.charCodeAt(1) : -1;
     const out = new Uint8Array(text.length * 2);
     let n = 0;
     for (let i = 0; i < text.length; ++i) {
       const c = text.charCodeAt(i);
-      if (end && c === 10) {
-        for (const b of end) out[n++] = b;
+      if (c === 10) {
+        out[n++] = end0;
+        if (end1 >= 0) out[n++] = end1;
         continue;
       }
       if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.length) {
