@@ -1,5 +1,6 @@
 #include "cli/standard_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -7,31 +8,60 @@
 
 namespace ept {
 
-TStandardOutput::Buffer::Buffer(TStandardStream which) : stream(which) {
-  setp(data, data + sizeof data);
+// Standard output collects its bytes in the put area, written when it is full or flushed.
+// Standard error has none, so that every byte comes through overflow or xsputn, which see
+// where a line ends.
+TStandardOutput::Buffer::Buffer(TStandardStream which)
+    : stream(which), byLine(which == TStandardStream::kError) {
+  if (!byLine) setp(data, data + sizeof data);
 }
 
 TStandardOutput::Buffer::int_type TStandardOutput::Buffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) {
+    return Drain() ? traits_type::not_eof(c) : traits_type::eof();
+  }
+  const char byte = traits_type::to_char_type(c);
+  if (byLine) return Hold(&byte, 1) ? c : traits_type::eof();
   if (!Drain()) return traits_type::eof();
-  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  *pptr() = traits_type::to_char_type(c);
+  *pptr() = byte;
   pbump(1);
   return c;
+}
+
+std::streamsize TStandardOutput::Buffer::xsputn(const char* s, std::streamsize n) {
+  if (!byLine) return std::streambuf::xsputn(s, n);
+  return Hold(s, static_cast<size_t>(n)) ? n : 0;
+}
+
+bool TStandardOutput::Buffer::Hold(const char* s, size_t n) {
+  for (size_t at = 0; at < n;) {
+    if (held == sizeof data && !Drain()) return false;
+    const size_t take = std::min(n - at, sizeof data - held);
+    std::memcpy(data + held, s + at, take);
+    held += take;
+    at += take;
+  }
+  if (std::memchr(s, '\n', n) != nullptr) return Drain();
+  return error == 0;
 }
 
 int TStandardOutput::Buffer::sync() { return Drain() ? 0 : -1; }
 
 bool TStandardOutput::Buffer::Drain() {
-  const size_t size = static_cast<size_t>(pptr() - pbase());
-  if (size > 0 && error == 0) error = closed ? EBADF : WriteStandardStream(stream, {pbase(), size});
+  const char* begin = byLine ? data : pbase();
+  const size_t size = byLine ? held : static_cast<size_t>(pptr() - pbase());
+  if (size > 0 && error == 0) error = closed ? EBADF : WriteStandardStream(stream, {begin, size});
   // After a failure the rest is dropped: the stream stays failed and says why.
-  setp(data, data + sizeof data);
+  if (byLine) {
+    held = 0;
+  } else {
+    setp(data, data + sizeof data);
+  }
   return error == 0;
 }
 
 TStandardOutput::TStandardOutput(TStandardStream stream) : std::ostream(nullptr), buffer_(stream) {
   rdbuf(&buffer_);
-  if (stream == TStandardStream::kError) setf(std::ios::unitbuf);
 }
 
 TStandardOutput::~TStandardOutput() { buffer_.Drain(); }

@@ -14,9 +14,10 @@
 namespace ept {
 
 /// An output stream with a buffer of its own, written straight to the descriptor of standard
-/// output or of standard error (WriteStandardStream). Standard error's is written after each
-/// output operation (unitbuf), as std::cerr is, so that a message is out before the program
-/// goes on.
+/// output or of standard error (WriteStandardStream). Standard error's is written as each line
+/// ends, in one write with what came before it, so that a message is out, whole, before the
+/// program goes on: a message put together by several output operations reaches a terminal or
+/// a log in one piece. A text without a line end waits for the next line end or flush.
 class TStandardOutput : public std::ostream {
  public:
   /// REQUIRES: `stream` is kOutput or kError.
@@ -35,12 +36,17 @@ class TStandardOutput : public std::ostream {
   struct Buffer : std::streambuf {
     explicit Buffer(TStandardStream which);
     int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
     int sync() override;
+    // Standard error: takes `n` bytes at `s`, and writes what it holds where they end a line.
+    bool Hold(const char* s, size_t n);
     bool Drain();
 
     TStandardStream stream;
+    bool byLine;  // written as each line ends (standard error)
     int error = 0;
     bool closed = false;
+    size_t held = 0;  // standard error: the bytes of `data` not written yet
     char data[1 << 16];
   };
   Buffer buffer_;
