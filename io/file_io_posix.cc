@@ -246,10 +246,30 @@ std::string WhyNotWritable(mode_t mode) {
   return "Is not a regular file";
 }
 
+// Sets `target` to replace the existing regular file `fileName` (described by `existing`),
+// whose permissions, owner and group the new file takes. Throws Exception("Cannot create file
+// <name>: <why>") where the process may not write it: replacing it would go round its
+// protection.
+void ReplaceExisting(const std::string& fileName, const struct stat& existing, TTarget& target) {
+  if (::access(fileName.c_str(), W_OK) != 0) ThrowCannotCreate(fileName, Why(errno));
+  target.mode = existing.st_mode & 07777;
+  target.replaces = true;
+  target.owner = existing.st_uid;
+  target.group = existing.st_gid;
+}
+
 // How `fileName` is to be written, as TPendingFile describes. Throws
 // Exception("Cannot create file <name>: <why>") for a target that may not be written that way.
 TTarget ExamineTarget(const std::string& fileName) {
   TTarget target;
+  // The usual target, a regular file by its own name, is told by one look: no link leads
+  // elsewhere, and the name of a descriptor is a link.
+  struct stat own {};
+  if (::lstat(fileName.c_str(), &own) == 0 && S_ISREG(own.st_mode)) {
+    target.file = fileName;
+    ReplaceExisting(fileName, own, target);
+    return target;
+  }
   target.descriptor = DescriptorNamed(fileName);
   if (target.descriptor >= 0) {
     target.way = TWriteWay::kDescriptor;
@@ -264,12 +284,7 @@ TTarget ExamineTarget(const std::string& fileName) {
       return target;
     }
     if (!S_ISREG(existing.st_mode)) ThrowCannotCreate(fileName, WhyNotWritable(existing.st_mode));
-    // Replacing a file we may not write would go round its protection.
-    if (::access(fileName.c_str(), W_OK) != 0) ThrowCannotCreate(fileName, Why(errno));
-    target.mode = existing.st_mode & 07777;
-    target.replaces = true;
-    target.owner = existing.st_uid;
-    target.group = existing.st_gid;
+    ReplaceExisting(fileName, existing, target);
     // Through a link to an existing file, that file is the one to replace, not the link.
     struct stat link {};
     if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
