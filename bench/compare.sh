@@ -8,13 +8,14 @@
 # Beside them it times ept_save_floor, which reads the list and saves a file of the table's size
 # as eptable does (fsync and rename included) and builds nothing: what is left of sort's time
 # for the build itself is the ratio of eptable less that of the save alone.
-# It also times eptable with its table to /dev/null, beside the same sort runs.
+# It also times eptable with its table to /dev/null, beside the same sort runs, and prints the
+# load average at the start and at the end.
 # Targets: eptable in at most half the time of sort on the made-up lists (0.45 to /dev/null), at
 # most the time of sort on the sample (start-up and the fsync weigh most there); at most 16 MiB
 # resident.
 # $EPT_BEFORE names another eptable (a build of the code before a change) to time in the same
-# turns, saving to a file of its own: it prints that one's median ratio to sort and the median
-# ratio of the two eptables, run by run, beside the others.
+# turns, saving to a file of its own and to /dev/null: it prints that one's median ratio to sort
+# and the median ratios of the two eptables, run by run, to a file and to /dev/null.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
@@ -62,11 +63,14 @@ elapsed() {
 }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-echo "$(nproc) cores; $runs runs each, alternately; eptable ${quiet[*]:-(stdout to /dev/null)}"
+# Other work on the machine moves every figure: the load goes with them.
+load() { cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown; }
+echo "$(nproc) cores, load $(load); $runs runs each, alternately; eptable ${quiet[*]:-(stdout to /dev/null)}"
 status=0
 for list in "$tmp"/*.a; do
   : > "$tmp/ept"; : > "$tmp/sort"; : > "$tmp/ratio"; : > "$tmp/floor"; : > "$tmp/floor-ratio"
   : > "$tmp/null"; : > "$tmp/null-ratio"; : > "$tmp/before-ratio"; : > "$tmp/change"
+  : > "$tmp/null-change"
   "$eptable" build "$list" -o "$tmp/table.hp" "${quiet[@]}" > /dev/null
   size=$(stat -c %s "$tmp/table.hp")
   [[ -z $before ]] || "$before" build "$list" -o "$tmp/before.hp" "${quiet[@]}" > /dev/null 2>&1
@@ -81,7 +85,14 @@ for list in "$tmp"/*.a; do
     fi
     s=$(elapsed env LC_ALL=C sort -k3 "$list")
     f=$(elapsed "$floor" "$list" "$tmp/floor.hp" "$size")
+    if [[ -n $before ]] && ((i % 2 == 1)); then
+      y=$(elapsed "$before" build "$list" -o /dev/null "${quiet[@]}")
+    fi
     z=$(elapsed "$eptable" build "$list" -o /dev/null "${quiet[@]}")
+    if [[ -n $before ]]; then
+      ((i % 2 == 1)) || y=$(elapsed "$before" build "$list" -o /dev/null "${quiet[@]}")
+      awk -v z="$z" -v y="$y" 'BEGIN {print z / y}' >> "$tmp/null-change"
+    fi
     echo "$e" >> "$tmp/ept"; echo "$s" >> "$tmp/sort"; echo "$f" >> "$tmp/floor"
     echo "$z" >> "$tmp/null"
     awk -v z="$z" -v s="$s" 'BEGIN {print z / s}' >> "$tmp/null-ratio"
@@ -108,6 +119,10 @@ for list in "$tmp"/*.a; do
   nullRatio=$(median < "$tmp/null-ratio")
   printf '  the table to /dev/null: %.2f ms, median ratio %.3f\n' \
     "$(median < "$tmp/null" | awk '{print $1 / 1000}')" "$nullRatio"
+  if [[ -n $before ]]; then
+    printf '  to /dev/null, this eptable against the one before, run by run: %.3f\n' \
+      "$(median < "$tmp/null-change")"
+  fi
   if [[ $list == */made-up-* ]]; then
     awk -v r="$ratio" 'BEGIN {exit !(r <= 0.5)}' || { echo "  over half the time of sort"; status=1; }
     awk -v r="$nullRatio" 'BEGIN {exit !(r <= 0.45)}' ||
@@ -117,4 +132,5 @@ for list in "$tmp"/*.a; do
   fi
   (( peak <= 16384 )) || { echo "  over 16 MiB"; status=1; }
 done
+echo "load at the end: $(load)"
 exit $status
