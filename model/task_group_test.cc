@@ -126,5 +126,29 @@ TEST(TaskGroupTest, ATaskMayWaitForAGroupOfItsOwn) {
   EXPECT_EQ(inner.load(), 64);
 }
 
+// The workers start one another: tasks that each wait until all have begun end only if the
+// caller and at least two workers run them at once.
+TEST(TaskGroupTest, TasksRunOnSeveralWorkersAtOnce) {
+  if (!EPT_HAS_THREADS || std::thread::hardware_concurrency() < 3) {
+    GTEST_SKIP() << "fewer than 3 cores";
+  }
+  constexpr int kAtOnce = 3;
+  std::atomic<int> begun{0};
+  std::atomic<int> metAll{0};
+  TTaskGroup group(true);
+  for (int k = 0; k < kAtOnce; ++k) {
+    group.Add([&] {
+      ++begun;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (begun.load() < kAtOnce && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      if (begun.load() >= kAtOnce) ++metAll;
+    });
+  }
+  group.Wait();
+  EXPECT_EQ(metAll.load(), kAtOnce);
+}
+
 }  // namespace
 }  // namespace ept
