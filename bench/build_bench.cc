@@ -25,6 +25,7 @@
 #include "table/address_faults.h"
 #include "table/build.h"
 #include "table/layout.h"
+#include "table/line_jump.h"
 #include "table/session.h"
 #include "table/shared_addresses.h"
 #include "tests/support/list_generator.h"
@@ -139,6 +140,22 @@ void BM_SplitPaneLineViews(benchmark::State& state) {
   if (!Lines(state, lines)) return;
   const std::string pane = JoinLines(SplitFileLines(ListFile(state.range(0))));
   for (auto _ : state) benchmark::DoNotOptimize(SplitPaneLineViews(pane));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pane.size()));
+}
+
+// A session's SetListText of an edited pane: its lines cut and numbered against the lines
+// loaded, the pane the list with one letter of its middle line changed.
+void BM_PaneLinesAfterEdit(benchmark::State& state) {
+  std::vector<std::string> lines;
+  if (!Lines(state, lines)) return;
+  std::vector<std::string_view> loaded(lines.begin(), lines.end());
+  const std::shared_ptr<const std::string> loadedText = HoldAsPaneText(nullptr, loaded);
+  const std::vector<int> fileLines(loaded.size(), 1);
+  std::string pane = *loadedText;
+  pane[static_cast<size_t>(loaded[loaded.size() / 2].data() - loadedText->data()) + 1] ^= 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PaneLinesAfterEdit(pane, *loadedText, loaded, fileLines));
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pane.size()));
 }
 
@@ -260,6 +277,7 @@ void BM_WorstCaseBuild(benchmark::State& state) {
 BENCHMARK(BM_TextToLines)->EPT_INPUTS;
 BENCHMARK(BM_ScanEntryLines)->EPT_INPUTS;
 BENCHMARK(BM_SplitPaneLineViews)->EPT_INPUTS;
+BENCHMARK(BM_PaneLinesAfterEdit)->EPT_INPUTS;
 BENCHMARK(BM_LinesToEntries)->EPT_INPUTS;
 BENCHMARK(BM_Sort<0>)->Name("BM_SortByName")->EPT_INPUTS;
 BENCHMARK(BM_Sort<1>)->Name("BM_SortCrcLists")->EPT_INPUTS;
