@@ -518,15 +518,20 @@ int WriteStandardStream(TStandardStream stream, std::string_view bytes) {
 int CloseStandardOutput() { return ::close(STDOUT_FILENO) == 0 ? 0 : errno; }
 
 void RemovePendingFilesOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = RemovePendingFilesAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+  action.sa_flags = SA_RESETHAND;
+  // Each handler is set in one call that also returns the action before it, and one that was
+  // ignored is ignored again at once; the signals are held back meanwhile, so that none reaches
+  // the handler in between, and ignoring one again drops any that came.
+  const TSignalsHeld held;
   for (const int signal : kEndingSignals) {
     struct sigaction previous {};
-    if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = RemovePendingFilesAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
-    action.sa_flags = SA_RESETHAND;
-    ::sigaction(signal, &action, nullptr);
+    if (::sigaction(signal, &action, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+      ::sigaction(signal, &previous, nullptr);
+    }
   }
   // The write that goes past the limit fails with EFBIG, and the save says so and cleans up.
   ::signal(SIGXFSZ, SIG_IGN);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -314,6 +315,36 @@ TEST_F(FileIoTest, ReadErrorsNameTheFile) {
             "Cannot open file " + missing + ": No such file or directory");
   EXPECT_EQ(ErrorOf([&] { ReadFileBytes(dir_.string()); }),
             "Cannot open file " + dir_.string() + ": Is a directory");
+}
+
+// The handlers that remove pending files take the place of the default actions only: a signal
+// that the program was started with ignored (nohup's SIGHUP, a shell's SIGPIPE) stays so, and
+// the signals are not left held back.
+TEST(PendingFileSignalsTest, ReplaceTheDefaultActionsAndKeepIgnoredSignalsIgnored) {
+  struct sigaction hangUp {};
+  struct sigaction user {};
+  ASSERT_EQ(::sigaction(SIGHUP, nullptr, &hangUp), 0);
+  ASSERT_EQ(::sigaction(SIGUSR1, nullptr, &user), 0);
+  ::signal(SIGHUP, SIG_IGN);
+  ::signal(SIGUSR1, SIG_DFL);
+  sigset_t before;
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &before), 0);
+
+  RemovePendingFilesOnSignals();
+
+  struct sigaction now {};
+  ASSERT_EQ(::sigaction(SIGHUP, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+  ASSERT_EQ(::sigaction(SIGUSR1, nullptr, &now), 0);
+  EXPECT_NE(now.sa_handler, SIG_DFL);
+  EXPECT_NE(now.sa_handler, SIG_IGN);
+  sigset_t after;
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &after), 0);
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE, SIGUSR1}) {
+    EXPECT_EQ(sigismember(&after, signal), sigismember(&before, signal)) << signal;
+  }
+  ::sigaction(SIGHUP, &hangUp, nullptr);
+  ::sigaction(SIGUSR1, &user, nullptr);
 }
 
 }  // namespace
