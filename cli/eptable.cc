@@ -252,10 +252,14 @@ int RunEptable(int argc, const char* const* argv, std::istream& in, std::ostream
                std::ostream& err, std::vector<std::shared_ptr<const void>>* keptToExit) {
   TCommandContext context{in, out, err};
   context.keptToExit = keptToExit;
-  CLI::App app(
+  // The command table, a thousand small pieces, is left to the process's end too, where the
+  // run ends with the process.
+  const auto held = std::make_shared<CLI::App>(
       "HP 48 entry point tables: build them from entry point lists, check them, read them back "
       "and look names and addresses up in them.",
       "eptable");
+  context.KeepToExit(held);
+  CLI::App& app = *held;
   // A run that names its command first defines that command alone: defining the others, whose
   // options only --help and the faults of usage show, would take a good part of a short run.
   DefineCommandsOf(app, context, NamedCommand(argc, argv));
