@@ -34,10 +34,10 @@ std::string TooLargeText(std::int64_t n, std::int64_t objectNibbles, bool exact)
 // takes less time than handing it over (the sample list of 5,018 entries builds in 0.38 ms
 // alone, 0.55 ms shared out; 10,000 entries in 1.0 ms alone, 0.85 ms shared out).
 constexpr std::size_t kBesideFrom = 8192;
-// A long list is made in pieces of about this many lines, at most kMostPieces of them, which
-// the workers take as they come free.
-constexpr std::size_t kPieceLines = 1024;
-constexpr std::size_t kMostPieces = 16;
+// A long list is made in this many pieces, which the workers take as they come free: about two
+// for each thread, so that the last to start is not waited for long (24,000 lines are made in
+// 80 us in 12 pieces, 89 in 16, 98 in 48).
+constexpr std::size_t kPieces = 12;
 
 // Makes and files the entries of all lines, entry i at entries[i] in one array, and keeps the
 // name length of each in nameLengths[i]; returns the sum of the name lengths. A long list is
@@ -60,9 +60,8 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
     std::int64_t nameBytes = 0;
     std::optional<TAddressFault> fault;  // of the first line refused
   };
-  const size_t pieceCount =
-      n < kBesideFrom ? 1 : std::clamp<size_t>(n / kPieceLines, 1, kMostPieces);
-  std::array<TPiece, kMostPieces> pieces;
+  const size_t pieceCount = n < kBesideFrom ? 1 : kPieces;
+  std::array<TPiece, kPieces> pieces;
   {
     TTaskGroup tasks(pieceCount > 1);
     for (size_t k = 0; k < pieceCount; ++k) {
