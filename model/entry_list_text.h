@@ -167,6 +167,16 @@ void ForEachLineOfText(std::string_view bytes, int linesBefore, F&& line) {
   }
 }
 
+/// How many lines ForEachLineOfText cuts a text into, and how many of them begin with "=".
+struct TLineCount {
+  size_t lines = 0;
+  size_t entryLines = 0;
+};
+
+/// The lines of `text` as ForEachLineOfText cuts them, counted without cutting them: sixteen
+/// bytes at a time where the machine compares them at once.
+TLineCount CountLines(std::string_view text);
+
 /// The bytes of a list file that hold its lines: without a UTF-8 byte order mark at the start,
 /// and up to its first NUL byte, which ends the text.
 inline std::string_view FileLinesText(std::string_view bytes) {

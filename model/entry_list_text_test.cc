@@ -78,6 +78,26 @@ TEST(ScanEntryLinesTest, KeepsTheLinesThatReadEntryLinesKeeps) {
   }
 }
 
+// The count of lines and entry lines is that of the lines cut, for texts of line ends and "="
+// at every place of a block, a CR and its LF in two blocks too.
+TEST(CountLinesTest, CountsTheLinesThatAreCut) {
+  std::mt19937 random(7);
+  for (int k = 0; k < 4000; ++k) {
+    std::string text;
+    // Long ones too, whose counts pass through more than one round of byte counters.
+    const int length = static_cast<int>(k % 100 == 0 ? 5000 + random() % 5000 : random() % 70);
+    for (int i = 0; i < length; ++i) text += std::string_view("=\r\nab", 5)[random() % 5];
+    TLineCount cut;
+    ForEachLineOfText(text, 0, [&cut](std::string_view line, int) {
+      ++cut.lines;
+      if (!line.empty() && line[0] == '=') ++cut.entryLines;
+    });
+    const TLineCount counted = CountLines(text);
+    EXPECT_EQ(counted.lines, cut.lines) << "text: " << testing::PrintToString(text);
+    EXPECT_EQ(counted.entryLines, cut.entryLines) << "text: " << testing::PrintToString(text);
+  }
+}
+
 // Long files are scanned in pieces at once: wherever the pieces are cut (inside a CR LF, in a
 // line of a byte order mark's bytes, in one line that fills the file), the lines and their
 // numbers are those of one scan.
