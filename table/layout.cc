@@ -128,18 +128,15 @@ std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>&
     if (r1 == byName.size()) part.WriteNibbles(kEndMarkNibbles, 0);
   };
 
-  std::int64_t s0 = 0;
-  for (int piece = 1; piece <= pieces; ++piece) {
-    const std::int64_t s1 = piece == pieces ? slotCount : (slotCount * piece / pieces) & ~1;
-    if (s1 > s0) parts.Add([&writeSlots, s0, s1] { writeSlots(s0, s1); });
-    s0 = std::max(s0, s1);
-  }
   if (n == 0) {
     parts.Add([&] {
       THPStreamPart part(stream, objectAt(DatabaseAt(0)));
       part.WriteNibbles(kEndMarkNibbles, 0);
     });
   }
+  // The records first: writing one takes longer than writing a slot, as each reads its entry,
+  // far from the last one, and tells it its place; the slots' parts then fill the threads that
+  // end their records first.
   size_t r0 = 0;
   const size_t recordPieces = static_cast<size_t>(pieces);
   for (size_t piece = 1; piece <= recordPieces && r0 < byName.size(); ++piece) {
@@ -150,6 +147,12 @@ std::string WriteTableImage(std::string_view header, const std::vector<Tentry*>&
     }
     if (r1 > r0) parts.Add([&writeRecords, r0, r1] { writeRecords(r0, r1); });
     r0 = std::max(r0, r1);
+  }
+  std::int64_t s0 = 0;
+  for (int piece = 1; piece <= pieces; ++piece) {
+    const std::int64_t s1 = piece == pieces ? slotCount : (slotCount * piece / pieces) & ~1;
+    if (s1 > s0) parts.Add([&writeSlots, s0, s1] { writeSlots(s0, s1); });
+    s0 = std::max(s0, s1);
   }
   parts.Wait();
   return stream.TakeHPFileImage();
