@@ -39,20 +39,22 @@ constexpr std::size_t kBesideFrom = 8192;
 // 80 us in 12 pieces, 89 in 16, 98 in 48).
 constexpr std::size_t kPieces = 12;
 
-// Makes and files the entries of all lines, entry i at entries[i] in one array, and keeps the
-// name length of each in nameLengths[i]; returns the sum of the name lengths. A long list is
-// made in pieces at once, over the workers. The entries are filed once all are made, so that
-// every crc list is sized once. A line refused ends its piece; the entries before the first
+// Makes the entries of all lines, entry i at entries[i] in one array, and keeps the crc and the
+// name length of each in crcs[i] and nameLengths[i]; returns the sum of the name lengths. A long
+// list is made in pieces at once, over the workers. The entries made are left to the caller to
+// keep and file, by crcTables.KeepMade(n, crcs), once all are made, so that every crc list is
+// sized once, and beside other work. A line refused ends its piece; the entries before the first
 // line refused are filed, and its own when its address was read, and the build ends with its
 // fault.
 std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables& crcTables,
-                         std::vector<Tentry*>& entries, std::vector<std::uint8_t>& nameLengths) {
+                         std::vector<Tentry*>& entries, std::vector<std::uint8_t>& crcs,
+                         std::vector<std::uint8_t>& nameLengths) {
   const size_t n = lines.size();
   Tentry* const made = crcTables.MakeRoom(n);
   // The crc and the name length of each entry, kept apart as it is made: filing the entries and
   // placing their records then read these bytes rather than the entries, spread over 48 times
   // the memory and made on other threads.
-  std::vector<std::uint8_t> crcs(n);
+  crcs.assign(n, 0);
   nameLengths.assign(n, 0);
   struct TPiece {
     size_t from = 0;
@@ -94,10 +96,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
     nameBytes += pieces[k].nameBytes;
     if (pieces[k].fault) first = &pieces[k].fault;
   }
-  if (first == nullptr) {
-    crcTables.KeepMade(n, crcs.data());
-    return nameBytes;
-  }
+  if (first == nullptr) return nameBytes;
   std::optional<TAddressFault>& refused = *first;
   crcTables.KeepMade(static_cast<size_t>(refused->lineNo) + (refused->outOfRange ? 1 : 0));
   // A line whose digits are not hexadecimal is told in the words of the digits alone.
@@ -132,11 +131,15 @@ TTableImage BuildTableImage(const std::vector<std::string_view>& lines, TBuildVi
   CheckEntryCountFits(n);
   // Entry i is the entry of line i, whose lineNo is i.
   std::vector<Tentry*> entries(lines.size());
+  std::vector<std::uint8_t> crcs;
   std::vector<std::uint8_t> nameLengths;
-  const std::int64_t nameBytes = LoadEntries(lines, crcTables, entries, nameLengths);
+  const std::int64_t nameBytes = LoadEntries(lines, crcTables, entries, crcs, nameLengths);
   const Tentry* const block = entries.front();  // the array that holds them all
   const std::int64_t objectNibbles = TableObjectNibbles(n, nameBytes);
-  if (objectNibbles >= kMaxObjectNibbles) ThrowTooLarge(n, objectNibbles, true);
+  if (objectNibbles >= kMaxObjectNibbles) {
+    crcTables.KeepMade(lines.size(), crcs.data());
+    ThrowTooLarge(n, objectNibbles, true);
+  }
 
   view.ShowStep("sort lists");
   // The name ranks of the entries, in line order, serve the crc lists' order too, which is
@@ -162,7 +165,11 @@ TTableImage BuildTableImage(const std::vector<std::string_view>& lines, TBuildVi
       {
         TTaskGroup first(parallel);
         first.Add([&] { names = RankNames(entries.data(), entries.size(), parallel); });
-        first.Add([&] { crcSort.emplace(crcTables.Lists(), entries); });
+        first.Add([&] {
+          // The entries are filed beside the ranking, before anything reads the crc lists.
+          crcTables.KeepMade(entries.size(), crcs.data());
+          crcSort.emplace(crcTables.Lists(), entries);
+        });
         first.Wait();
       }
       // The crc lists take longer than the name order's own steps: they go on here at once.

@@ -11,6 +11,7 @@
 
 #include "model/entry_list_text.h"
 #include "model/exception.h"
+#include "model/name_order.h"
 #include "model/number_format.h"
 #include "nibble/nibble_field.h"
 #include "table/layout.h"
@@ -256,6 +257,10 @@ TEST_F(BuildTest, TableOfAMillionNibblesIsRefusedBeforeAnyDialog) {
             "The table of these 24000 entries would take 1801307 nibbles; an entry "
             "point table must stay below 1048576 (#100000) nibbles");
   EXPECT_TRUE(view.dialogs.empty());
+  // The crc tables keep what the refused build made, for the browser.
+  ASSERT_EQ(crcTables_.EntryCount(), 24000);
+  EXPECT_EQ(crcTables_[NameHash("NAME0000000000000000000000000")].front()->name.view(),
+            "NAME0000000000000000000000000");
 
   // Below the limit it builds.
   lines.clear();
