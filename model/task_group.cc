@@ -66,20 +66,25 @@ class TWorkers {
 #if EPT_HAS_THREADS
     std::call_once(started_, [this] {
 #if EPT_HOLDS_SIGNALS
-      // The workers are born with every signal held back, as their maker holds them now (the
-      // first worker starts the next, and so on), and keep them so: a signal goes to the
-      // thread that saves, which holds them back while it makes or renames a file and enters
-      // its name for the handler that removes it.
+      // The workers are born with every signal held back, as their maker holds them now, and
+      // keep them so: a signal goes to the thread that saves, which holds them back while it
+      // makes or renames a file and enters its name for the handler that removes it.
       sigset_t all;
       sigset_t previous;
       sigfillset(&all);
       pthread_sigmask(SIG_BLOCK, &all, &previous);
 #endif
-      {
+      const int wanted =
+          std::min(kMaxWorkers, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+      for (int k = 0; k < wanted; ++k) {
+        try {
+          std::thread([this] { Work(); }).detach();
+        } catch (const std::system_error&) {
+          break;  // no more threads to be had
+        }
         std::lock_guard<TWatchedLock> lock(mutex);
-        wanted_ = std::min(kMaxWorkers, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+        ++count_;
       }
-      StartOne();
 #if EPT_HOLDS_SIGNALS
       pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 #endif
@@ -110,30 +115,6 @@ class TWorkers {
  private:
   TWorkers() = default;
 
-#if EPT_HAS_THREADS
-  // Starts one more worker unless wanted_ run or are starting, which starts the next in turn
-  // before it takes work: a thread takes some 25 microseconds to start, and the thread that
-  // asked for the workers, which has tasks to hand them, waits for one start, not for all.
-  void StartOne() {
-    {
-      std::lock_guard<TWatchedLock> lock(mutex);
-      if (count_ >= wanted_) return;
-      ++count_;
-    }
-    try {
-      std::thread([this] {
-        StartOne();
-        Work();
-      }).detach();
-    } catch (const std::system_error&) {
-      // No more threads to be had: a group offered meanwhile is run by those there are, or by
-      // its caller.
-      std::lock_guard<TWatchedLock> lock(mutex);
-      --count_;
-    }
-  }
-#endif
-
   void Work() {
     std::unique_lock<TWatchedLock> lock(mutex);
     for (;;) {
@@ -160,10 +141,7 @@ class TWorkers {
   }
 
   std::once_flag started_;
-#if EPT_HAS_THREADS
-  int wanted_ = 0;  // the workers to start
-#endif
-  int count_ = 0;                        // the workers started or starting
+  int count_ = 0;
   std::vector<TTaskGroup*> offered_;     // groups with tasks not yet begun
   std::atomic<bool> anyOffered_{false};  // !offered_.empty(), to watch without the lock
   int sleeping_ = 0;                     // workers waiting on idle_
