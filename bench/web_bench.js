@@ -116,6 +116,9 @@ async function main() {
   for (let done = 0; done < runs; done += kBlock) {
     const count = Math.min(kBlock, runs - done);
     inProcess.push(...inProcessBuilds(count));
+    // Each series comes after one build that is not timed, so that neither is timed cold
+    // after the native block. Every build of the edited pane reads it anew against the list.
+    moduleBuild(edited);
     for (let i = 0; i < count; ++i) wasmBytes.push(moduleBuild(edited));
     // The list as loaded, which the core holds again once it has read it as a pane.
     moduleBuild(loaded.pane);
