@@ -79,24 +79,17 @@ std::string PointerWarningText(const std::vector<TPointerLine>& pointers) {
 }
 
 std::string PointerWarningText(const std::vector<std::string_view>& lines,
-                               const TCrcTables& built) {
-  std::int64_t read = 0;
-  int first = -1;
-  for (int k = 0; k < TCrcTables::kCount; ++k) {
-    for (const Tentry* e : built[k]) {
-      if (!e->wideAddress) continue;
-      ++read;
-      if (first < 0 || e->lineNo < first) first = e->lineNo;
-    }
-  }
-  if (first < 0) return "";
-  if (static_cast<size_t>(first) >= lines.size())
+                               const TWideAddresses& wide) {
+  if (wide.count == 0) return "";
+  const int first = wide.firstLine;
+  // Lines that are not those the build read are scanned whole.
+  if (first < 0 || static_cast<size_t>(first) >= lines.size()) {
     return PointerWarningText(FindPointerLines(lines));
+  }
   const std::optional<TPointerLine> pointer =
       PointerLineOf(lines[static_cast<size_t>(first)], first);
-  // Lines that are not those the build read are scanned whole.
   if (!pointer || !pointer->fits) return PointerWarningText(FindPointerLines(lines));
-  return PointerWarningText(read, *pointer);
+  return PointerWarningText(wide.count, *pointer);
 }
 
 std::string PointerLeftOutReason(const TPointerLine& pointer) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "model/tentry.h"
-#include "table/crc_tables.h"
 
 namespace ept {
 
@@ -47,10 +46,18 @@ std::vector<TPointerLine> FindPointerLines(const std::vector<std::string_view>& 
 /// address, and the table answers its address with that name".
 std::string PointerWarningText(const std::vector<TPointerLine>& pointers);
 
-/// PointerWarningText(FindPointerLines(lines)) for the lines that a build has just read whole
-/// into `built` (the entry of line i has lineNo i): the entries that read a wide address word
-/// are counted, and only the first of their lines is read again.
-std::string PointerWarningText(const std::vector<std::string_view>& lines, const TCrcTables& built);
+/// The entries of a build whose address word was wide (Tentry::wideAddress), as its parse
+/// counted them.
+struct TWideAddresses {
+  std::int64_t count = 0;
+  int firstLine = -1;  // the index of the first of their lines; -1 when there is none
+};
+
+/// PointerWarningText(FindPointerLines(lines)) for the lines that a build has just read whole,
+/// of which `wide` counted those whose address word was wide: only the first of them is read
+/// again.
+std::string PointerWarningText(const std::vector<std::string_view>& lines,
+                               const TWideAddresses& wide);
 
 /// Why a pointer line is left out on request: "~DoMsgBox at 0000B1: a value of 6 or more
 /// digits is a library or flash pointer, not a ROM address".

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/exception.h"
+#include "model/number_format.h"
 #include "table/build.h"
 #include "tests/support/error_of.h"
 #include "tests/support/recording_view.h"
@@ -105,8 +106,9 @@ TEST(FindPointerLinesTest, WideWordsOnNamesWithoutTheCaretRule) {
             "address");
 }
 
-// After a build, its warning is made from the entries it read: the same warning as a scan of
-// the list gives, whatever the order of the crc lists.
+// After a build, its warning is made from the wide address words its parse counted: the same
+// warning as a scan of the list gives, also where a long list is parsed in pieces and the first
+// pointer lies in a later piece than the first.
 TEST(FindPointerLinesTest, TheBuildsEntriesGiveTheSameWarningAsTheScan) {
   const std::vector<std::vector<std::string_view>> lists = {
       {"=DUP EQU #03188"},
@@ -116,13 +118,25 @@ TEST(FindPointerLinesTest, TheBuildsEntriesGiveTheSameWarningAsTheScan) {
        " =B EQU #000300B1", "=", "=Z EQU #00003"},
       {"=MM EQU #0000B1", "=A EQU #03188"},
   };
-  for (const auto& lines : lists) {
+  // 9,000 lines, parsed in pieces of under 1,000: pointers in a middle piece and the last.
+  std::vector<std::string> longList;
+  for (int i = 0; i < 9000; ++i) {
+    const bool pointer = i == 5000 || i == 8500 || i == 8999;
+    longList.push_back("=N" + std::to_string(i) + (pointer ? " EQU #00" : " EQU #") +
+                       FormatHex5(i * 16));
+  }
+  std::vector<std::vector<std::string_view>> all = lists;
+  all.emplace_back(longList.begin(), longList.end());
+  for (const auto& lines : all) {
     TRecordingView view;
     TCrcTables built;
-    BuildTableImage(lines, view, built);
-    EXPECT_EQ(PointerWarningText(lines, built), PointerWarningText(FindPointerLines(lines)))
+    const TTableImage image = BuildTableImage(lines, view, built);
+    EXPECT_EQ(PointerWarningText(lines, image.wide), PointerWarningText(FindPointerLines(lines)))
         << lines.front();
   }
+  const std::string named =
+      "3 values of 6 or more digits were read as 5-nibble addresses, such as N5000 0013880 read";
+  EXPECT_EQ(PointerWarningText(FindPointerLines(all.back())).substr(0, named.size()), named);
 }
 
 TEST(FindPointerLinesTest, NoWarningWithoutAPointerTheBuildReads) {

@@ -39,16 +39,22 @@ constexpr std::size_t kBesideFrom = 8192;
 // 80 us in 12 pieces, 89 in 16, 98 in 48).
 constexpr std::size_t kPieces = 12;
 
+// What LoadEntries read of all the lines beside the entries.
+struct TLoaded {
+  std::int64_t nameBytes = 0;  // the sum of the name lengths
+  TWideAddresses wide;
+};
+
 // Makes the entries of all lines, entry i at entries[i] in one array, and keeps the crc and the
-// name length of each in crcs[i] and nameLengths[i]; returns the sum of the name lengths. A long
-// list is made in pieces at once, over the workers. The entries made are left to the caller to
-// keep and file, by crcTables.KeepMade(n, crcs), once all are made, so that every crc list is
-// sized once, and beside other work. A line refused ends its piece; the entries before the first
-// line refused are filed, and its own when its address was read, and the build ends with its
-// fault.
-std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables& crcTables,
-                         std::vector<Tentry*>& entries, std::vector<std::uint8_t>& crcs,
-                         std::vector<std::uint8_t>& nameLengths) {
+// name length of each in crcs[i] and nameLengths[i]; returns the sum of the name lengths and the
+// entries whose address word was wide (Tentry::wideAddress). A long list is made in pieces at
+// once, over the workers. The entries made are left to the caller to keep and file, by
+// crcTables.KeepMade(n, crcs), once all are made, so that every crc list is sized once, and
+// beside other work. A line refused ends its piece; the entries before the first line refused
+// are filed, and its own when its address was read, and the build ends with its fault.
+TLoaded LoadEntries(const std::vector<std::string_view>& lines, TCrcTables& crcTables,
+                    std::vector<Tentry*>& entries, std::vector<std::uint8_t>& crcs,
+                    std::vector<std::uint8_t>& nameLengths) {
   const size_t n = lines.size();
   Tentry* const made = crcTables.MakeRoom(n);
   // The crc and the name length of each entry, kept apart as it is made: filing the entries and
@@ -60,6 +66,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
     size_t from = 0;
     size_t to = 0;
     std::int64_t nameBytes = 0;
+    TWideAddresses wide;
     std::optional<TAddressFault> fault;  // of the first line refused
   };
   const size_t pieceCount = n < kBesideFrom ? 1 : kPieces;
@@ -74,6 +81,7 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
       // side, and a line's writes to them would hold up the other threads.
       tasks.Add([&lines, &entries, &crcs, &nameLengths, made, &piece] {
         std::int64_t nameBytes = 0;
+        TWideAddresses wide;
         for (size_t i = piece.from; i < piece.to; ++i) {
           if (std::optional<TAddressFault> fault =
                   ParseEntryLine(lines[i], static_cast<int>(i), made[i])) {
@@ -84,19 +92,23 @@ std::int64_t LoadEntries(const std::vector<std::string_view>& lines, TCrcTables&
           crcs[i] = made[i].crc;
           nameLengths[i] = static_cast<std::uint8_t>(made[i].name.length());
           nameBytes += made[i].name.length();
+          if (made[i].wideAddress && wide.count++ == 0) wide.firstLine = static_cast<int>(i);
         }
         piece.nameBytes = nameBytes;
+        piece.wide = wide;
       });
     }
     tasks.Wait();
   }
-  std::int64_t nameBytes = 0;
+  TLoaded loaded;
   std::optional<TAddressFault>* first = nullptr;
   for (size_t k = 0; k < pieceCount && first == nullptr; ++k) {
-    nameBytes += pieces[k].nameBytes;
+    loaded.nameBytes += pieces[k].nameBytes;
+    if (loaded.wide.count == 0) loaded.wide.firstLine = pieces[k].wide.firstLine;
+    loaded.wide.count += pieces[k].wide.count;
     if (pieces[k].fault) first = &pieces[k].fault;
   }
-  if (first == nullptr) return nameBytes;
+  if (first == nullptr) return loaded;
   std::optional<TAddressFault>& refused = *first;
   crcTables.KeepMade(static_cast<size_t>(refused->lineNo) + (refused->outOfRange ? 1 : 0));
   // A line whose digits are not hexadecimal is told in the words of the digits alone.
@@ -133,7 +145,8 @@ TTableImage BuildTableImage(const std::vector<std::string_view>& lines, TBuildVi
   std::vector<Tentry*> entries(lines.size());
   std::vector<std::uint8_t> crcs;
   std::vector<std::uint8_t> nameLengths;
-  const std::int64_t nameBytes = LoadEntries(lines, crcTables, entries, crcs, nameLengths);
+  const TLoaded loaded = LoadEntries(lines, crcTables, entries, crcs, nameLengths);
+  const std::int64_t nameBytes = loaded.nameBytes;
   const Tentry* const block = entries.front();  // the array that holds them all
   const std::int64_t objectNibbles = TableObjectNibbles(n, nameBytes);
   if (objectNibbles >= kMaxObjectNibbles) {
@@ -208,6 +221,7 @@ TTableImage BuildTableImage(const std::vector<std::string_view>& lines, TBuildVi
                                       byAdr.front()->adr, byAdr.back()->adr, sizes);
   image.shared = std::move(settled.shared);
   image.information = std::move(settled.information);
+  image.wide = loaded.wide;
   view.ShowBuildSummary(image.summary);
   return image;
 }

@@ -7,6 +7,7 @@
 
 #include "model/tentry.h"
 #include "nibble/hpstream.h"
+#include "table/address_faults.h"
 #include "table/build_view.h"
 #include "table/crc_tables.h"
 #include "table/shared_addresses.h"
@@ -30,6 +31,7 @@ struct TTableImage {
   /// The address of each address index slot, in slot order.
   std::vector<std::int32_t> slotAddresses;
   TBuildSummary summary;
+  TWideAddresses wide;  // the lines whose address word was wide, for PointerWarningText
 };
 
 /// Builds the entry point table of `lines` (one entry per line, the list pane's lines, which

@@ -307,7 +307,7 @@ TSessionBuild TSession::Build(std::string_view header, TBuildView* view) {
   result.shared = std::move(image.shared);
   result.information = std::move(image.information);
   result.summary = image.summary;
-  result.pointerWarning = PointerWarningText(lines, *crcTables_);
+  result.pointerWarning = PointerWarningText(lines, image.wide);
   return result;
 }
 
