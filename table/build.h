@@ -25,9 +25,9 @@ void CheckEntryCountFits(std::int64_t n);
 
 /// What a build gives back.
 struct TTableImage {
-  std::string file;                    // the HP 48 binary object file
-  std::vector<TSharedAddress> shared;  // in increasing order of address
-  std::string information;             // "There is N entry discarded"
+  std::string file;  // the HP 48 binary object file
+  TSharedAddresses shared;
+  std::string information;  // "There is N entry discarded"
   /// The address of each address index slot, in slot order.
   std::vector<std::int32_t> slotAddresses;
   TBuildSummary summary;

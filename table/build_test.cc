@@ -122,10 +122,10 @@ TEST_F(BuildTest, GivesBackWhatItShowed) {
   EXPECT_EQ(view.information, std::vector<std::string>{image.information});
   EXPECT_EQ(view.summaries, std::vector<std::string>{image.summary.Text()});
   ASSERT_EQ(image.shared.size(), 1u);
-  EXPECT_EQ(image.shared[0].adr, 0x20000);
-  EXPECT_EQ(image.shared[0].names, view.dialogs.at(0));
-  EXPECT_EQ(image.shared[0].chosen, 1);
-  EXPECT_EQ(image.shared[0].rulePick, 0);
+  EXPECT_EQ(image.shared.Adr(0), 0x20000);
+  EXPECT_EQ(image.shared.Names(0), view.dialogs.at(0));
+  EXPECT_EQ(image.shared.Chosen(0), 1);
+  EXPECT_EQ(image.shared.RulePick(0), 0);
 }
 
 TEST_F(BuildTest, BadDigitsStopTheBuildBeforeAnythingIsWritten) {

@@ -267,10 +267,8 @@ void TSession::SetChoices(const std::vector<int>& choices) {
   choices_.clear();
   for (size_t k = 0; k < choices.size() && k < shared_.size(); ++k) {
     const int chosen = choices[k];
-    if (chosen < 0 || chosen >= static_cast<int>(shared_[k].names.size())) continue;
-    TSharedAddress row = shared_[k];
-    row.chosen = chosen;
-    choices_.emplace(row.adr, std::move(row));
+    if (chosen < 0 || chosen >= shared_.NameCount(k)) continue;
+    choices_.AddFrom(shared_, k, chosen);
   }
 }
 
@@ -314,13 +312,12 @@ TSessionBuild TSession::Build(std::string_view header, TBuildView* view) {
 std::string TSession::ChoicesFile(const std::vector<int>& choices) const {
   std::string file;
   for (size_t k = 0; k < shared_.size(); ++k) {
-    const TSharedAddress& row = shared_[k];
-    int chosen = row.chosen;
-    if (k < choices.size() && choices[k] >= 0 && choices[k] < static_cast<int>(row.names.size())) {
+    int chosen = shared_.Chosen(k);
+    if (k < choices.size() && choices[k] >= 0 && choices[k] < shared_.NameCount(k)) {
       chosen = choices[k];
     }
     // A list line carries a caret name's address as the caret rule rearranges it.
-    file += EntryLineOfRecord({row.adr, row.names[static_cast<size_t>(chosen)], 0}) + "\r\n";
+    file += EntryLineOfRecord({shared_.Adr(k), std::string(shared_.Name(k, chosen)), 0}) + "\r\n";
   }
   return file;
 }

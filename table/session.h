@@ -11,7 +11,6 @@
 // its own way ("standard input", a download's name), so it puts the name in front.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,8 +48,8 @@ struct TReportedLine {
 struct TSessionBuild {
   std::string tableFile;                // the .hp file's bytes; empty when the build failed
   std::vector<TReportedLine> badLines;  // every line that stopped the build, in list order
-  std::vector<TSharedAddress> shared;   // in increasing order of address
-  std::string information;              // "There is N entry discarded"
+  TSharedAddresses shared;
+  std::string information;  // "There is N entry discarded"
   /// The lines whose values of 6 or more digits the build read as addresses
   /// (PointerWarningText), or "" when there is none.
   std::string pointerWarning;
@@ -182,8 +181,6 @@ class TSession : public TChartedEntries {
   /// and nothing was asked or written. Throws Exception, naming no file, for a list of no line,
   /// one whose every line was left out (AllLinesLeftOutText) and a table too large.
   TSessionBuild Build(std::string_view header, TBuildView* view = nullptr);
-  /// The shared addresses of the last build that made a table.
-  const std::vector<TSharedAddress>& Shared() const { return shared_; }
   /// A preference file that keeps, at each shared address of the last build, the name that
   /// `choices` picks (as SetChoices; -1: the one the build kept): one list line a name,
   /// "=NAME EQU #ADDR", each ending in CR LF.
@@ -223,9 +220,9 @@ class TSession : public TChartedEntries {
   std::optional<TPreferredNames> prefer_;
   std::string preferBytes_;
   std::string preferName_;
-  std::map<std::int32_t, TSharedAddress> choices_;  // the user's, by address
+  TSharedAddresses choices_;  // the user's, each address as a build offered it
 
-  std::vector<TSharedAddress> shared_;
+  TSharedAddresses shared_;  // those of the last build that made a table
 };
 
 }  // namespace ept

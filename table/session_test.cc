@@ -51,7 +51,10 @@ class TAskingView : public TBuildView {
   int summaries = 0;
 };
 
-std::vector<std::string> Names(const TSharedAddress& shared) { return shared.names; }
+// The name that the build kept at shared address k.
+std::string KeptName(const TSharedAddresses& shared, size_t k) {
+  return std::string(shared.Name(k, shared.Chosen(k)));
+}
 
 TEST(SessionList, LoadKeepsTheEntryLinesWithTheirFileLines) {
   TSession session;
@@ -231,8 +234,8 @@ TEST(SessionList, SkipsTheByteOrderMarkOfEveryFileItReads) {
   const TSessionBuild built = session.Build(kHP48Header);
   ASSERT_TRUE(built.ok());
   ASSERT_EQ(built.shared.size(), 1u);
-  EXPECT_EQ(built.shared[0].names[static_cast<size_t>(built.shared[0].chosen)], "B");
-  EXPECT_EQ(built.shared[0].rulePick, built.shared[0].chosen);
+  EXPECT_EQ(KeptName(built.shared, 0), "B");
+  EXPECT_EQ(built.shared.RulePick(0), built.shared.Chosen(0));
   EXPECT_TRUE(session.UnmatchedPreferences().empty());
 
   session.LoadList("=DUP EQU #03188\n", "plain.a");
@@ -464,8 +467,8 @@ TEST(SessionBuild, MakesTheBytesOfTheCoreBuildAndReportsAsItGoes) {
   EXPECT_EQ(view.summaries, 1);
   EXPECT_TRUE(view.asked.empty()) << "the rule does not ask";
   ASSERT_EQ(built.shared.size(), 1u);
-  EXPECT_EQ(built.shared[0].adr, 0x20000);
-  EXPECT_EQ(Names(built.shared[0]), directView.dialogs.at(0));
+  EXPECT_EQ(built.shared.Adr(0), 0x20000);
+  EXPECT_EQ(built.shared.Names(0), directView.dialogs.at(0));
   EXPECT_EQ(session.SlotAddresses(),
             (std::vector<std::int32_t>{0x10000, 0x20000, 0x30000, 0x30000}));
   for (int crc = 0; crc < TCrcTables::kCount; ++crc) {
@@ -499,12 +502,12 @@ TEST(SessionBuild, SettlesByPreferenceThenByPickOrByAsking) {
     const TSessionBuild built = session.Build(kHP48Header, &view);
     ASSERT_EQ(built.shared.size(), 2u);
     for (size_t k = 0; k < 2; ++k) {
-      const std::vector<std::string>& names = built.shared[k].names;
+      const std::vector<std::string> names = built.shared.Names(k);
       const int expected =
           c.kept[k] >= 0
               ? c.kept[k]
               : static_cast<int>(std::find(names.begin(), names.end(), "A2") - names.begin());
-      EXPECT_EQ(built.shared[k].chosen, expected) << "case " << (&c - kCases) << ", address " << k;
+      EXPECT_EQ(built.shared.Chosen(k), expected) << "case " << (&c - kCases) << ", address " << k;
     }
     EXPECT_EQ(static_cast<int>(view.asked.size()), c.asked) << "case " << (&c - kCases);
   }
@@ -537,8 +540,8 @@ TEST(SessionBuild, AViewMayLeaveTheRestToTheRule) {
   EXPECT_EQ(view.places, std::vector<int>{0});
   EXPECT_EQ(view.asked, std::vector<std::int32_t>{0x100});
   ASSERT_EQ(built.shared.size(), 2u);
-  for (const TSharedAddress& shared : built.shared) {
-    EXPECT_EQ(shared.chosen, static_cast<int>(shared.names.size()) - 1) << shared.adr;
+  for (size_t k = 0; k < built.shared.size(); ++k) {
+    EXPECT_EQ(built.shared.Chosen(k), built.shared.NameCount(k) - 1) << built.shared.Adr(k);
   }
   TRecordingView last(TPick::kLast);
   std::vector<std::string> lines;
@@ -556,13 +559,13 @@ TEST(SessionBuild, CarriesTheUsersChoicesByAddressAndNameAcrossEdits) {
   session.LoadList(Line("P", "00100") + Line("Q", "00100") + Line("R", "00200") +
                        Line("S", "00200") + Line("T", "00300") + Line("U", "00300"),
                    "c.a");
-  ASSERT_EQ(session.Build(kHP48Header).shared.size(), 3u);
-  const std::vector<TSharedAddress> offered = session.Shared();
+  const TSharedAddresses offered = session.Build(kHP48Header).shared;
+  ASSERT_EQ(offered.size(), 3u);
   // Keep the last name at each of the three addresses.
   std::vector<int> choices;
-  for (const TSharedAddress& s : offered) choices.push_back(static_cast<int>(s.names.size()) - 1);
-  const std::string lastOfEach = offered[0].names.back();
-  const std::string lastOfSecond = offered[1].names.back();
+  for (size_t k = 0; k < offered.size(); ++k) choices.push_back(offered.NameCount(k) - 1);
+  const std::string lastOfEach = offered.Names(0).back();
+  const std::string lastOfSecond = offered.Names(1).back();
 
   // The edit: 00100 is offered the same names, 00200 another name beside the chosen one, and
   // 00300 none of its names but a new pair.
@@ -573,11 +576,11 @@ TEST(SessionBuild, CarriesTheUsersChoicesByAddressAndNameAcrossEdits) {
   session.SetChoices(choices);
   const TSessionBuild built = session.Build(kHP48Header);
   ASSERT_EQ(built.shared.size(), 3u);
-  EXPECT_EQ(built.shared[0].names, offered[0].names);
-  EXPECT_EQ(built.shared[0].names[static_cast<size_t>(built.shared[0].chosen)], lastOfEach);
-  EXPECT_EQ(built.shared[1].names[static_cast<size_t>(built.shared[1].chosen)], lastOfSecond);
-  EXPECT_EQ(built.shared[2].chosen, built.shared[2].rulePick) << "settled by the rule";
-  EXPECT_EQ(built.shared[2].rulePick, 0);
+  EXPECT_EQ(built.shared.Names(0), offered.Names(0));
+  EXPECT_EQ(KeptName(built.shared, 0), lastOfEach);
+  EXPECT_EQ(KeptName(built.shared, 1), lastOfSecond);
+  EXPECT_EQ(built.shared.Chosen(2), built.shared.RulePick(2)) << "settled by the rule";
+  EXPECT_EQ(built.shared.RulePick(2), 0);
 
   // The choices file keeps what the build kept, and a build with it makes the same table.
   const std::string prefer = session.ChoicesFile({});
@@ -592,7 +595,9 @@ TEST(SessionBuild, CarriesTheUsersChoicesByAddressAndNameAcrossEdits) {
   // Choices out of range count for nothing; the next SetChoices replaces them all.
   session.SetChoices({-1, 99});
   const TSessionBuild ruled = session.Build(kHP48Header);
-  for (const TSharedAddress& s : ruled.shared) EXPECT_EQ(s.chosen, s.rulePick);
+  for (size_t k = 0; k < ruled.shared.size(); ++k) {
+    EXPECT_EQ(ruled.shared.Chosen(k), ruled.shared.RulePick(k)) << k;
+  }
 }
 
 TEST(SessionBuild, NamesEveryBadLineAndAsksNothing) {
@@ -617,7 +622,8 @@ TEST(SessionBuild, NamesEveryBadLineAndAsksNothing) {
   EXPECT_FALSE(built.badLines[0].outOfRange);
   EXPECT_TRUE(built.badLines[1].outOfRange);
   EXPECT_FALSE(built.badLines[2].outOfRange);
-  EXPECT_TRUE(session.Shared().empty());
+  EXPECT_TRUE(built.shared.empty());
+  EXPECT_EQ(session.ChoicesFile({}), "") << "no shared address to choose at";
   EXPECT_TRUE(session.SlotAddresses().empty());
 }
 
@@ -653,14 +659,16 @@ TEST(SessionBuild, ErrorsOfTheWholeBuildAndOfThePreferenceFile) {
   session.SetPreferences("B\r\n", "good.prefer");
   EXPECT_EQ(ErrorOf([&] { session.SetPreferences("A\r\n=B EQU #QQ\r\n", "bad.prefer"); }),
             "bad.prefer:2: QQ is Not an hex value");
+  TSharedAddresses offered;
   const auto kept = [&] {
-    const TSharedAddress s = session.Build(kHP48Header).shared.at(0);
-    return s.names.at(static_cast<size_t>(s.chosen));
+    offered = session.Build(kHP48Header).shared;
+    EXPECT_EQ(offered.size(), 1u);
+    return KeptName(offered, 0);
   };
   EXPECT_EQ(kept(), "B");
   session.ClearPreferences();
   const std::string byRule = kept();
-  EXPECT_EQ(byRule, session.Shared().at(0).names.front());
+  EXPECT_EQ(byRule, offered.Names(0).front());
 }
 
 TEST(SessionPreferences, WarnsOfTheLinesThatMatchNoEntry) {

@@ -67,6 +67,7 @@ const Case kCases[] = {
      {1, 2, 3},
      {"F", "I", "K", "K", "K", "K", "K"},
      3},
+    {"empty names", {{"", 5}, {"", 5}, {"Q", 6}}, {1}, {{"", ""}}, {5}, {"", "Q", "Q"}, 2},
 };
 
 TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
@@ -80,7 +81,8 @@ TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
     }
     SortByAdr(byAdr, 0, static_cast<int>(byAdr.size()) - 1);
     TRecordingView view(c.answers);
-    const int s = ResolveSharedAddresses(byAdr, view).survivors;
+    const TSettled settled = ResolveSharedAddresses(byAdr, view);
+    const int s = settled.survivors;
 
     EXPECT_EQ(s, c.survivors) << c.what;
     EXPECT_EQ(view.dialogs, c.dialogs) << c.what;
@@ -88,6 +90,13 @@ TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
     std::vector<int> places(c.dialogs.size());
     for (size_t k = 0; k < places.size(); ++k) places[k] = static_cast<int>(k);
     EXPECT_EQ(view.places, places) << c.what;
+    // The result offers what the dialogs offered, and keeps what they answered.
+    ASSERT_EQ(settled.shared.size(), c.dialogs.size()) << c.what;
+    for (size_t k = 0; k < c.dialogs.size(); ++k) {
+      EXPECT_EQ(settled.shared.Adr(k), c.dialogAddresses[k]) << c.what;
+      EXPECT_EQ(settled.shared.Names(k), c.dialogs[k]) << c.what;
+      EXPECT_EQ(settled.shared.Chosen(k), c.answers[k]) << c.what;
+    }
     // Told before the first question how many there will be.
     EXPECT_EQ(view.sharedAddressCounts, std::vector<int>{static_cast<int>(c.dialogs.size())})
         << c.what;
@@ -97,6 +106,38 @@ TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
     ASSERT_EQ(view.information.size(), 1u) << c.what;
     EXPECT_EQ(view.information[0], DiscardedMessage(static_cast<int>(c.entries.size()) - s));
   }
+}
+
+// The addresses are found by address among all of them, and one with names taken from another
+// keeps them and the choice it is given.
+TEST(SharedAddressesTest, FindsEachAddressAndCopiesOne) {
+  TSharedAddresses shared;
+  const std::vector<std::pair<std::int32_t, std::vector<std::string>>> rows = {
+      {0x100, {"A", "B"}},
+      {0x200, {"CC", "", "EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE"}},
+      {0x300, {"", ""}}};
+  for (const auto& [adr, names] : rows) {
+    shared.Add(adr);
+    for (const std::string& name : names) shared.AddName(name);
+    shared.Settle(0, static_cast<int>(names.size()) - 1);
+  }
+  ASSERT_EQ(shared.size(), rows.size());
+  for (size_t k = 0; k < rows.size(); ++k) {
+    EXPECT_EQ(shared.Find(rows[k].first), static_cast<int>(k));
+    EXPECT_EQ(shared.Names(k), rows[k].second) << k;
+  }
+  for (const std::int32_t absent : {0x0FF, 0x101, 0x250, 0x301, -1}) {
+    EXPECT_EQ(shared.Find(absent), -1) << absent;
+  }
+
+  TSharedAddresses chosen;
+  chosen.AddFrom(shared, 1, 2);
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen.Adr(0), 0x200);
+  EXPECT_EQ(chosen.Chosen(0), 2);
+  EXPECT_TRUE(chosen.SameNames(0, shared, 1));
+  EXPECT_FALSE(chosen.SameNames(0, shared, 2));
+  EXPECT_EQ(chosen.Find(0x100), -1);
 }
 
 TEST(ResolveSharedAddressesTest, DiscardedMessageReadsAsShown) {

@@ -74,9 +74,10 @@ TEST_F(TableSession, LooksUpAddressesAndNames) {
       {"03189", nullptr, "no entry at address 03189", true},
       {"XYZ", nullptr, nullptr, false},
   };
-  ASSERT_EQ(build_.shared.at(0).adr, 0x03188);
+  ASSERT_FALSE(build_.shared.empty());
+  ASSERT_EQ(build_.shared.Adr(0), 0x03188);
   // The address keeps the last name offered.
-  EXPECT_EQ(session_.GetNam("3188").answer, build_.shared[0].names.back());
+  EXPECT_EQ(session_.GetNam("3188").answer, build_.shared.Names(0).back());
   for (const auto& c : kGetnam) {
     const TLookup got = session_.GetNam(c.query);
     if (c.answer) {

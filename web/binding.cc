@@ -79,13 +79,14 @@ std::string BytesOf(const val& array) {
 // {rows: Int32Array of adr, rulePick, chosen and the count of names for each shared address,
 //  names: Uint8Array of all their names, each followed by LF}: two arrays, where an object per
 // address would cost some calls into JavaScript each, and its crossing to the page as many.
-val Shared(const std::vector<ept::TSharedAddress>& shared) {
+val Shared(const ept::TSharedAddresses& shared) {
   std::vector<int> rows;
   rows.reserve(shared.size() * 4);
   std::string names;
-  for (const ept::TSharedAddress& s : shared) {
-    rows.insert(rows.end(), {s.adr, s.rulePick, s.chosen, static_cast<int>(s.names.size())});
-    for (const std::string& name : s.names) names.append(name).push_back('\n');
+  for (size_t k = 0; k < shared.size(); ++k) {
+    rows.insert(rows.end(),
+                {shared.Adr(k), shared.RulePick(k), shared.Chosen(k), shared.NameCount(k)});
+    for (int j = 0; j < shared.NameCount(k); ++j) names.append(shared.Name(k, j)).push_back('\n');
   }
   val result = val::object();
   result.set("rows", Int32Array(rows));
