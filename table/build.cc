@@ -204,11 +204,9 @@ TTableImage BuildTableImage(const std::vector<std::string_view>& lines, TBuildVi
   const TRecordPlaces places = PlaceRecords(byName, block, nameLengths);
   view.ShowStep("write adr index");
   TTableImage image;
-  image.slotAddresses.resize(static_cast<size_t>(n));
+  image.slotAddresses = std::move(settled.slotAddresses);
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::int32_t adr = byAdr[static_cast<size_t>(i)]->adr;
-    image.slotAddresses[static_cast<size_t>(i)] = adr;
-    view.PlotAddressSlot(i, n, adr);
+    view.PlotAddressSlot(i, n, image.slotAddresses[static_cast<size_t>(i)]);
   }
   view.ShowStep("write crc index");
   image.file = WriteTableImage(header, byName, byAdr, crcTables, places,

@@ -48,21 +48,15 @@ void TSharedAddresses::AddName(std::string_view name) {
   ++rows_.back().nameCount;
 }
 
-void TSharedAddresses::Settle(int rulePick, int chosen) {
-  rows_.back().rulePick = rulePick;
-  rows_.back().chosen = chosen;
+void TSharedAddresses::Settle(std::size_t k, int rulePick, int chosen) {
+  rows_[k].rulePick = rulePick;
+  rows_[k].chosen = chosen;
 }
 
 void TSharedAddresses::AddFrom(const TSharedAddresses& from, std::size_t k, int chosen) {
   Add(from.Adr(k));
   for (int j = 0; j < from.NameCount(k); ++j) AddName(from.Name(k, j));
-  Settle(from.RulePick(k), chosen);
-}
-
-void TSharedAddresses::Reserve(std::size_t addresses, std::size_t names, std::size_t nameBytes) {
-  rows_.reserve(addresses);
-  nameEnds_.reserve(names);
-  bytes_.reserve(nameBytes);
+  Settle(size() - 1, from.RulePick(k), chosen);
 }
 
 void TSharedAddresses::clear() {
@@ -90,59 +84,58 @@ std::optional<int> UsersChoice(const TSettling& settling, const TSharedAddresses
   return std::nullopt;
 }
 
-// The shared addresses of `byAdr`, sorted by address, and the entries they hold in all.
-struct TRuns {
-  int count = 0;
-  std::size_t entries = 0;
-};
-
-TRuns CountRuns(const std::vector<Tentry*>& byAdr) {
-  TRuns runs;
-  for (size_t i = 1; i < byAdr.size(); ++i) {
-    if (byAdr[i]->adr != byAdr[i - 1]->adr) continue;
-    // A run counts once, at its second entry, which counts its first too.
-    const bool second = i < 2 || byAdr[i - 2]->adr != byAdr[i]->adr;
-    runs.count += second ? 1 : 0;
-    runs.entries += second ? 2 : 1;
-  }
-  return runs;
-}
-
 }  // namespace
 
 std::string DiscardedMessage(int discarded) {
   return "There is " + std::to_string(discarded) + " entry discarded";
 }
 
-int CountSharedAddresses(const std::vector<Tentry*>& byAdr) { return CountRuns(byAdr).count; }
+int CountSharedAddresses(const std::vector<Tentry*>& byAdr) {
+  int count = 0;
+  for (size_t i = 1; i < byAdr.size(); ++i) {
+    // A run counts once, at its second entry.
+    if (byAdr[i]->adr == byAdr[i - 1]->adr && (i < 2 || byAdr[i - 2]->adr != byAdr[i]->adr)) {
+      ++count;
+    }
+  }
+  return count;
+}
 
 TSettled ResolveSharedAddresses(std::vector<Tentry*>& byAdr, TBuildView& view,
                                 const TSettling& settling) {
   const int n = static_cast<int>(byAdr.size());
   TSettled settled;
-  const TRuns runs = CountRuns(byAdr);
-  // Names are 12 bytes long on average, 33 at most: the block grows where they are longer.
-  settled.shared.Reserve(static_cast<size_t>(runs.count), runs.entries, runs.entries * 16);
-  view.SharedAddressesFound(runs.count);
+  TSharedAddresses& shared = settled.shared;
+  // Each entry is read once, in place order: its address, and its name where it shares the
+  // address with the entry before, whose name is then read too. The entries lie in line order,
+  // made on other threads; read again after all of them, most would have left the cache.
+  // The slots' addresses are then compacted beside the entries in `adrs`.
+  std::vector<std::int32_t>& adrs = settled.slotAddresses;
+  adrs.resize(byAdr.size());
+  for (size_t i = 0; i < byAdr.size(); ++i) {
+    const std::int32_t adr = byAdr[i]->adr;
+    adrs[i] = adr;
+    if (i == 0 || adr != adrs[i - 1]) continue;
+    if (shared.empty() || shared.Adr(shared.size() - 1) != adr) {
+      shared.Add(adr);
+      shared.AddName(byAdr[i - 1]->name.view());
+    }
+    shared.AddName(byAdr[i]->name.view());
+  }
+  view.SharedAddressesFound(static_cast<int>(shared.size()));
   // The view may set another rule for the rest of the build.
   TSettleRule rule = settling.rule;
   // The names of an address as strings, made only for a preference file or a question.
   std::vector<std::string> names;
-  TSharedAddresses& shared = settled.shared;
+  std::size_t k = 0;  // the shared address of the next run
   int s = 0;
   int i = 0;
   while (i < n) {
-    if (i + 1 < n && byAdr[i + 1]->adr == byAdr[i]->adr) {
+    const std::int32_t adr = adrs[static_cast<size_t>(i)];
+    if (i + 1 < n && adrs[static_cast<size_t>(i) + 1] == adr) {
       const int r = i;
-      const std::int32_t adr = byAdr[r]->adr;
-      const std::size_t k = shared.size();
-      shared.Add(adr);
-      shared.AddName(byAdr[r]->name.view());
-      while (i + 1 < n && byAdr[i + 1]->adr == adr) {
-        ++i;
-        shared.AddName(byAdr[i]->name.view());
-      }
-      const int count = i - r + 1;
+      const int count = shared.NameCount(k);
+      i += count - 1;
       if (settling.prefer || rule.ask) names = shared.Names(k);
       const std::optional<int> preferred =
           settling.prefer ? PreferredIndex(*settling.prefer, adr, names) : std::nullopt;
@@ -163,17 +156,22 @@ TSettled ResolveSharedAddresses(std::vector<Tentry*>& byAdr, TBuildView& view,
                         std::to_string(count) + " names offered");
       }
       byAdr[s] = byAdr[r + x];
-      shared.Settle(byRule, x);
+      shared.Settle(k, byRule, x);
+      ++k;
     } else {
       byAdr[s] = byAdr[i];
     }
+    adrs[static_cast<size_t>(s)] = adr;
     ++s;
     ++i;
   }
   settled.survivors = s;
   settled.information = DiscardedMessage(n - s);
   view.ShowInformation(settled.information);
-  for (int k = s; k < n; ++k) byAdr[k] = byAdr[s - 1];
+  for (int j = s; j < n; ++j) {
+    byAdr[j] = byAdr[s - 1];
+    adrs[static_cast<size_t>(j)] = adrs[static_cast<size_t>(s) - 1];
+  }
   return settled;
 }
 

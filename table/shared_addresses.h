@@ -44,12 +44,10 @@ class TSharedAddresses {
   void Add(std::int32_t adr);
   /// Adds `name` to the names of the address added last.
   void AddName(std::string_view name);
-  /// Sets the rule's pick and the name kept of the address added last.
-  void Settle(int rulePick, int chosen);
+  /// Sets the rule's pick and the name kept at address k.
+  void Settle(std::size_t k, int rulePick, int chosen);
   /// Adds address k of `from`, with its names, keeping name `chosen`.
   void AddFrom(const TSharedAddresses& from, std::size_t k, int chosen);
-  /// Room for `addresses` addresses of `names` names in all, `nameBytes` bytes long.
-  void Reserve(std::size_t addresses, std::size_t names, std::size_t nameBytes);
   void clear();
 
  private:
@@ -94,6 +92,8 @@ struct TSettled {
   int survivors = 0;  // S, the number of distinct addresses
   TSharedAddresses shared;
   std::string information;  // "There is <N - S> entry discarded", as shown
+  /// The address of each place of `byAdr` afterwards: of each address index slot.
+  std::vector<std::int32_t> slotAddresses;
 };
 
 /// Settles the addresses that several entries share. `byAdr` is sorted by address; every run of

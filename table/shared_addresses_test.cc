@@ -101,8 +101,13 @@ TEST(ResolveSharedAddressesTest, KeepsTheChosenEntryPerAddress) {
     EXPECT_EQ(view.sharedAddressCounts, std::vector<int>{static_cast<int>(c.dialogs.size())})
         << c.what;
     std::vector<std::string> slots;
-    for (const Tentry* e : byAdr) slots.push_back(e->name.str());
+    std::vector<std::int32_t> slotAddresses;
+    for (const Tentry* e : byAdr) {
+      slots.push_back(e->name.str());
+      slotAddresses.push_back(e->adr);
+    }
     EXPECT_EQ(slots, c.slots) << c.what;
+    EXPECT_EQ(settled.slotAddresses, slotAddresses) << c.what;
     ASSERT_EQ(view.information.size(), 1u) << c.what;
     EXPECT_EQ(view.information[0], DiscardedMessage(static_cast<int>(c.entries.size()) - s));
   }
@@ -119,7 +124,7 @@ TEST(SharedAddressesTest, FindsEachAddressAndCopiesOne) {
   for (const auto& [adr, names] : rows) {
     shared.Add(adr);
     for (const std::string& name : names) shared.AddName(name);
-    shared.Settle(0, static_cast<int>(names.size()) - 1);
+    shared.Settle(shared.size() - 1, 0, static_cast<int>(names.size()) - 1);
   }
   ASSERT_EQ(shared.size(), rows.size());
   for (size_t k = 0; k < rows.size(); ++k) {
