@@ -47,6 +47,19 @@ void PlaceInRankedOrder(Tentry* block, const TRankedOrder& order, Tentry** out, 
   for (size_t k = 0; k < n; ++k) out[k] = block + indices[k];
 }
 
+// The addresses of the n entries that entry(i) gives, in that order.
+// REQUIRES: every address lies in 0..kMaxAddress.
+template <typename Entry>
+std::vector<std::int32_t> AddressesOf(size_t n, Entry entry) {
+  std::vector<std::int32_t> addresses(n);
+  for (size_t i = 0; i < n; ++i) {
+    const std::int32_t adr = entry(i).adr;
+    assert(adr >= 0 && adr <= kMaxAddress);
+    addresses[i] = adr;
+  }
+  return addresses;
+}
+
 // The pieces the crc lists are sorted in at once.
 constexpr size_t kListPieces = 12;
 
@@ -183,20 +196,15 @@ void SortByLenName(std::span<std::vector<Tentry*>> lists, const std::vector<Tent
 
 void SortByAdr(std::vector<Tentry*>& a, int lo, int hi, bool parallel) {
   if (hi <= lo) return;
-  std::vector<std::int32_t> addresses(static_cast<size_t>(hi - lo + 1));
-  for (int i = lo; i <= hi; ++i) {
-    assert(a[i]->adr >= 0 && a[i]->adr <= kMaxAddress);
-    addresses[static_cast<size_t>(i - lo)] = a[i]->adr;
-  }
+  Tentry* const* const part = a.data() + lo;
+  const std::vector<std::int32_t> addresses = AddressesOf(
+      static_cast<size_t>(hi - lo) + 1, [part](size_t i) -> const Tentry& { return *part[i]; });
   SortByRankedOrder(a, lo, RankAddresses(addresses), parallel);
 }
 
 void SortBlockByAdr(Tentry* block, std::size_t n, Tentry** out, bool parallel) {
-  std::vector<std::int32_t> addresses(n);
-  for (size_t i = 0; i < n; ++i) {
-    assert(block[i].adr >= 0 && block[i].adr <= kMaxAddress);
-    addresses[i] = block[i].adr;
-  }
+  const std::vector<std::int32_t> addresses =
+      AddressesOf(n, [block](size_t i) -> const Tentry& { return block[i]; });
   PlaceInRankedOrder(block, RankAddresses(addresses), out, parallel);
 }
 
