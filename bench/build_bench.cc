@@ -94,7 +94,7 @@ struct TPrepared {
   TCrcTables crcTables;
   std::vector<Tentry*> byName;
   std::vector<Tentry*> byAdr;
-  const Tentry* first = nullptr;  // the block of them all
+  Tentry* first = nullptr;  // the block of them all
 
   explicit TPrepared(const std::vector<std::string>& lines) {
     // In one block, as the build makes them.
@@ -108,11 +108,11 @@ struct TPrepared {
     crcTables.KeepMade(lines.size());
   }
   void Sort(TBuildView& view) {
-    const int n = static_cast<int>(byName.size());
+    // The entries in list order, from the block, as the build sorts them.
     const TRankedOrder names = RankNames(byName.data(), byName.size());
     SortByLenName(crcTables.Lists(), byName, names);
-    SortByName(byName, 0, n - 1, false, &names);
-    SortByAdr(byAdr, 0, n - 1);
+    SortBlockByName(first, names, byName.data());
+    SortBlockByAdr(first, byAdr.size(), byAdr.data());
     ResolveSharedAddresses(byAdr, view);
   }
 };
@@ -173,7 +173,8 @@ void BM_LinesToEntries(benchmark::State& state) {
   }
 }
 
-// One of the three sorts, on the entries in list order each time.
+// One of the three sorts, on the entries in list order each time, as the build runs it: the
+// name order with the ranking of the names, and the two orders placed from the entries' block.
 template <int kWhich>
 void BM_Sort(benchmark::State& state) {
   std::vector<std::string> lines;
@@ -183,15 +184,15 @@ void BM_Sort(benchmark::State& state) {
   for (int k = 0; k < TCrcTables::kCount; ++k) crcInListOrder[k] = p.crcTables[k];
   // The crc lists are sorted from the name ranks, as the build sorts them.
   const TRankedOrder names = RankNames(p.byName.data(), p.byName.size());
-  std::vector<Tentry*> a;
+  std::vector<Tentry*> out(p.byName.size());
   for (auto _ : state) {
     state.PauseTiming();
-    a = p.byName;
     for (int k = 0; k < TCrcTables::kCount; ++k) p.crcTables[k] = crcInListOrder[k];
     state.ResumeTiming();
-    const int n = static_cast<int>(a.size());
-    if (kWhich == 0) SortByName(a, 0, n - 1);
-    if (kWhich == 2) SortByAdr(a, 0, n - 1);
+    if (kWhich == 0) {
+      SortBlockByName(p.first, RankNames(p.byName.data(), p.byName.size()), out.data());
+    }
+    if (kWhich == 2) SortBlockByAdr(p.first, out.size(), out.data());
     if (kWhich == 1) SortByLenName(p.crcTables.Lists(), p.byName, names);
     benchmark::ClobberMemory();
   }

@@ -65,9 +65,8 @@ constexpr size_t kListPieces = 12;
 
 }  // namespace
 
-void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel, const TRankedOrder* names) {
+void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel) {
   if (hi < lo) return;
-  if (names != nullptr) return SortByRankedOrder(a, lo, *names, parallel);
   SortByRankedOrder(a, lo, RankNames(a.data() + lo, static_cast<size_t>(hi - lo) + 1, parallel),
                     parallel);
 }

@@ -18,11 +18,9 @@
 namespace ept {
 
 /// Sorts a[lo..hi] (both included) by name, byte by byte as unsigned values; a name sorts
-/// before every longer name that begins with it. `names`, where given, is RankNames of
-/// a[lo..hi] as they stand, which the sort would otherwise take itself. With `parallel`, the
-/// long parts of the sort run at once on the process's workers.
-void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel = false,
-                const TRankedOrder* names = nullptr);
+/// before every longer name that begins with it. With `parallel`, the long parts of the sort
+/// run at once on the process's workers.
+void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel = false);
 
 /// Writes to out[0..n-1] the entries of block[0..n-1] in the order SortByName leaves the array
 /// block, block + 1, ..., block + n - 1 in, n being the number of entries `names` ranks, which

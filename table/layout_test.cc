@@ -73,12 +73,12 @@ std::string ImageInSteps(const std::vector<std::string>& lines, bool parallel) {
     entries.push_back(&made[i]);
   }
   crcTables.KeepMade(n);
-  std::vector<Tentry*> byName = entries;
-  std::vector<Tentry*> byAdr = entries;
+  std::vector<Tentry*> byName(n);
+  std::vector<Tentry*> byAdr(n);
   const TRankedOrder names = RankNames(entries.data(), n, parallel);
   SortByLenName(crcTables.Lists(), entries, names, parallel);
-  SortByName(byName, 0, static_cast<int>(n) - 1, parallel, &names);
-  SortByAdr(byAdr, 0, static_cast<int>(n) - 1, parallel);
+  SortBlockByName(made, names, byName.data(), parallel);
+  SortBlockByAdr(made, n, byAdr.data(), parallel);
   TRecordingView view;
   ResolveSharedAddresses(byAdr, view);
   std::vector<std::uint8_t> nameLengths;
