@@ -60,9 +60,6 @@ std::vector<std::int32_t> AddressesOf(size_t n, Entry entry) {
   return addresses;
 }
 
-// The pieces the crc lists are sorted in at once.
-constexpr size_t kListPieces = 12;
-
 }  // namespace
 
 void SortByName(std::vector<Tentry*>& a, int lo, int hi, bool parallel) {
@@ -175,7 +172,7 @@ void TLenNameSort::Sort(const TRankedOrder& names, bool parallel) {
     }
   };
   // With `parallel`, the lists in pieces of about equal numbers of entries, one task each.
-  const size_t pieces = parallel ? kListPieces : 1;
+  const size_t pieces = parallel ? kTaskPieces : 1;
   TTaskGroup tasks(parallel);
   size_t from = 0;
   for (size_t piece = 1; piece <= pieces; ++piece) {

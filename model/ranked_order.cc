@@ -371,9 +371,6 @@ constexpr size_t kBucketsFrom = 512;
 // About one bucket for every element, 2^8 to 2^16 of them.
 int BucketBits(size_t n) { return std::clamp(static_cast<int>(std::bit_width(n)), 8, 16); }
 
-// The pieces the buckets are sorted in at once.
-constexpr size_t kBucketPieces = 12;
-
 // Sorts keys[] with `before`, which orders prefixes as numbers first: the keys are spread over
 // buckets by the highest BucketBits(n) bits that any prefix has, and each bucket sorted alone;
 // with `parallel`, in pieces of about equal numbers of keys at once.
@@ -401,7 +398,7 @@ void BucketSortPrefixes(std::vector<TPrefixed>& keys, Before before, bool parall
     }
   };
   const size_t buckets = start.size() - 1;
-  const size_t pieces = parallel ? kBucketPieces : 1;
+  const size_t pieces = parallel ? kTaskPieces : 1;
   TTaskGroup tasks(parallel);
   size_t from = 0;
   for (size_t piece = 1; piece <= pieces; ++piece) {

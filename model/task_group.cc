@@ -23,12 +23,6 @@ namespace ept {
 
 namespace {
 
-#if EPT_HAS_THREADS
-// More workers than this gain a build nothing measurable: its longest task, the name or the
-// address order's first partitions, is not shared.
-constexpr int kMaxWorkers = 5;
-#endif
-
 // A thread that goes to sleep takes a tenth of a millisecond or more to wake, as long as a
 // build's shortest steps: so a worker without work, and a caller whose tasks run on other
 // threads, watch for a while before they sleep. A worker watches this long after its last task

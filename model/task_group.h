@@ -20,6 +20,15 @@
 
 namespace ept {
 
+/// The most worker threads the process starts. More gain a build nothing measurable: its
+/// longest task, the name or the address order's first partitions, is not shared.
+inline constexpr int kMaxWorkers = 5;
+
+/// How many pieces a long step is cut in, which the threads take as they come free: two for
+/// each thread that may run them, the workers and their caller, so that the last to start is
+/// not waited for long.
+inline constexpr std::size_t kTaskPieces = 2 * static_cast<std::size_t>(kMaxWorkers + 1);
+
 /// A lock that a thread waits for by watching it, never by sleeping: it is held only for a few
 /// instructions, and a thread that sleeps on a lock takes longer to wake than a build's steps.
 class TWatchedLock {

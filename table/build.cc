@@ -34,10 +34,6 @@ std::string TooLargeText(std::int64_t n, std::int64_t objectNibbles, bool exact)
 // takes less time than handing it over (the sample list of 5,018 entries builds in 0.38 ms
 // alone, 0.55 ms shared out; 10,000 entries in 1.0 ms alone, 0.85 ms shared out).
 constexpr std::size_t kBesideFrom = 8192;
-// A long list is made in this many pieces, which the workers take as they come free: about two
-// for each thread, so that the last to start is not waited for long (24,000 lines are made in
-// 80 us in 12 pieces, 89 in 16, 98 in 48).
-constexpr std::size_t kPieces = 12;
 
 // What LoadEntries read of all the lines beside the entries.
 struct TLoaded {
@@ -69,8 +65,10 @@ TLoaded LoadEntries(const std::vector<std::string_view>& lines, TCrcTables& crcT
     TWideAddresses wide;
     std::optional<TAddressFault> fault;  // of the first line refused
   };
-  const size_t pieceCount = n < kBesideFrom ? 1 : kPieces;
-  std::array<TPiece, kPieces> pieces;
+  // A long list is made in kTaskPieces pieces, which the threads take as they come free (24,000
+  // lines are made in 80 us in 12 pieces, 89 in 16, 98 in 48).
+  const size_t pieceCount = n < kBesideFrom ? 1 : kTaskPieces;
+  std::array<TPiece, kTaskPieces> pieces;
   {
     TTaskGroup tasks(pieceCount > 1);
     for (size_t k = 0; k < pieceCount; ++k) {
