@@ -90,17 +90,6 @@ std::string DiscardedMessage(int discarded) {
   return "There is " + std::to_string(discarded) + " entry discarded";
 }
 
-int CountSharedAddresses(const std::vector<Tentry*>& byAdr) {
-  int count = 0;
-  for (size_t i = 1; i < byAdr.size(); ++i) {
-    // A run counts once, at its second entry.
-    if (byAdr[i]->adr == byAdr[i - 1]->adr && (i < 2 || byAdr[i - 2]->adr != byAdr[i]->adr)) {
-      ++count;
-    }
-  }
-  return count;
-}
-
 TSettled ResolveSharedAddresses(std::vector<Tentry*>& byAdr, TBuildView& view,
                                 const TSettling& settling) {
   const int n = static_cast<int>(byAdr.size());

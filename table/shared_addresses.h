@@ -106,10 +106,6 @@ struct TSettled {
 TSettled ResolveSharedAddresses(std::vector<Tentry*>& byAdr, TBuildView& view,
                                 const TSettling& settling = kAskEach);
 
-/// How many addresses of `byAdr`, sorted by address, two or more entries share: the number of
-/// runs ResolveSharedAddresses settles.
-int CountSharedAddresses(const std::vector<Tentry*>& byAdr);
-
 /// The information text for `discarded` entries.
 std::string DiscardedMessage(int discarded);
 
