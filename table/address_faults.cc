@@ -83,7 +83,7 @@ std::string PointerWarningText(const std::vector<std::string_view>& lines,
   if (wide.count == 0) return "";
   const int first = wide.firstLine;
   // Lines that are not those the build read are scanned whole.
-  if (first < 0 || static_cast<size_t>(first) >= lines.size()) {
+  if (static_cast<size_t>(first) >= lines.size()) {
     return PointerWarningText(FindPointerLines(lines));
   }
   const std::optional<TPointerLine> pointer =
