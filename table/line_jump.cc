@@ -180,16 +180,14 @@ class TLoadedText {
 
 // The run of unchanged lines at the top: the loaded lines that the pane's text holds from its
 // start each with its CR LF, then the last one without it where the text ends there. `at` is
-// set to where the pane's line after them begins, and `whole` to whether there is none.
-size_t TopRun(std::string_view paneText, const TLoadedText& loaded, size_t& at, bool& whole) {
+// set to where the pane's line after them begins: the text's end where there is none.
+size_t TopRun(std::string_view paneText, const TLoadedText& loaded, size_t& at) {
   const size_t same = SamePrefix(paneText, loaded.Text());
   size_t top = same == loaded.Text().size() ? loaded.Count() : loaded.FirstFrom(0, same + 1) - 1;
   at = loaded.Start(top);
-  whole = at == paneText.size();
-  if (!whole && top < loaded.Count() && same == paneText.size() &&
+  if (at != paneText.size() && top < loaded.Count() && same == paneText.size() &&
       paneText.size() - at == loaded.Size(top)) {
     at = paneText.size();
-    whole = true;
     ++top;
   }
   return top;
@@ -232,10 +230,10 @@ TPaneLines PaneLinesAfterEdit(std::string_view paneText, std::string_view loaded
   const TLoadedText loaded(loadedText, loadedLines);
   const size_t n = loaded.Count();
   size_t at = 0;
-  bool whole = false;
-  const size_t top = TopRun(paneText, loaded, at, whole);
+  const size_t top = TopRun(paneText, loaded, at);
   size_t bottomAt = paneText.size();
-  const size_t bottom = whole ? 0 : n - BottomRun(paneText, loaded, top, at, bottomAt);
+  const size_t bottom =
+      at == paneText.size() ? 0 : n - BottomRun(paneText, loaded, top, at, bottomAt);
 
   // The lines between the runs: those from `at` up to the first line of the bottom run, which
   // follows a CR LF, or to the end.
