@@ -87,6 +87,11 @@ size_t SameSuffix(std::string_view a, std::string_view b) {
   return i;
 }
 
+// The file line of loaded line `loaded`, 0 where the loaded lines have no number for it.
+int FileLineOf(const std::vector<int>& loadedFileLines, size_t loaded) {
+  return loaded < loadedFileLines.size() ? loadedFileLines[loaded] : 0;
+}
+
 // Numbers the pane's lines [paneFirst, paneLast) against the loaded lines [loadedFirst,
 // loadedLast) that stand between the unchanged runs: the lines whose text stands once on each
 // side are matched, in order; the others keep 0.
@@ -117,7 +122,7 @@ void NumberLinesBetween(const std::vector<std::string_view>& loadedLines, size_t
     }
   }
   for (const auto& [pane, loaded] : LongestIncreasingChain(pairs)) {
-    numbers[pane] = loaded < loadedFileLines.size() ? loadedFileLines[loaded] : 0;
+    numbers[pane] = FileLineOf(loadedFileLines, loaded);
   }
 }
 
@@ -244,19 +249,16 @@ TPaneLines PaneLinesAfterEdit(std::string_view paneText, std::string_view loaded
   std::vector<int>& numbers = pane.fileLines;
   lines.resize(m);
   numbers.assign(m, 0);
-  const auto fileLine = [&loadedFileLines](size_t i) {
-    return i < loadedFileLines.size() ? loadedFileLines[i] : 0;
-  };
   for (size_t i = 0; i < top; ++i) {
     lines[i] = paneText.substr(loaded.Start(i), loaded.Size(i));
-    numbers[i] = fileLine(i);
+    numbers[i] = FileLineOf(loadedFileLines, i);
   }
   std::copy(between.begin(), between.end(), lines.begin() + static_cast<std::ptrdiff_t>(top));
   for (size_t i = n - bottom; i < n; ++i) {
     const size_t k = i - (n - bottom) + m - bottom;
     lines[k] =
         paneText.substr(bottomAt + loaded.Start(i) - loaded.Start(n - bottom), loaded.Size(i));
-    numbers[k] = fileLine(i);
+    numbers[k] = FileLineOf(loadedFileLines, i);
   }
   if (top + bottom < n && top + bottom < m) {
     NumberLinesBetween(loadedLines, top, n - bottom, loadedFileLines, lines, top, m - bottom,
