@@ -180,17 +180,26 @@ std::string_view FileLineEnd(std::string_view bytes) {
   return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? "\r\n" : "\r";
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
+namespace {
+
+template <typename Line>
+std::string JoinLinesOf(const std::vector<Line>& lines) {
   size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
+  for (const Line& line : lines) size += line.size() + 2;
   std::string text;
   text.reserve(size);
-  for (const std::string& line : lines) {
+  for (const Line& line : lines) {
     text += line;
     text += "\r\n";
   }
   return text;
 }
+
+}  // namespace
+
+std::string JoinLines(const std::vector<std::string>& lines) { return JoinLinesOf(lines); }
+
+std::string JoinLines(const std::vector<std::string_view>& lines) { return JoinLinesOf(lines); }
 
 std::vector<std::string_view> SplitPaneLineViews(std::string_view text) {
   std::vector<std::string_view> lines;

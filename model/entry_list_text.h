@@ -233,6 +233,7 @@ std::string_view FileLineEnd(std::string_view bytes);
 
 /// Joins lines, each one followed by CR LF, the last one too.
 std::string JoinLines(const std::vector<std::string>& lines);
+std::string JoinLines(const std::vector<std::string_view>& lines);
 
 /// Splits the text of the list pane into the lines the builder reads: the text is cut at each
 /// CR LF, and a last line that is empty does not count, so the empty text has no line and a

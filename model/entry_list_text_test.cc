@@ -265,8 +265,10 @@ TEST(SameLineTest, ComparesEveryByteOfEveryLength) {
 }
 
 TEST(JoinLinesTest, EndsEveryLineWithCrLf) {
-  EXPECT_EQ(JoinLines({}), "");
-  EXPECT_EQ(JoinLines({"=A", "", "=B"}), "=A\r\n\r\n=B\r\n");
+  EXPECT_EQ(JoinLines(std::vector<std::string>{}), "");
+  EXPECT_EQ(JoinLines(std::vector<std::string>{"=A", "", "=B"}), "=A\r\n\r\n=B\r\n");
+  EXPECT_EQ(JoinLines(std::vector<std::string_view>{}), "");
+  EXPECT_EQ(JoinLines(std::vector<std::string_view>{"=A", "", "=B"}), "=A\r\n\r\n=B\r\n");
 }
 
 TEST(SplitPaneLinesTest, LastEmptyLineDoesNotCount) {

@@ -137,10 +137,7 @@ std::shared_ptr<const std::string> HoldAsPaneText(std::shared_ptr<const std::str
     size += line.size() + 2;
   }
   if (held && size == text->size()) return text;
-  std::string joined;
-  joined.reserve(size);
-  for (const std::string_view line : lines) joined.append(line).append("\r\n");
-  auto made = std::make_shared<const std::string>(std::move(joined));
+  auto made = std::make_shared<const std::string>(JoinLines(lines));
   size_t at = 0;
   for (std::string_view& line : lines) {
     line = std::string_view(*made).substr(at, line.size());

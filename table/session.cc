@@ -160,17 +160,7 @@ void TSession::ForgetLoadedLines() {
   loadedFileLines_.clear();
 }
 
-std::string TSession::ListText() const {
-  std::string text;
-  size_t size = 0;
-  for (const std::string_view line : lines_) size += line.size() + 2;
-  text.reserve(size);
-  for (const std::string_view line : lines_) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
+std::string TSession::ListText() const { return JoinLines(lines_); }
 
 TReportedLine TSession::FaultOf(int kept, std::string reason, bool outOfRange) const {
   const size_t i = static_cast<size_t>(kept_[static_cast<size_t>(kept)]);
