@@ -3,6 +3,7 @@
 // The text of an entry point list, as bytes. Every byte 0..255 stands for itself: no code page
 // is applied anywhere, so a list written back holds the bytes that were read.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -121,35 +122,35 @@ inline const char* PastLineBreak(const char* lineEnd, const char* end) {
 
 namespace line_scan {
 
-// Whether a and b hold the same bytes, compared eight at a time.
-inline bool SameBytesInWords(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const char* p = a.data();
-  const char* q = b.data();
-  size_t left = a.size();
-  for (; left >= 8; left -= 8, p += 8, q += 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, p, 8);
-    std::memcpy(&y, q, 8);
-    if (x != y) return false;
-  }
-  for (; left > 0; --left, ++p, ++q) {
-    if (*p != *q) return false;
-  }
-  return true;
+// The eight bytes at p as one word.
+inline std::uint64_t Word(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// How many bytes a and b have the same from their starts, compared eight at a time (the C
+// library of the page's module compares one at a time).
+inline size_t SamePrefix(std::string_view a, std::string_view b) {
+  const size_t size = std::min(a.size(), b.size());
+  size_t i = 0;
+  while (i + 8 <= size && Word(a.data() + i) == Word(b.data() + i)) i += 8;
+  while (i < size && a[i] == b[i]) ++i;
+  return i;
+}
+
+// How many bytes a and b have the same up to their ends, compared eight at a time.
+inline size_t SameSuffix(std::string_view a, std::string_view b) {
+  const size_t size = std::min(a.size(), b.size());
+  const char* const p = a.data() + a.size();
+  const char* const q = b.data() + b.size();
+  size_t i = 0;
+  while (i + 8 <= size && Word(p - i - 8) == Word(q - i - 8)) i += 8;
+  while (i < size && *(p - i - 1) == *(q - i - 1)) ++i;
+  return i;
 }
 
 }  // namespace line_scan
-
-/// Whether two lines hold the same bytes. Where the C library may compare them one at a time (as
-/// in the page's module) they are compared eight at a time.
-inline bool SameLine(std::string_view a, std::string_view b) {
-#if defined(__SSE2__)
-  return a == b;
-#else
-  return line_scan::SameBytesInWords(a, b);
-#endif
-}
 
 /// The lines of `bytes` as ForEachFileLine cuts them, for bytes that FileLinesText has taken
 /// from a file already, or a part of them from a line's start on: no byte order mark is skipped

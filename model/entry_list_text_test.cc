@@ -248,18 +248,24 @@ TEST(FindLineBreakTest, WordsAndBlocksFindTheFirstLineEnd) {
   }
 }
 
-TEST(SameLineTest, ComparesEveryByteOfEveryLength) {
+TEST(SameBytesTest, CountsEveryByteOfEveryLength) {
   const std::string line = "=SAME\x8d\xff ADDR12 note of a line, one byte longer each time";
   for (size_t size = 0; size <= 40; ++size) {
     const std::string a = line.substr(0, size);
-    EXPECT_TRUE(line_scan::SameBytesInWords(a, std::string(a)));
-    EXPECT_TRUE(SameLine(a, std::string(a)));
-    EXPECT_FALSE(line_scan::SameBytesInWords(a, line.substr(0, size + 1))) << size;
+    EXPECT_EQ(line_scan::SamePrefix(a, std::string(a)), size);
+    EXPECT_EQ(line_scan::SameSuffix(a, std::string(a)), size);
+    const std::string longer = line.substr(0, size + 1);
+    EXPECT_EQ(line_scan::SamePrefix(a, longer), size);
+    EXPECT_EQ(line_scan::SamePrefix(longer, a), size);
+    // Up to their ends, a and the same bytes with one more at the front are all alike.
+    const std::string before = "#" + a;
+    EXPECT_EQ(line_scan::SameSuffix(a, before), size);
+    EXPECT_EQ(line_scan::SameSuffix(before, a), size);
     for (size_t at = 0; at < size; ++at) {
       std::string b = a;
       b[at] = static_cast<char>(b[at] ^ 0x01);
-      EXPECT_FALSE(line_scan::SameBytesInWords(a, b)) << "size " << size << " at " << at;
-      EXPECT_FALSE(SameLine(a, b)) << "size " << size << " at " << at;
+      EXPECT_EQ(line_scan::SamePrefix(a, b), at) << "size " << size << " at " << at;
+      EXPECT_EQ(line_scan::SameSuffix(a, b), size - at - 1) << "size " << size << " at " << at;
     }
   }
 }

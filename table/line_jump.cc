@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,33 +57,6 @@ std::vector<std::pair<size_t, size_t>> LongestIncreasingChain(
 // Whether `text` holds a CR LF at `at`, which ends a pane line there.
 bool LineEndAt(std::string_view text, size_t at) {
   return at + 2 <= text.size() && text[at] == '\r' && text[at + 1] == '\n';
-}
-
-std::uint64_t Word(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, 8);
-  return word;
-}
-
-// How many bytes a and b have the same from their starts, compared eight at a time (the C
-// library of the page's module compares one at a time).
-size_t SamePrefix(std::string_view a, std::string_view b) {
-  const size_t size = std::min(a.size(), b.size());
-  size_t i = 0;
-  while (i + 8 <= size && Word(a.data() + i) == Word(b.data() + i)) i += 8;
-  while (i < size && a[i] == b[i]) ++i;
-  return i;
-}
-
-// How many bytes a and b have the same up to their ends.
-size_t SameSuffix(std::string_view a, std::string_view b) {
-  const size_t size = std::min(a.size(), b.size());
-  const char* const p = a.data() + a.size();
-  const char* const q = b.data() + b.size();
-  size_t i = 0;
-  while (i + 8 <= size && Word(p - i - 8) == Word(q - i - 8)) i += 8;
-  while (i < size && *(p - i - 1) == *(q - i - 1)) ++i;
-  return i;
 }
 
 // The file line of loaded line `loaded`, 0 where the loaded lines have no number for it.
@@ -184,7 +156,7 @@ class TLoadedText {
 // start each with its CR LF, then the last one without it where the text ends there. `at` is
 // set to where the pane's line after them begins: the text's end where there is none.
 size_t TopRun(std::string_view paneText, const TLoadedText& loaded, size_t& at) {
-  const size_t same = SamePrefix(paneText, loaded.Text());
+  const size_t same = line_scan::SamePrefix(paneText, loaded.Text());
   size_t top = same == loaded.Text().size() ? loaded.Count() : loaded.FirstFrom(0, same + 1) - 1;
   at = loaded.Start(top);
   if (at != paneText.size() && top < loaded.Count() && same == paneText.size() &&
@@ -206,7 +178,7 @@ size_t BottomRun(std::string_view paneText, const TLoadedText& loaded, size_t to
   const std::string_view pane =
       paneText.ends_with("\r\n") ? paneText.substr(0, paneText.size() - 2) : paneText;
   const std::string_view text = loaded.Text().substr(0, loaded.Text().size() - 2);
-  const size_t same = SameSuffix(pane, text);
+  const size_t same = line_scan::SameSuffix(pane, text);
   const auto fromEnd = [&](size_t i) { return text.size() - loaded.Start(i); };
   // A loaded line is in the run where the texts are the same from the CR LF before it to their
   // ends, and that CR LF comes after the pane's line `top` begins.
