@@ -79,11 +79,8 @@ TLineCount CountLines(std::string_view text) {
 namespace {
 
 // From this many bytes on (about 8,000 lines of a list) a file is scanned in pieces at once:
-// below, handing them over takes longer than the scan. A piece is this long at least.
+// below, handing them over takes longer than the scan. It is cut in kTaskPieces.
 constexpr size_t kPiecesFrom = size_t{200} * 1024;
-constexpr size_t kPieceBytes = size_t{16} * 1024;
-// About two pieces for each thread, so that the last to start is not waited for long.
-constexpr size_t kMostPieces = 12;
 
 // Where the line that holds byte `at` of `text` ends, past its line end: the start of the next
 // line, or the end of the text. A CR LF is one line end, also where `at` stands on its LF.
@@ -121,26 +118,25 @@ EntryLineViews ScanEntryLines(std::string_view bytes) {
   // each piece writes its entry lines and their numbers in place, from where the pieces before
   // it end, in room this thread made between the two. Joining buffers of the pieces' own took
   // this thread 50 us for 24,000 lines.
-  const size_t pieceCount = std::min(kMostPieces, text.size() / kPieceBytes);
-  std::array<size_t, kMostPieces + 1> from{};
-  for (size_t k = 1; k < pieceCount; ++k) {
-    from[k] = std::max(from[k - 1], NextLineStart(text, text.size() * k / pieceCount));
+  std::array<size_t, kTaskPieces + 1> from{};
+  for (size_t k = 1; k < kTaskPieces; ++k) {
+    from[k] = std::max(from[k - 1], NextLineStart(text, text.size() * k / kTaskPieces));
   }
-  from[pieceCount] = text.size();
+  from[kTaskPieces] = text.size();
   const auto piece = [&text, &from](size_t k) {
     return text.substr(from[k], from[k + 1] - from[k]);
   };
-  std::array<TLineCount, kMostPieces> counts;
+  std::array<TLineCount, kTaskPieces> counts;
   {
     TTaskGroup tasks(true);
-    for (size_t k = 0; k < pieceCount; ++k) {
+    for (size_t k = 0; k < kTaskPieces; ++k) {
       tasks.Add([&piece, &counts, k] { counts[k] = CountLines(piece(k)); });
     }
     tasks.Wait();
   }
   size_t entryLines = 0;
   size_t lines = 0;
-  for (size_t k = 0; k < pieceCount; ++k) {
+  for (size_t k = 0; k < kTaskPieces; ++k) {
     entryLines += counts[k].entryLines;
     lines += counts[k].lines;
   }
@@ -151,7 +147,7 @@ EntryLineViews ScanEntryLines(std::string_view bytes) {
     TTaskGroup tasks(true);
     size_t at = 0;
     int linesBefore = 0;
-    for (size_t k = 0; k < pieceCount; ++k) {
+    for (size_t k = 0; k < kTaskPieces; ++k) {
       tasks.Add([&piece, &counts, &kept, k, at, linesBefore] {
         std::string_view* const line = kept.lines.data();
         int* const fileLine = kept.fileLineNumbers.data();
