@@ -265,7 +265,8 @@ TTarget ExamineTarget(const std::string& fileName) {
   // The usual target, a regular file by its own name, is told by one look: no link leads
   // elsewhere, and the name of a descriptor is a link.
   struct stat own {};
-  if (::lstat(fileName.c_str(), &own) == 0 && S_ISREG(own.st_mode)) {
+  const bool named = ::lstat(fileName.c_str(), &own) == 0;
+  if (named && S_ISREG(own.st_mode)) {
     target.file = fileName;
     ReplaceExisting(fileName, own, target);
     return target;
@@ -286,8 +287,7 @@ TTarget ExamineTarget(const std::string& fileName) {
     if (!S_ISREG(existing.st_mode)) ThrowCannotCreate(fileName, WhyNotWritable(existing.st_mode));
     ReplaceExisting(fileName, existing, target);
     // Through a link to an existing file, that file is the one to replace, not the link.
-    struct stat link {};
-    if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (named && S_ISLNK(own.st_mode)) {
       char* resolved = ::realpath(fileName.c_str(), nullptr);
       if (resolved != nullptr) {
         target.file = resolved;
