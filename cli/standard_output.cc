@@ -11,9 +11,8 @@ namespace ept {
 // Standard output collects its bytes in the put area, written when it is full or flushed.
 // Standard error has none, so that every byte comes through overflow or xsputn, which see
 // where a line ends.
-TStandardOutput::Buffer::Buffer(TStandardStream which)
-    : stream(which), byLine(which == TStandardStream::kError) {
-  if (!byLine) setp(data, data + sizeof data);
+TStandardOutput::Buffer::Buffer(TStandardStream which) : stream(which) {
+  if (!ByLine()) setp(data, data + sizeof data);
 }
 
 TStandardOutput::Buffer::int_type TStandardOutput::Buffer::overflow(int_type c) {
@@ -21,7 +20,7 @@ TStandardOutput::Buffer::int_type TStandardOutput::Buffer::overflow(int_type c) 
     return Drain() ? traits_type::not_eof(c) : traits_type::eof();
   }
   const char byte = traits_type::to_char_type(c);
-  if (byLine) return Hold(&byte, 1) ? c : traits_type::eof();
+  if (ByLine()) return Hold(&byte, 1) ? c : traits_type::eof();
   if (!Drain()) return traits_type::eof();
   *pptr() = byte;
   pbump(1);
@@ -29,7 +28,7 @@ TStandardOutput::Buffer::int_type TStandardOutput::Buffer::overflow(int_type c) 
 }
 
 std::streamsize TStandardOutput::Buffer::xsputn(const char* s, std::streamsize n) {
-  if (!byLine) return std::streambuf::xsputn(s, n);
+  if (!ByLine()) return std::streambuf::xsputn(s, n);
   return Hold(s, static_cast<size_t>(n)) ? n : 0;
 }
 
@@ -48,11 +47,10 @@ bool TStandardOutput::Buffer::Hold(const char* s, size_t n) {
 int TStandardOutput::Buffer::sync() { return Drain() ? 0 : -1; }
 
 bool TStandardOutput::Buffer::Drain() {
-  const char* begin = byLine ? data : pbase();
-  const size_t size = byLine ? held : static_cast<size_t>(pptr() - pbase());
-  if (size > 0 && error == 0) error = closed ? EBADF : WriteStandardStream(stream, {begin, size});
+  const size_t size = ByLine() ? held : static_cast<size_t>(pptr() - pbase());
+  if (size > 0 && error == 0) error = closed ? EBADF : WriteStandardStream(stream, {data, size});
   // After a failure the rest is dropped: the stream stays failed and says why.
-  if (byLine) {
+  if (ByLine()) {
     held = 0;
   } else {
     setp(data, data + sizeof data);

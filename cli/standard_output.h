@@ -41,9 +41,10 @@ class TStandardOutput : public std::ostream {
     // Standard error: takes `n` bytes at `s`, and writes what it holds where they end a line.
     bool Hold(const char* s, size_t n);
     bool Drain();
+    // Whether the stream is written as each line ends (standard error).
+    bool ByLine() const { return stream == TStandardStream::kError; }
 
     TStandardStream stream;
-    bool byLine;  // written as each line ends (standard error)
     int error = 0;
     bool closed = false;
     size_t held = 0;  // standard error: the bytes of `data` not written yet
