@@ -63,6 +63,20 @@ elapsed() {
 }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
+# Times this eptable's build of $list with its table to $2, into `ours`, and with $EPT_BEFORE
+# the one before's with its table to $3, into `theirs`: the one before goes first where $1 is
+# even, so that the two take turns at going first.
+time_both() {
+  theirs=
+  if [[ -n $before ]] && (($1 % 2 == 0)); then
+    theirs=$(elapsed "$before" build "$list" -o "$3" "${quiet[@]}")
+  fi
+  ours=$(elapsed "$eptable" build "$list" -o "$2" "${quiet[@]}")
+  if [[ -n $before ]] && (($1 % 2 == 1)); then
+    theirs=$(elapsed "$before" build "$list" -o "$3" "${quiet[@]}")
+  fi
+}
+
 # Other work on the machine moves every figure: the load goes with them.
 load() { cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown; }
 echo "$(nproc) cores, load $(load); $runs runs each, alternately; eptable ${quiet[*]:-(stdout to /dev/null)}"
@@ -75,22 +89,14 @@ for list in "$tmp"/*.a; do
   size=$(stat -c %s "$tmp/table.hp")
   [[ -z $before ]] || "$before" build "$list" -o "$tmp/before.hp" "${quiet[@]}" > /dev/null 2>&1
   for ((i = 0; i < runs; ++i)); do
-    # The two eptables take turns at going first.
-    if [[ -n $before ]] && ((i % 2 == 0)); then
-      b=$(elapsed "$before" build "$list" -o "$tmp/before.hp" "${quiet[@]}")
-    fi
-    e=$(elapsed "$eptable" build "$list" -o "$tmp/table.hp" "${quiet[@]}")
-    if [[ -n $before ]] && ((i % 2 == 1)); then
-      b=$(elapsed "$before" build "$list" -o "$tmp/before.hp" "${quiet[@]}")
-    fi
+    # The one before goes first to a file in one turn and to /dev/null in the next.
+    time_both "$i" "$tmp/table.hp" "$tmp/before.hp"
+    e=$ours b=$theirs
     s=$(elapsed env LC_ALL=C sort -k3 "$list")
     f=$(elapsed "$floor" "$list" "$tmp/floor.hp" "$size")
-    if [[ -n $before ]] && ((i % 2 == 1)); then
-      y=$(elapsed "$before" build "$list" -o /dev/null "${quiet[@]}")
-    fi
-    z=$(elapsed "$eptable" build "$list" -o /dev/null "${quiet[@]}")
+    time_both $((i + 1)) /dev/null /dev/null
+    z=$ours y=$theirs
     if [[ -n $before ]]; then
-      ((i % 2 == 1)) || y=$(elapsed "$before" build "$list" -o /dev/null "${quiet[@]}")
       awk -v z="$z" -v y="$y" 'BEGIN {print z / y}' >> "$tmp/null-change"
     fi
     echo "$e" >> "$tmp/ept"; echo "$s" >> "$tmp/sort"; echo "$f" >> "$tmp/floor"
