@@ -135,16 +135,11 @@ class TLoadedText {
   }
   // The first line from `first` on that begins at `offset` or after it (Count() for none).
   size_t FirstFrom(size_t first, size_t offset) const {
-    size_t high = lines_.size();
-    while (first < high) {
-      const size_t mid = first + (high - first) / 2;
-      if (Start(mid) < offset) {
-        first = mid + 1;
-      } else {
-        high = mid;
-      }
-    }
-    return first;
+    const auto before = [this, offset](std::string_view line) {
+      return static_cast<size_t>(line.data() - text_.data()) < offset;
+    };
+    const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(first);
+    return static_cast<size_t>(std::partition_point(from, lines_.end(), before) - lines_.begin());
   }
 
  private:
