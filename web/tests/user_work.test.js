@@ -38,6 +38,11 @@ async function withPage(body) {
   }
 }
 
+// The texts of the bad-line buttons the page shows.
+function badLines(page) {
+  return page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent));
+}
+
 // The table eptable builds of `file`.
 function cliTable(file) {
   const out = path.join(work, path.basename(file) + '.hp');
@@ -166,8 +171,6 @@ describe('edits kept in the browser', () => {
         // A bad line of the file, which keeps its file's number after the edit.
         write('SUPROM39.A', Buffer.concat([Buffer.from('* head\n\n=FILEBAD EQU #0G\n'),
           lists.caretNames(5)]));
-        const badLines = (page) =>
-          page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent));
         await withPage(async (page) => {
           page.page.on('dialog', (dialog) => dialog.accept());
           await page.openList(path.join(work, 'SUPROM39.A'));
@@ -222,8 +225,6 @@ describe('edits kept in the browser', () => {
   test('an edited pane comes back numbered against its list, in either way it was kept',
       async () => {
         write('kept.a', Buffer.from('* head\n=A EQU #00001\n\n=B EQU #0000X\n'));
-        const badLines = (page) =>
-          page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent));
         const expected = ['kept.a:4: 0000X is Not an hex value',
           'kept.a: pane line 3: Q is Not an hex value'];
         await withPage(async (page) => {
@@ -318,8 +319,6 @@ describe('edits kept in the browser', () => {
 describe('lines out of range', () => {
   const good = ['=ONE EQU #00001', '=TWO EQU #00002', '=THREE EQU #00003'];
   const wide = ['=W1 EQU #100000', '=W2 EQU #FFFFFFF', '=W3 EQU #123456'];
-  const badLines = (page) =>
-    page.page.$$eval('#bad-lines button', (bs) => bs.map((b) => b.textContent));
 
   test('the message says which way to take; Remove takes them out in one undoable edit',
       async () => {
